@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive_table.h"
+#include "data_set.h"
+#include "hint_log.h"
+
+namespace kavelo {
+
+// The file-name patterns of the sixteen archives, relative to the game's BIN
+// folder, in ArchiveTable order.
+inline constexpr std::array<const char*, 16> kArchivePatterns = {
+    "GraphicInfo_*.bin",           "Graphic_*.bin",           "AnimeInfo_*.bin",           "Anime_*.bin",
+    "GraphicInfoEx_*.bin",         "GraphicEx_*.bin",         "AnimeInfoEx_*.bin",         "AnimeEx_*.bin",
+    "GraphicInfoV3_*.bin",         "GraphicV3_*.bin",         "AnimeInfoV3_*.bin",         "AnimeV3_*.bin",
+    "PUK2/GraphicInfo_PUK2_*.bin", "PUK2/Graphic_PUK2_*.bin", "PUK2/AnimeInfo_PUK2_*.bin", "PUK2/Anime_PUK2_*.bin",
+};
+
+inline constexpr const char* kSettingsFileName = "Kavelo.ini";
+inline constexpr const char* kBinFolder = "BIN";
+
+// Appends the platform separator to a non-empty folder that lacks it.
+// Nothing else changes: no trimming, no check that the folder exists.
+std::string NormaliseFolder(std::string folder);
+
+// The game folder setting and the resolution of its archive files. The
+// settings page owns one; it fills the sheet's ArchiveTable and reports
+// problems in its HintLog.
+class GameFolder {
+public:
+    explicit GameFolder(ArchiveTable& table) : table_(table) {}
+
+    // Reads the first line of the settings file into the folder setting and
+    // normalises it. A missing or unreadable file leaves the setting empty.
+    void ReadSettings(const std::filesystem::path& file = kSettingsFileName);
+    // Writes the setting and a line break; failures are silent.
+    void WriteSettings(const std::filesystem::path& file = kSettingsFileName) const;
+
+    void BuildPatternList();
+    // The resolution pass: stops at the first archive it cannot find or open,
+    // reporting it in the HintLog, and closes every entry after it.
+    void OpenArchives();
+
+    const std::string& folder() const { return folder_; }
+    void set_folder(std::string folder) { folder_ = std::move(folder); }
+    const std::vector<std::string>& patterns() const { return patterns_; }
+    HintLog& hints() { return hints_; }
+    const HintLog& hints() const { return hints_; }
+    ArchiveTable& table() { return table_; }
+
+    // The folder that relative names resolve against: the setting, or the
+    // current directory when it is empty.
+    std::filesystem::path Root() const;
+    // The text a search path is shown with: folder + BIN + separator + pattern.
+    std::string SearchPathText(const std::string& relative) const;
+
+private:
+    ArchiveTable& table_;
+    std::string folder_;
+    std::vector<std::string> patterns_;
+    HintLog hints_;
+};
+
+}  // namespace kavelo

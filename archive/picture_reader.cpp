@@ -1,0 +1,54 @@
+#include "picture_reader.h"
+
+#include <cstring>
+#include <string>
+
+#include "archive_error.h"
+#include "picture_decoder.h"
+
+namespace kavelo {
+
+std::int32_t PictureCount(const ArchiveTable& table, DataSet set) {
+    if (!table.IsOpen(set, ArchiveKind::PictureIndex)) return 0;
+    // The count is taken from the file's length at every call; a trailing
+    // partial record does not count.
+    const ArchiveFile& index = table.entry(set, ArchiveKind::PictureIndex);
+    const std::uint64_t records = index.Length() / kIndexRecordSize;
+    return records > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(records);
+}
+
+void ReadPictureRecord(ArchiveTable& table, DataSet set, std::int32_t number, PictureInfo& info,
+                       std::vector<std::uint8_t>& record) {
+    if (!table.IsOpen(set, ArchiveKind::PictureIndex) || !table.IsOpen(set, ArchiveKind::PictureData))
+        throw ArchiveError(kNotOpenText);
+    const std::int32_t count = PictureCount(table, set);
+    if (number < 0 || number >= count)
+        throw ArchiveError("编号超出范围[0 - " + std::to_string(static_cast<std::int64_t>(count) - 1) + "]");
+
+    ArchiveFile& index = table.entry(set, ArchiveKind::PictureIndex);
+    std::uint8_t bytes[kIndexRecordSize] = {};
+    if (!index.Seek(static_cast<std::uint64_t>(number) * kIndexRecordSize) ||
+        index.Read(bytes, sizeof bytes) != sizeof bytes)
+        throw ArchiveError("读取索引失败");
+    std::memcpy(&info, bytes, sizeof info);
+
+    if (info.dataLength > kMaxDataLength)
+        throw ArchiveError("数据长度超出上限[" + std::to_string(info.dataLength) + "]");
+    ArchiveFile& data = table.entry(set, ArchiveKind::PictureData);
+    record.assign(info.dataLength, 0);
+    // A record that runs past the end of the data file keeps zeros there.
+    if (data.Seek(info.dataOffset)) data.Read(record.data(), record.size());
+}
+
+void ReadPicture(ArchiveTable& table, DataSet set, std::int32_t number, PictureImage& image, bool wantPalette) {
+    std::vector<std::uint8_t> record;
+    ReadPictureRecord(table, set, number, image.info, record);
+    const std::int32_t paletteLength = DecodePicture(image.info, record, image.pixels);
+    if (paletteLength == kNotDecodable) throw ArchiveError("解码失败");
+    if (wantPalette) {
+        const std::size_t length = static_cast<std::size_t>(paletteLength);
+        PaletteFromBytes(image.pixels.data() + image.pixels.size() - length, length, image.ownPalette);
+    }
+}
+
+}  // namespace kavelo

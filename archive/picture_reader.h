@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "archive_table.h"
+#include "data_set.h"
+#include "palette.h"
+#include "picture_info.h"
+
+namespace kavelo {
+
+// A decoded picture: its index record, its colour indices in rows of exactly
+// width bytes with the bottom row first (own palette bytes may follow), and
+// its own palette, empty when it has none.
+struct PictureImage {
+    PictureInfo info{};
+    std::vector<std::uint8_t> pixels;
+    Palette ownPalette;
+};
+
+// Number of whole records in the DataSet's picture index; 0 while it is closed.
+std::int32_t PictureCount(const ArchiveTable& table, DataSet set);
+
+// Reads index record `number` and its raw data record. Fails with the
+// not-open, range or over-long texts; a record past the end of the data
+// file reads as zeros.
+void ReadPictureRecord(ArchiveTable& table, DataSet set, std::int32_t number, PictureInfo& info,
+                       std::vector<std::uint8_t>& record);
+
+// Reads and decodes a picture; fills the own palette when wanted.
+void ReadPicture(ArchiveTable& table, DataSet set, std::int32_t number, PictureImage& image, bool wantPalette);
+
+}  // namespace kavelo

@@ -1,0 +1,55 @@
+#include "info_command.h"
+
+#include <array>
+
+#include "catalogue.h"
+#include "json_writer.h"
+#include "picture_reader.h"
+
+namespace kavelo::cli {
+
+namespace {
+constexpr std::array<const char*, kArchiveKindCount> kKindNames = {"PictureIndex", "PictureData", "AnimationIndex",
+                                                                    "AnimationData"};
+}
+
+int RunInfo(const InfoOptions& options, std::ostream& out) {
+    ArchiveTable table;
+    GameFolder game(table);
+    game.set_folder(NormaliseFolder(options.gameFolder));
+    game.BuildPatternList();
+    table.Reset(static_cast<std::uint32_t>(game.patterns().size()));
+    game.OpenArchives();
+
+    if (options.json) {
+        out << "{\"folder\": " << JsonString(game.folder()) << ", \"hints\": [";
+        const auto& lines = game.hints().lines();
+        for (std::size_t i = 0; i < lines.size(); ++i) out << (i ? ", " : "") << JsonString(lines[i]);
+        out << "], \"datasets\": [";
+        for (int d = 0; d < kDataSetCount; ++d) {
+            const auto set = static_cast<DataSet>(d);
+            out << (d ? ", " : "") << "{\"dataset\": " << d << ", \"label\": " << JsonString(EditionLabels[d])
+                << ", \"open\": [";
+            for (int k = 0; k < kArchiveKindCount; ++k)
+                out << (k ? ", " : "") << (table.IsOpen(set, static_cast<ArchiveKind>(k)) ? "true" : "false");
+            out << "], \"pictures\": " << PictureCount(table, set) << "}";
+        }
+        out << "]}\n";
+        return 0;
+    }
+
+    out << "folder: " << game.folder() << '\n';
+    out << "hints:" << (game.hints().lines().empty() ? " (none)" : "") << '\n';
+    for (const auto& line : game.hints().lines()) out << "  " << line << '\n';
+    for (int d = 0; d < kDataSetCount; ++d) {
+        const auto set = static_cast<DataSet>(d);
+        out << "dataset " << d << " " << EditionLabels[d] << '\n';
+        out << "  open:";
+        for (int k = 0; k < kArchiveKindCount; ++k)
+            out << ' ' << kKindNames[k] << '=' << (table.IsOpen(set, static_cast<ArchiveKind>(k)) ? "yes" : "no");
+        out << "\n  pictures: " << PictureCount(table, set) << '\n';
+    }
+    return 0;
+}
+
+}  // namespace kavelo::cli

@@ -1,0 +1,24 @@
+// kavelo-demo OUTDIR [--scale N]: writes a sample game installation.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "sample_game.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Writes a sample game installation for Kavelo"};
+    std::string out;
+    kavelo::demo::SampleOptions options;
+    app.add_option("OUTDIR", out, "Folder to write the installation into")->required();
+    app.add_option("--scale", options.scale, "Multiplies the number of pictures and animations")
+        ->check(CLI::Range(1, 1000));
+    CLI11_PARSE(app, argc, argv);
+    try {
+        kavelo::demo::WriteSampleGame(out, options);
+    } catch (const std::exception& error) {
+        std::cerr << "kavelo-demo: " << error.what() << '\n';
+        return 1;
+    }
+    std::cout << out << '\n';
+    return 0;
+}

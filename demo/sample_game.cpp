@@ -1,0 +1,173 @@
+#include "sample_game.h"
+
+#include <array>
+#include <cstdint>
+
+#include "canvas.h"
+#include "picture_writer.h"
+
+namespace kavelo::demo {
+
+const std::vector<std::string> kSampleArchiveNames = {
+    "BIN/GraphicInfo_20.bin",           "BIN/Graphic_20.bin",           "BIN/AnimeInfo_4.bin",           "BIN/Anime_4.bin",
+    "BIN/GraphicInfoEx_5.bin",          "BIN/GraphicEx_5.bin",          "BIN/animeinfoex_1.bin",         "BIN/ANIMEEX_1.bin",
+    "BIN/GraphicInfoV3_19.bin",         "BIN/GraphicV3_18.bin",         "BIN/AnimeInfoV3_8.bin",         "BIN/AnimeV3_8.bin",
+    "BIN/Puk2/GraphicInfo_PUK2_2.bin",  "BIN/Puk2/Graphic_PUK2_2.bin",  "BIN/Puk2/AnimeInfo_PUK2_4.bin", "BIN/Puk2/Anime_PUK2_4.bin",
+};
+
+const std::vector<std::string> kSamplePaletteNames = {"day.cgp", "dusk.cgp", "night.cgp"};
+
+namespace {
+
+// Hues of the sample palettes: grass, earth, stone, water, wood, leaf, roof,
+// skin, cloth red, cloth blue, gold, snow, shadow, fire.
+constexpr std::array<std::array<int, 3>, 14> kHues = {{
+    {70, 150, 50}, {140, 100, 60}, {130, 130, 135}, {50, 100, 190}, {110, 70, 35}, {40, 120, 40}, {170, 60, 45},
+    {230, 180, 140}, {190, 40, 40}, {50, 70, 170}, {220, 180, 50}, {235, 240, 250}, {40, 40, 55}, {250, 130, 30},
+}};
+
+enum Hue { kGrass, kEarth, kStone, kWater, kWood, kLeaf, kRoof, kSkin, kRed, kBlue, kGold, kSnow, kShadow, kFire };
+
+std::vector<std::uint8_t> Tile(int hue, int seed) {
+    Canvas c(64, 47);
+    c.FillDiamond(0, 0, 64, 47, Shade(hue, 7));
+    for (int i = 0; i < 24; ++i) {
+        const int x = 16 + (i * 37 + seed * 11) % 32;
+        const int y = 12 + (i * 23 + seed * 7) % 23;
+        c.Set(x, y, Shade(hue, 4 + (i + seed) % 8));
+    }
+    return c.Pixels();
+}
+
+std::vector<std::uint8_t> Tree(int size) {
+    Canvas c(16 + size * 8, 32 + size * 12);
+    const int w = c.width(), h = c.height();
+    c.FillRect(w / 2 - 3, h * 2 / 3, 6, h / 3, Shade(kWood, 6));
+    c.FillEllipse(w / 2, h / 3, w / 2 - 1, h / 3, Shade(kLeaf, 6));
+    c.FillEllipse(w / 2 - w / 6, h / 4, w / 6, h / 8, Shade(kLeaf, 11));
+    return c.Pixels();
+}
+
+std::vector<std::uint8_t> House(int roofHue) {
+    Canvas c(72, 64);
+    c.FillRect(10, 28, 52, 34, Shade(kStone, 9));
+    for (int y = 0; y < 26; ++y) c.FillRect(36 - y * 3 / 2 - 2, 4 + y, y * 3 + 4, 1, Shade(roofHue, 5 + y / 4));
+    c.FillRect(30, 42, 12, 20, Shade(kWood, 4));
+    c.FillRect(16, 34, 8, 8, Shade(kWater, 12));
+    c.FillRect(48, 34, 8, 8, Shade(kWater, 12));
+    return c.Pixels();
+}
+
+std::vector<std::uint8_t> Figure(int clothHue, int step) {
+    Canvas c(32, 48);
+    c.FillEllipse(16, 9, 6, 7, Shade(kSkin, 9));
+    c.FillRect(10, 17, 12, 16, Shade(clothHue, 7));
+    c.FillRect(6, 18 + step % 3, 4, 12, Shade(kSkin, 8));
+    c.FillRect(22, 20 - step % 3, 4, 12, Shade(kSkin, 8));
+    c.FillRect(11, 33, 4, 14 - step % 2 * 3, Shade(kShadow, 6));
+    c.FillRect(17, 33, 4, 11 + step % 2 * 3, Shade(kShadow, 6));
+    return c.Pixels();
+}
+
+// Own palette bytes (blue, green, red) that tint a picture: entries 16 to
+// 239 lean towards the given hue.
+std::vector<std::uint8_t> TintPalette(int hue, std::size_t entries) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const auto& base = kHues[static_cast<std::size_t>(hue)];
+        const int level = static_cast<int>(i % 16) * 16;
+        bytes.push_back(static_cast<std::uint8_t>((base[2] + level) / 2));
+        bytes.push_back(static_cast<std::uint8_t>((base[1] + level) / 2));
+        bytes.push_back(static_cast<std::uint8_t>((base[0] + level) / 2));
+    }
+    return bytes;
+}
+
+void WritePictures(const std::filesystem::path& root, int set, const SampleOptions& options) {
+    PictureArchiveWriter writer;
+    const int rounds = options.scale;
+    for (int round = 0; round < rounds; ++round) {
+        const int base = round * 100;
+        // Map tiles: footprint 1 × 1, passable, map numbers that name the tile.
+        for (int t = 0; t < 4; ++t) {
+            PictureInfo info = MakeInfo(base + t, 64, 47, -32, -24, 1000 + set * 100 + t);
+            info.footprintEast = 1;
+            info.footprintSouth = 1;
+            info.passable = 1;
+            writer.Add(info, MakePictureRecord(1, Tile(t == 3 ? kWater : (t == 2 ? kStone : kGrass), t + set)));
+        }
+        // Objects: impassable, footprints by size.
+        for (int s = 0; s < 3; ++s) {
+            const auto pixels = Tree(s);
+            const int w = 16 + s * 8, h = 32 + s * 12;
+            PictureInfo info = MakeInfo(base + 10 + s, w, h, -w / 2, -h + 8, 2000 + s);
+            info.footprintEast = static_cast<std::int8_t>(1 + s / 2);
+            info.footprintSouth = static_cast<std::int8_t>(1 + s / 2);
+            writer.Add(info, MakePictureRecord(s == 0 ? 0 : 1, pixels));
+        }
+        PictureInfo house = MakeInfo(base + 20, 72, 64, -36, -52, 3000 + set);
+        house.footprintEast = 3;
+        house.footprintSouth = 2;
+        // Newer editions carry their own palettes on some pictures.
+        if (set >= 2) {
+            writer.Add(house, MakePictureRecord(2, House(kRoof), TintPalette(kRoof, 256)));
+        } else {
+            writer.Add(house, MakePictureRecord(1, House(kRoof)));
+        }
+        // Characters: anchor at the feet.
+        for (int step = 0; step < 4; ++step) {
+            const auto pixels = Figure(set % 2 == 0 ? kRed : kBlue, step);
+            PictureInfo info = MakeInfo(base + 30 + step, 32, 48, -16, -44, 0);
+            const std::uint8_t version = set >= 2 ? static_cast<std::uint8_t>(3 + step * 80) : 1;
+            writer.Add(info, set >= 2 ? MakePictureRecord(version, pixels, TintPalette(kBlue, step == 0 ? 10 : 0))
+                                      : MakePictureRecord(version, pixels));
+        }
+    }
+    // A damaged record: an invalid command after a few good ones.
+    {
+        std::vector<std::uint8_t> stream = {0x03, 0x10, 0x11, 0x12, 0x35, 0x00};
+        writer.Add(MakeInfo(9000, 8, 8), MakeRecordFromStream(1, stream));
+    }
+    // A record whose data lies past the end of the data file.
+    {
+        PictureInfo info = MakeInfo(9001, 8, 8);
+        info.dataOffset = 0x7FFFFF00u;
+        info.dataLength = 80;
+        writer.AddIndexOnly(info);
+    }
+    writer.Save(root / kSampleArchiveNames[static_cast<std::size_t>(4 * set)],
+                root / kSampleArchiveNames[static_cast<std::size_t>(4 * set + 1)]);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> MakePaletteFile(int variant) {
+    std::vector<std::uint8_t> bytes;
+    for (int hue = 0; hue < 14; ++hue) {
+        for (int shade = 0; shade < 16; ++shade) {
+            std::array<int, 3> rgb;
+            for (int k = 0; k < 3; ++k) {
+                int value = kHues[static_cast<std::size_t>(hue)][static_cast<std::size_t>(k)] * (6 + shade) / 14;
+                if (variant == 1) value = k == 0 ? value * 5 / 4 : (k == 2 ? value * 3 / 4 : value);  // dusk
+                if (variant == 2) value = k == 2 ? value * 3 / 4 : value / 2;                         // night
+                rgb[static_cast<std::size_t>(k)] = value > 255 ? 255 : value;
+            }
+            bytes.push_back(static_cast<std::uint8_t>(rgb[2]));
+            bytes.push_back(static_cast<std::uint8_t>(rgb[1]));
+            bytes.push_back(static_cast<std::uint8_t>(rgb[0]));
+        }
+    }
+    return bytes;
+}
+
+void WriteSampleGame(const std::filesystem::path& root, const SampleOptions& options) {
+    for (int set = 0; set < 4; ++set) {
+        WritePictures(root, set, options);
+        WriteFile(root / kSampleArchiveNames[static_cast<std::size_t>(4 * set + 2)], {});
+        WriteFile(root / kSampleArchiveNames[static_cast<std::size_t>(4 * set + 3)], {});
+    }
+    for (std::size_t i = 0; i < kSamplePaletteNames.size(); ++i)
+        WriteFile(root / "BIN" / "PAL" / kSamplePaletteNames[i], MakePaletteFile(static_cast<int>(i)));
+}
+
+}  // namespace kavelo::demo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kavelo::demo {
+
+// The archive file names of the sample installation, relative to its root,
+// in archive-table order. Some differ in letter case from the game's
+// patterns, as on a Windows installation copied to another system.
+extern const std::vector<std::string> kSampleArchiveNames;
+
+// Palette file names under BIN/PAL, in sorted order.
+extern const std::vector<std::string> kSamplePaletteNames;
+
+// A .cgp palette file: 224 colours (blue, green, red) for entries 16 to 239.
+std::vector<std::uint8_t> MakePaletteFile(int variant);
+
+struct SampleOptions {
+    int scale = 1;  // multiplies the number of pictures and animations
+};
+
+// Writes a complete sample installation under root: the sixteen archive
+// files of the four editions and a few palettes. Deterministic.
+void WriteSampleGame(const std::filesystem::path& root, const SampleOptions& options = {});
+
+}  // namespace kavelo::demo

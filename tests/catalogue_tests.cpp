@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "catalogue.h"
+#include "path_match.h"
+#include "picture_writer.h"
+#include "sample_game.h"
+#include "test_support.h"
+
+namespace kavelo {
+namespace {
+
+using test::TempDir;
+
+TEST(NormaliseFolderTest, AppendsOneSeparatorOnlyWhereMissing) {
+    const struct {
+        std::string in, out;
+    } cases[] = {{"", ""}, {"/game", "/game/"}, {"/game/", "/game/"}, {"/game//", "/game//"}, {" x ", " x /"}};
+    for (const auto& c : cases) EXPECT_EQ(NormaliseFolder(c.in), c.out) << "for '" << c.in << "'";
+}
+
+TEST(SettingsFileTest, ReadsTheFirstLineWhateverTheLineEnds) {
+    const struct {
+        const char* name;
+        std::string content;
+        std::string folder;
+    } cases[] = {
+        {"empty", "", ""},
+        {"crlf", "/games/cg\r\n", "/games/cg/"},
+        {"lf", "/games/cg\n", "/games/cg/"},
+        {"no line break", "/games/cg", "/games/cg/"},
+        {"two lines", "/first/\r\n/second/\r\n", "/first/"},
+        {"doubled separator", "/games//\n", "/games//"},
+        {"nul ends the text", std::string("/ga\0me\n", 7), "/ga/"},
+        {"utf-8 name", "/游戏/魔力宝贝\n", "/游戏/魔力宝贝/"},
+    };
+    TempDir dir;
+    ArchiveTable table;
+    for (const auto& c : cases) {
+        test::WriteText(dir.path() / "Kavelo.ini", c.content);
+        GameFolder game(table);
+        game.ReadSettings(dir.path() / "Kavelo.ini");
+        EXPECT_EQ(game.folder(), c.folder) << c.name;
+    }
+}
+
+TEST(SettingsFileTest, MissingFileGivesAnEmptyFolderAndWritingKeepsOneCrLfLine) {
+    TempDir dir;
+    ArchiveTable table;
+    GameFolder game(table);
+    game.ReadSettings(dir.path() / "absent.ini");
+    EXPECT_EQ(game.folder(), "");
+
+    test::WriteText(dir.path() / "Kavelo.ini", "/first/\n/second/\n");
+    game.ReadSettings(dir.path() / "Kavelo.ini");
+    game.WriteSettings(dir.path() / "Kavelo.ini");
+    const auto bytes = test::ReadBytes(dir.path() / "Kavelo.ini");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "/first/\r\n");
+
+    // An unwritable place is silent.
+    game.WriteSettings(dir.path() / "no-such-folder" / "Kavelo.ini");
+}
+
+TEST(PathMatchTest, WildcardsIgnoreLetterCase) {
+    const struct {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    } cases[] = {
+        {"GraphicInfo_*.bin", "GraphicInfo_20.bin", true},  {"GraphicInfo_*.bin", "graphicinfo_20.BIN", true},
+        {"GraphicInfo_*.bin", "GraphicInfo_.bin", true},    {"GraphicInfo_*.bin", "GraphicInfoEx_1.bin", false},
+        {"Graphic_*.bin", "GraphicInfo_1.bin", false},      {"*.cgp", "day.CGP", true},
+        {"*.cgp", "day.cgp.bak", false},                    {"a*b*c", "aXXbYYbZc", true},
+        {"BIN", "bin", true},                               {"BIN", "bin2", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MatchesNoCase(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
+}
+
+class OpenArchivesTest : public ::testing::Test {
+protected:
+    void Resolve(const std::string& folder) {
+        game.set_folder(NormaliseFolder(folder));
+        if (game.patterns().empty()) game.BuildPatternList();
+        if (table.count() == 0) table.Reset(static_cast<std::uint32_t>(game.patterns().size()));
+        game.OpenArchives();
+    }
+    std::vector<bool> OpenEntries() {
+        std::vector<bool> open;
+        for (std::uint32_t i = 0; i < table.count(); ++i) open.push_back(table.IsOpen(i));
+        return open;
+    }
+
+    TempDir dir;
+    ArchiveTable table;
+    GameFolder game{table};
+};
+
+TEST_F(OpenArchivesTest, CompleteInstallationOpensAllSixteenSilently) {
+    demo::WriteSampleGame(dir.path());
+    Resolve(dir.path().string());
+    EXPECT_TRUE(game.hints().lines().empty());
+    EXPECT_EQ(OpenEntries(), std::vector<bool>(16, true));
+}
+
+TEST_F(OpenArchivesTest, MissingEditionEndsThePassThere) {
+    for (int i = 0; i < 4; ++i) demo::WriteFile(dir.path() / demo::kSampleArchiveNames[i], {});
+    Resolve(dir.path().string());
+    ASSERT_EQ(game.hints().lines().size(), 1u);
+    EXPECT_EQ(game.hints().lines()[0], dir.folder() + "BIN/GraphicInfoEx_*.bin不存在");
+    std::vector<bool> expected(16, false);
+    std::fill_n(expected.begin(), 4, true);
+    EXPECT_EQ(OpenEntries(), expected);
+}
+
+TEST_F(OpenArchivesTest, LaterPassClosesWhatAnEarlierFolderOpened) {
+    demo::WriteSampleGame(dir.path() / "full");
+    for (int i = 0; i < 4; ++i) demo::WriteFile(dir.path() / "base" / demo::kSampleArchiveNames[i], {});
+    Resolve((dir.path() / "full").string());
+    ASSERT_EQ(OpenEntries(), std::vector<bool>(16, true));
+    Resolve((dir.path() / "base").string());
+    std::vector<bool> expected(16, false);
+    std::fill_n(expected.begin(), 4, true);
+    EXPECT_EQ(OpenEntries(), expected);
+}
+
+TEST_F(OpenArchivesTest, EmptyFolderSearchesTheCurrentDirectory) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    Resolve("");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(game.hints().lines(), std::vector<std::string>{"BIN/GraphicInfo_*.bin不存在"});
+    EXPECT_EQ(OpenEntries(), std::vector<bool>(16, false));
+}
+
+TEST_F(OpenArchivesTest, LetterCaseIsIgnoredAndTheFirstNameInByteOrderWins) {
+    demo::WriteSampleGame(dir.path());
+    // The sample folder's BIN stands as "BIN"; rename it and PUK2 to other cases.
+    std::filesystem::rename(dir.path() / "BIN", dir.path() / "bin");
+    std::filesystem::rename(dir.path() / "bin" / "Puk2", dir.path() / "bin" / "puk2");
+    // Two more matches for the base picture index: "GraphicInfo_20.bin" sorts
+    // before "graphicinfo_0.bin" and "graphicInfo_9.bin" ('G' < 'g').
+    demo::WriteFile(dir.path() / "bin" / "graphicinfo_0.bin", {1});
+    demo::WriteFile(dir.path() / "bin" / "graphicInfo_9.bin", {1, 2});
+    Resolve(dir.path().string());
+    EXPECT_TRUE(game.hints().lines().empty());
+    EXPECT_EQ(OpenEntries(), std::vector<bool>(16, true));
+    const auto expected = std::filesystem::file_size(dir.path() / "bin" / "GraphicInfo_20.bin");
+    EXPECT_EQ(table.entry(0).Length(), expected);
+}
+
+TEST_F(OpenArchivesTest, MatchThatCannotBeOpenedIsReportedWithItsFullPath) {
+    demo::WriteSampleGame(dir.path());
+    std::filesystem::remove(dir.path() / demo::kSampleArchiveNames[5]);
+    std::filesystem::create_directory(dir.path() / "BIN" / "GraphicEx_5.bin");
+    Resolve(dir.path().string());
+    EXPECT_EQ(game.hints().lines(),
+              std::vector<std::string>{"打开" + (dir.path() / "BIN" / "GraphicEx_5.bin").string() + "失败"});
+    std::vector<bool> expected(16, false);
+    std::fill_n(expected.begin(), 5, true);
+    EXPECT_EQ(OpenEntries(), expected);
+}
+
+TEST(HintLogTest, KeepsLinesSortedNotInArrivalOrder) {
+    HintLog log;
+    log.Add("b");
+    log.Add("未找到调色板文件");
+    log.Add("a");
+    log.Add("b");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"a", "b", "b", "未找到调色板文件"}));
+    log.Clear();
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(ArchiveTableTest, ResetZeroKeepsTheTable) {
+    ArchiveTable table;
+    table.Reset(16);
+    EXPECT_EQ(table.count(), 16u);
+    table.Reset(0);
+    EXPECT_EQ(table.count(), 16u);
+    EXPECT_FALSE(table.IsOpen(DataSet::Puk2, ArchiveKind::AnimationData));
+    EXPECT_FALSE(table.IsOpen(99));
+}
+
+}  // namespace
+}  // namespace kavelo

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "info_command.h"
+#include "sample_game.h"
+#include "test_support.h"
+
+namespace kavelo {
+namespace {
+
+TEST(CliInfoTest, JsonCatalogueOfTheSampleInstallation) {
+    test::TempDir dir;
+    demo::WriteSampleGame(dir.path());
+    std::ostringstream out;
+    EXPECT_EQ(cli::RunInfo({dir.path().string(), true}, out), 0);
+    const std::string json = out.str();
+    EXPECT_NE(json.find("\"folder\": \"" + dir.folder() + "\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"hints\": []"), std::string::npos) << json;
+    EXPECT_NE(json.find("{\"dataset\": 2, \"label\": \"乐园之卵(精灵)\", \"open\": [true, true, true, true]"),
+              std::string::npos)
+        << json;
+}
+
+TEST(CliInfoTest, MissingFolderReportsTheFirstSearchPath) {
+    test::TempDir dir;
+    std::ostringstream out;
+    cli::RunInfo({(dir.path() / "nowhere").string(), false}, out);
+    EXPECT_NE(out.str().find(dir.folder() + "nowhere/BIN/GraphicInfo_*.bin不存在"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("PictureIndex=no"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kavelo
