@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "archive_table.h"
+#include "data_set.h"
+#include "palette.h"
+#include "picture_info.h"
+#include "picture_reader.h"
+
+namespace kavelo {
+
+// One record of an animation index file (12 bytes on disk).
+struct AnimationInfo {
+    std::int32_t number = 0;          // animation number; the key of the hidden-palette lookup
+    std::uint32_t dataOffset = 0;     // position of the first sequence header in the data file
+    std::int16_t sequenceCount = 0;   // 0 or negative: no sequences
+};
+inline constexpr std::size_t kAnimationInfoSize = 12;
+
+// The header of one direction-and-action sequence: 12 bytes for Base and
+// Ex, 20 for V3 and Puk2 (which add the flags).
+struct AnimationSequence {
+    std::int16_t direction = 0;
+    std::int16_t action = 0;
+    std::int32_t cycle = 0;          // milliseconds for one pass through all frames
+    std::int32_t frameCount = 0;
+    std::uint16_t flags = 0;         // bit 0: mirrored left to right (20-byte headers only)
+};
+inline constexpr std::size_t kAnimationFrameSize = 10;
+inline constexpr std::uint16_t kMirroredFlag = 0x0001;
+
+// A maximal stretch of consecutive frames that show the same picture.
+struct AnimationRun {
+    PictureImage image;          // read without its own palette
+    std::uint16_t repeat = 0;    // frames covered, at least 1
+};
+
+struct LoadedAnimation {
+    AnimationSequence sequence;
+    std::vector<AnimationRun> runs;
+    std::vector<std::int32_t> frameRuns;  // per frame: index of its run
+    Palette palette;                      // hidden palette, or empty
+};
+
+// The AnimationInfo a caller read last, with what it was read for.
+struct HeldAnimationInfo {
+    DataSet set = DataSet::Base;
+    std::int32_t record = -1;
+    AnimationInfo info;
+};
+
+struct SequenceScan {
+    AnimationInfo info;
+    std::int32_t highestDirection = -1;
+    std::int32_t highestAction = -1;
+};
+
+inline constexpr int kActionCount = 21;
+extern const std::array<const char*, kActionCount> ActionNames;
+// The name of an action, or nullptr for numbers outside the table.
+const char* ActionName(std::int32_t action);
+
+// Leading index records never offered to the user (only Base has any).
+std::int32_t RecordBase(DataSet set);
+std::size_t SequenceHeaderSize(DataSet set);
+
+// Whole index records minus RecordBase; 0 while the animation files are closed.
+std::int32_t AnimationCount(const ArchiveTable& table, DataSet set);
+
+// Shifts all runs by one amount so that no offset is negative.
+void NormaliseRunOffsets(std::vector<AnimationRun>& runs);
+// A W × H canvas (bottom row first) with the run's picture at its offsets,
+// clipped to the canvas.
+std::vector<std::uint8_t> ComposeRunOnCanvas(std::int32_t width, std::int32_t height, const AnimationRun& run);
+
+// Reads animations of one ArchiveTable and keeps the hidden-palette
+// candidate list between loads. The animation page owns one; the batch
+// export of the command line makes its own.
+class AnimationLibrary {
+public:
+    explicit AnimationLibrary(ArchiveTable& table) : table_(table) {}
+
+    AnimationInfo ReadAnimationInfo(DataSet set, std::int32_t record);
+    SequenceScan ScanSequences(DataSet set, std::int32_t record);
+    // Loads the sequence of the record with this direction and action; held
+    // spares the index read when it was read for the same set and record.
+    void LoadAnimation(DataSet set, std::int32_t record, std::int32_t direction, std::int32_t action,
+                       LoadedAnimation& animation, const HeldAnimationInfo* held = nullptr);
+
+    void LoadHiddenPaletteList();
+    void FindHiddenPalette(DataSet set, std::int32_t number, Palette& palette);
+    const std::vector<PictureInfo>& candidates() const { return candidates_; }
+
+private:
+    ArchiveTable& table_;
+    std::vector<PictureInfo> candidates_;
+};
+
+}  // namespace kavelo
