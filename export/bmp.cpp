@@ -1,0 +1,83 @@
+#include "bmp.h"
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "colour_table.h"
+#include "export_error.h"
+#include "output_file.h"
+
+namespace kavelo {
+
+namespace {
+
+constexpr std::uint16_t kPlanes = 1;
+constexpr std::uint16_t kBitsPerPixel = 8;
+constexpr std::uint32_t kUncompressed = 0;  // BI_RGB
+constexpr const char* kBmpExtension = ".bmp";
+
+void Put16(std::uint8_t* at, std::uint16_t value) {
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void Put32(std::uint8_t* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+DibImage BuildDibImage(const PixelView& picture, const Palette& palette) {
+    CheckPixelView(picture);
+    DibImage dib;
+    dib.width = picture.width;
+    dib.height = picture.height;
+    dib.rowSize = BmpRowSize(picture.width);
+    const std::uint64_t imageSize = static_cast<std::uint64_t>(dib.rowSize) * static_cast<std::uint64_t>(picture.height);
+    // The file header holds the file size in 32 bits.
+    if (imageSize > std::numeric_limits<std::uint32_t>::max() - kBmpPixelDataOffset)
+        throw ExportError("图片尺寸无效[" + std::to_string(picture.width) + "x" + std::to_string(picture.height) + "]");
+
+    dib.bytes.assign(kBmpInfoHeaderSize + kBmpColourTableSize + imageSize, 0);
+    std::uint8_t* header = dib.bytes.data();
+    Put32(header + 0, kBmpInfoHeaderSize);
+    Put32(header + 4, static_cast<std::uint32_t>(picture.width));
+    // A positive height: the rows are stored bottom row first, as the
+    // archives decode them.
+    Put32(header + 8, static_cast<std::uint32_t>(picture.height));
+    Put16(header + 12, kPlanes);
+    Put16(header + 14, kBitsPerPixel);
+    Put32(header + 16, kUncompressed);
+    Put32(header + 20, static_cast<std::uint32_t>(imageSize));
+    // Resolutions, colours used (0: all 256) and important colours stay 0.
+
+    std::uint8_t* table = header + kBmpInfoHeaderSize;
+    for (std::size_t i = 0; i < kBmpColourCount; ++i) {
+        // A palette entry is already blue, green, red, 0: the RGBQUAD layout.
+        Put32(table + 4 * i, ColourTableEntry(palette, i) & 0x00FFFFFFu);
+    }
+
+    std::uint8_t* rows = table + kBmpColourTableSize;
+    const std::size_t width = static_cast<std::size_t>(picture.width);
+    for (std::size_t r = 0; r < static_cast<std::size_t>(picture.height); ++r)
+        std::memcpy(rows + r * dib.rowSize, picture.pixels.data() + r * width, width);
+    return dib;
+}
+
+void WriteBmp(const std::string& baseName, const PixelView& picture, const Palette& palette) {
+    const DibImage dib = BuildDibImage(picture, palette);
+    std::array<std::uint8_t, kBmpFileHeaderSize> fileHeader{};
+    fileHeader[0] = 'B';
+    fileHeader[1] = 'M';
+    Put32(fileHeader.data() + 2, static_cast<std::uint32_t>(kBmpFileHeaderSize + dib.bytes.size()));
+    Put32(fileHeader.data() + 10, static_cast<std::uint32_t>(kBmpPixelDataOffset));
+
+    OutputFile file(baseName + kBmpExtension, baseName);
+    file.Write(fileHeader.data(), fileHeader.size());
+    file.Write(dib.bytes.data(), dib.bytes.size());
+    file.Close();
+}
+
+}  // namespace kavelo

@@ -1,0 +1,16 @@
+#include "pixel_view.h"
+
+#include <string>
+
+#include "export_error.h"
+
+namespace kavelo {
+
+void CheckPixelView(const PixelView& picture) {
+    const bool sized = picture.width > 0 && picture.height > 0;
+    if (!sized || picture.pixels.size() / static_cast<std::uint64_t>(picture.width) <
+                      static_cast<std::uint64_t>(picture.height))
+        throw ExportError("图片尺寸无效[" + std::to_string(picture.width) + "x" + std::to_string(picture.height) + "]");
+}
+
+}  // namespace kavelo
