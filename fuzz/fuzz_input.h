@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "picture_decoder.h"
+#include "picture_info.h"
+
+namespace kavelo::fuzz {
+
+// Fuzz inputs that stand for several files are framed as parts: a 32-bit
+// little-endian length, then that many bytes; the last part takes whatever
+// is left. The seed writer frames its seeds the same way.
+inline std::vector<std::vector<std::uint8_t>> SplitParts(const std::uint8_t* data, std::size_t size,
+                                                          std::size_t count) {
+    std::vector<std::vector<std::uint8_t>> parts;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        std::uint32_t length = 0;
+        if (size - at >= 4) {
+            std::memcpy(&length, data + at, 4);
+            at += 4;
+        } else {
+            at = size;
+        }
+        const std::size_t take = std::min<std::size_t>(length, size - at);
+        parts.emplace_back(data + at, data + at + take);
+        at += take;
+    }
+    parts.emplace_back(data + at, data + size);
+    return parts;
+}
+
+inline std::vector<std::uint8_t> JoinParts(const std::vector<std::vector<std::uint8_t>>& parts) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i + 1 < parts.size()) {
+            const auto length = static_cast<std::uint32_t>(parts[i].size());
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(&length);
+            out.insert(out.end(), bytes, bytes + 4);
+        }
+        out.insert(out.end(), parts[i].begin(), parts[i].end());
+    }
+    return out;
+}
+
+// Pictures whose grid and palette together exceed a megabyte only cost
+// time under the fuzzer: their bounds are the unit tests' business.
+inline bool TooLargeToBother(const PictureInfo& info, const std::vector<std::uint8_t>& record,
+                             std::uint64_t limit = 1u << 20) {
+    std::uint64_t size = 0;
+    if (info.width > 0 && info.height > 0) size = static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(info.height);
+    if (record.size() >= kLongHeaderSize && record[kVersionOffset] >= 2) {
+        std::uint32_t paletteLength = 0;
+        std::memcpy(&paletteLength, record.data() + kPaletteLengthOffset, sizeof paletteLength);
+        size += paletteLength;
+    }
+    return size > limit;
+}
+
+// A scratch folder of this process, in memory where the system has one.
+inline const std::filesystem::path& ScratchFolder() {
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path base =
+            std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+        auto path = base / ("kavelo-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+inline void WriteScratch(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace kavelo::fuzz

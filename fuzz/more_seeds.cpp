@@ -1,0 +1,5 @@
+#include "seeds.h"
+
+namespace kavelo {
+void WriteMoreSeeds(const std::filesystem::path&, const std::filesystem::path&) {}
+}

@@ -1,0 +1,41 @@
+// The whole picture reader on a fuzzed index file and data file.
+#include <cstring>
+
+#include "archive_error.h"
+#include "picture_decoder.h"
+#include "fuzz_input.h"
+#include "picture_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kavelo;
+    auto parts = fuzz::SplitParts(data, size, 2);
+    // Records of many megabytes only cost time here (their bound is a unit
+    // test's business): keep accepted lengths within 64 KiB.
+    for (std::size_t at = 0; at + kIndexRecordSize <= parts[0].size(); at += kIndexRecordSize) {
+        PictureInfo info;
+        std::memcpy(&info, parts[0].data() + at, sizeof info);
+        if (info.dataLength <= kMaxDataLength) info.dataLength &= 0xFFFF;
+        std::memcpy(parts[0].data() + at, &info, sizeof info);
+    }
+    const auto folder = fuzz::ScratchFolder();
+    fuzz::WriteScratch(folder / "index.bin", parts[0]);
+    fuzz::WriteScratch(folder / "data.bin", parts[1]);
+    ArchiveTable table;
+    table.Reset(16);
+    table.entry(DataSet::Ex, ArchiveKind::PictureIndex).Open(folder / "index.bin");
+    table.entry(DataSet::Ex, ArchiveKind::PictureData).Open(folder / "data.bin");
+    PictureImage image;
+    const std::int32_t count = PictureCount(table, DataSet::Ex);
+    for (std::int32_t n = -1; n <= count && n < 16; ++n) {
+        try {
+            PictureInfo info;
+            std::vector<std::uint8_t> record;
+            ReadPictureRecord(table, DataSet::Ex, n, info, record);
+            if (fuzz::TooLargeToBother(info, record, 1u << 16)) continue;
+            ReadPicture(table, DataSet::Ex, n, image, true);
+            if (image.ownPalette.size() > image.pixels.size() / 3) __builtin_trap();
+        } catch (const ArchiveError&) {
+        }
+    }
+    return 0;
+}
