@@ -59,6 +59,10 @@ struct SequenceScan {
     std::int32_t highestAction = -1;
 };
 
+// Hidden-palette candidates: V3 picture records from this physical number on
+// whose map number has 1 in its upper 16 bits.
+inline constexpr std::int32_t kHiddenPaletteFirstRecord = 3840;
+
 inline constexpr int kActionCount = 21;
 extern const std::array<const char*, kActionCount> ActionNames;
 // The name of an action, or nullptr for numbers outside the table.
@@ -94,10 +98,15 @@ public:
     void LoadHiddenPaletteList();
     void FindHiddenPalette(DataSet set, std::int32_t number, Palette& palette);
     const std::vector<PictureInfo>& candidates() const { return candidates_; }
+    // Drops the candidate list so that the next lookup builds it afresh; for
+    // owners that know the archives were resolved again. A list whose V3
+    // picture index changed length is rebuilt without this.
+    void ForgetHiddenPaletteList() { candidates_.clear(); }
 
 private:
     ArchiveTable& table_;
     std::vector<PictureInfo> candidates_;
+    std::uint64_t candidatesIndexLength_ = 0;  // length of the V3 picture index the list was read from
 };
 
 }  // namespace kavelo

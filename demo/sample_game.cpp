@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
+#include "animation.h"
+#include "animation_writer.h"
 #include "canvas.h"
 #include "picture_writer.h"
 
@@ -83,8 +86,12 @@ std::vector<std::uint8_t> TintPalette(int hue, std::size_t entries) {
     return bytes;
 }
 
-void WritePictures(const std::filesystem::path& root, int set, const SampleOptions& options) {
-    PictureArchiveWriter writer;
+// The physical numbers of the four walking steps of the figure of one round.
+using FigureSteps = std::array<std::int32_t, 4>;
+
+// Adds the pictures of one edition; returns the figure steps of every round.
+std::vector<FigureSteps> AddPictures(PictureArchiveWriter& writer, int set, const SampleOptions& options) {
+    std::vector<FigureSteps> figures;
     const int rounds = options.scale;
     for (int round = 0; round < rounds; ++round) {
         const int base = round * 100;
@@ -115,13 +122,16 @@ void WritePictures(const std::filesystem::path& root, int set, const SampleOptio
             writer.Add(house, MakePictureRecord(1, House(kRoof)));
         }
         // Characters: anchor at the feet.
+        FigureSteps steps{};
         for (int step = 0; step < 4; ++step) {
             const auto pixels = Figure(set % 2 == 0 ? kRed : kBlue, step);
             PictureInfo info = MakeInfo(base + 30 + step, 32, 48, -16, -44, 0);
             const std::uint8_t version = set >= 2 ? static_cast<std::uint8_t>(3 + step * 80) : 1;
-            writer.Add(info, set >= 2 ? MakePictureRecord(version, pixels, TintPalette(kBlue, step == 0 ? 10 : 0))
-                                      : MakePictureRecord(version, pixels));
+            steps[static_cast<std::size_t>(step)] =
+                writer.Add(info, set >= 2 ? MakePictureRecord(version, pixels, TintPalette(kBlue, step == 0 ? 10 : 0))
+                                          : MakePictureRecord(version, pixels));
         }
+        figures.push_back(steps);
     }
     // A damaged record: an invalid command after a few good ones.
     {
@@ -135,8 +145,102 @@ void WritePictures(const std::filesystem::path& root, int set, const SampleOptio
         info.dataLength = 80;
         writer.AddIndexOnly(info);
     }
-    writer.Save(root / kSampleArchiveNames[static_cast<std::size_t>(4 * set)],
-                root / kSampleArchiveNames[static_cast<std::size_t>(4 * set + 1)]);
+    return figures;
+}
+
+// Animations per edition and scale step.
+constexpr int kAnimationsPerRound = 4;
+
+// The number stored in an animation's index record. In V3 and Puk2 every
+// other animation has a hidden palette, which its number (upper 16 bits 1)
+// finds among the V3 pictures.
+bool HasHiddenPalette(int set, int k) { return set >= 2 && k % 2 == 0; }
+
+std::int32_t AnimationNumber(int set, int k) {
+    return HasHiddenPalette(set, k) ? 0x10000 + set * 4096 + k : 100000 + set * 10000 + k;
+}
+
+int AnimationTotal(const SampleOptions& options) { return kAnimationsPerRound * options.scale; }
+
+// The V3 pictures from physical number 3840 on: the hidden-palette
+// candidates of the V3 and Puk2 animations. The records before them that the
+// sample does not use all share one small data record.
+void AddHiddenPaletteCandidates(PictureArchiveWriter& writer, const SampleOptions& options) {
+    if (writer.count() < kHiddenPaletteFirstRecord) {
+        Canvas filler(8, 8);
+        filler.FillRect(0, 0, 8, 8, Shade(kStone, 8));
+        PictureInfo shared = MakeInfo(0, 8, 8, -4, -4);
+        const std::int32_t first = writer.Add(shared, MakePictureRecord(1, filler.Pixels()));
+        const std::vector<std::uint8_t>& index = writer.index();
+        std::memcpy(&shared, index.data() + static_cast<std::size_t>(first) * kIndexRecordSize, sizeof shared);
+        while (writer.count() < kHiddenPaletteFirstRecord) {
+            shared.number = writer.count();
+            writer.AddIndexOnly(shared);
+        }
+    }
+    Canvas dot(4, 4);
+    dot.FillRect(0, 0, 4, 4, Shade(kGold, 8));
+    const int total = AnimationTotal(options);
+    constexpr std::array<int, 6> kTints = {kFire, kWater, kLeaf, kGold, kSnow, kShadow};
+    int tint = 0;
+    for (int set = 2; set < 4; ++set) {
+        for (int k = 0; k < total; ++k) {
+            if (!HasHiddenPalette(set, k)) continue;
+            const std::int32_t number = AnimationNumber(set, k);
+            const int hue = kTints[static_cast<std::size_t>(tint++) % kTints.size()];
+            writer.Add(MakeInfo(number, 4, 4, -2, -2, number), MakePictureRecord(3, dot.Pixels(), TintPalette(hue, 256)));
+        }
+    }
+    // A later candidate with the map number of the first: never used, the
+    // first one wins.
+    const std::int32_t first = AnimationNumber(2, 0);
+    writer.Add(MakeInfo(first, 4, 4, -2, -2, first), MakePictureRecord(3, dot.Pixels(), TintPalette(kRed, 256)));
+}
+
+// Stand, walk and attack in eight directions, with frames that repeat
+// pictures so that runs are shorter than the frame count. V3 and Puk2 show
+// directions 5 to 7 as mirrors of 3 to 1.
+std::vector<SequenceSpec> SampleSequences(int set, const FigureSteps& steps) {
+    struct ActionPlan {
+        std::int16_t action;
+        std::int32_t cycle;
+        std::vector<int> frames;  // steps of the figure
+    };
+    const std::array<ActionPlan, 3> plans = {{
+        {0, 1600, {0, 0, 0, 0, 0, 0, 1, 1}},  // stand: two runs
+        {1, 800, {0, 0, 1, 1, 2, 2, 3, 3}},   // walk: four runs
+        {5, 640, {0, 1, 1, 1, 2, 3, 3, 0}},   // attack: step 0 in two separate runs
+    }};
+    std::vector<SequenceSpec> sequences;
+    for (std::int16_t direction = 0; direction < 8; ++direction) {
+        const bool mirrored = set >= 2 && direction >= 5;
+        const int facing = mirrored ? 8 - direction : direction;
+        for (const ActionPlan& plan : plans) {
+            SequenceSpec sequence;
+            sequence.direction = direction;
+            sequence.action = plan.action;
+            sequence.cycle = plan.cycle;
+            for (const int frame : plan.frames)
+                sequence.pictures.push_back(steps[static_cast<std::size_t>((frame + facing) % 4)]);
+            // Bit 0 mirrors; the other bits mean nothing to the viewer.
+            sequence.flags = mirrored ? kMirroredFlag : (set >= 2 && direction == 4 ? 0x0002 : 0);
+            sequences.push_back(std::move(sequence));
+        }
+    }
+    return sequences;
+}
+
+void WriteAnimations(const std::filesystem::path& root, int set, const std::vector<FigureSteps>& figures,
+                     const SampleOptions& options) {
+    const auto dataSet = static_cast<DataSet>(set);
+    AnimationArchiveWriter writer(SequenceHeaderSize(dataSet));
+    // Records the viewer never offers: they point at nothing.
+    for (std::int32_t i = 0; i < RecordBase(dataSet); ++i) writer.AddIndexOnly(i, 0, 0);
+    const int total = AnimationTotal(options);
+    for (int k = 0; k < total; ++k)
+        writer.Add(AnimationNumber(set, k), SampleSequences(set, figures[static_cast<std::size_t>(k) % figures.size()]));
+    writer.Save(root / kSampleArchiveNames[static_cast<std::size_t>(4 * set + 2)],
+                root / kSampleArchiveNames[static_cast<std::size_t>(4 * set + 3)]);
 }
 
 }  // namespace
@@ -162,9 +266,12 @@ std::vector<std::uint8_t> MakePaletteFile(int variant) {
 
 void WriteSampleGame(const std::filesystem::path& root, const SampleOptions& options) {
     for (int set = 0; set < 4; ++set) {
-        WritePictures(root, set, options);
-        WriteFile(root / kSampleArchiveNames[static_cast<std::size_t>(4 * set + 2)], {});
-        WriteFile(root / kSampleArchiveNames[static_cast<std::size_t>(4 * set + 3)], {});
+        PictureArchiveWriter pictures;
+        const auto figures = AddPictures(pictures, set, options);
+        if (set == static_cast<int>(DataSet::V3)) AddHiddenPaletteCandidates(pictures, options);
+        pictures.Save(root / kSampleArchiveNames[static_cast<std::size_t>(4 * set)],
+                      root / kSampleArchiveNames[static_cast<std::size_t>(4 * set + 1)]);
+        WriteAnimations(root, set, figures, options);
     }
     for (std::size_t i = 0; i < kSamplePaletteNames.size(); ++i)
         WriteFile(root / "BIN" / "PAL" / kSamplePaletteNames[i], MakePaletteFile(static_cast<int>(i)));

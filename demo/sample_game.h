@@ -22,7 +22,11 @@ struct SampleOptions {
 };
 
 // Writes a complete sample installation under root: the sixteen archive
-// files of the four editions and a few palettes. Deterministic.
+// files of the four editions and a few palettes. Every edition has a few
+// animations (stand, walk and attack in eight directions); Base starts with
+// the 2375 index records the viewer never offers; the V3 pictures from 3840
+// on hold the hidden palettes of half of the V3 and Puk2 animations, and
+// those editions mirror some directions. Deterministic.
 void WriteSampleGame(const std::filesystem::path& root, const SampleOptions& options = {});
 
 }  // namespace kavelo::demo

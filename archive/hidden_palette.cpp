@@ -1,0 +1,80 @@
+#include <cstring>
+#include <limits>
+
+#include "animation.h"
+#include "archive_error.h"
+
+namespace kavelo {
+
+namespace {
+
+// A candidate's map number holds 1 in its upper 16 bits and the number of
+// the animation it colours in the lower ones.
+constexpr std::uint32_t kCandidateTag = 1;
+constexpr int kTagShift = 16;
+
+// Records are read in pieces of this many, so that a huge index never needs
+// one buffer of its whole size.
+constexpr std::size_t kRecordsPerRead = 16384;
+
+bool IsCandidate(const PictureInfo& info) {
+    return (static_cast<std::uint32_t>(info.mapNumber) >> kTagShift) == kCandidateTag;
+}
+
+}  // namespace
+
+void AnimationLibrary::LoadHiddenPaletteList() {
+    if (!table_.IsOpen(DataSet::V3, ArchiveKind::PictureIndex)) throw ArchiveError("无法打开隐藏调色板");
+    ArchiveFile& index = table_.entry(DataSet::V3, ArchiveKind::PictureIndex);
+    const std::uint64_t length = index.Length();
+    // Physical numbers are signed 32-bit: records beyond that cannot be addressed.
+    const std::uint64_t records =
+        std::min<std::uint64_t>(length / kIndexRecordSize, std::numeric_limits<std::int32_t>::max());
+    const std::uint64_t first = static_cast<std::uint64_t>(kHiddenPaletteFirstRecord);
+    if (records <= first) return;
+    if (!index.Seek(first * kIndexRecordSize)) return;
+
+    std::vector<PictureInfo> found;
+    std::vector<std::uint8_t> bytes;
+    for (std::uint64_t done = first; done < records;) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerRead, records - done));
+        bytes.resize(count * kIndexRecordSize);
+        // Only whole records count if the file ends early.
+        const std::size_t got = index.Read(bytes.data(), bytes.size()) / kIndexRecordSize;
+        for (std::size_t i = 0; i < got; ++i) {
+            PictureInfo info;
+            std::memcpy(&info, bytes.data() + i * kIndexRecordSize, sizeof info);
+            if (!IsCandidate(info)) continue;
+            // The record's own number is replaced by where it stands, which
+            // is what ReadPicture needs.
+            info.number = static_cast<std::int32_t>(done + i);
+            found.push_back(info);
+        }
+        if (got < count) break;
+        done += count;
+    }
+    candidates_ = std::move(found);
+    candidatesIndexLength_ = length;
+}
+
+void AnimationLibrary::FindHiddenPalette(DataSet set, std::int32_t number, Palette& palette) {
+    palette.clear();
+    // Base and Ex animations never have a hidden palette.
+    if (set == DataSet::Base || set == DataSet::Ex) return;
+    // A list read from another V3 index (the game folder changed) is read again.
+    if (!candidates_.empty() && (!table_.IsOpen(DataSet::V3, ArchiveKind::PictureIndex) ||
+                                 table_.entry(DataSet::V3, ArchiveKind::PictureIndex).Length() != candidatesIndexLength_))
+        candidates_.clear();
+    if (candidates_.empty()) LoadHiddenPaletteList();
+    // The first candidate wins when several share a map number. Puk2
+    // animations take theirs from the V3 pictures as well.
+    for (const PictureInfo& candidate : candidates_) {
+        if (candidate.mapNumber != number) continue;
+        PictureImage image;
+        ReadPicture(table_, DataSet::V3, candidate.number, image, true);
+        palette = std::move(image.ownPalette);
+        return;
+    }
+}
+
+}  // namespace kavelo
