@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "colour_table.h"
 #include "export_error.h"
 #include "output_file.h"
+#include "palette_files.h"
 
 namespace kavelo {
 
@@ -54,9 +54,11 @@ DibImage BuildDibImage(const PixelView& picture, const Palette& palette) {
     // Resolutions, colours used (0: all 256) and important colours stay 0.
 
     std::uint8_t* table = header + kBmpInfoHeaderSize;
+    const auto colours = FullColourTable(palette);
+    static_assert(colours.size() == kBmpColourCount);
     for (std::size_t i = 0; i < kBmpColourCount; ++i) {
         // A palette entry is already blue, green, red, 0: the RGBQUAD layout.
-        Put32(table + 4 * i, ColourTableEntry(palette, i) & 0x00FFFFFFu);
+        Put32(table + 4 * i, colours[i] & 0x00FFFFFFu);
     }
 
     std::uint8_t* rows = table + kBmpColourTableSize;

@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "colour_table.h"
 #include "output_file.h"
+#include "palette_files.h"
 
 namespace kavelo {
 
@@ -16,7 +16,6 @@ constexpr std::string_view kSignature = "GIF89a";
 // entries.
 constexpr std::uint8_t kScreenFlags = 0xF7;
 constexpr std::uint8_t kNoAspectRatio = 0x00;
-constexpr std::size_t kColourCount = 256;
 
 constexpr std::uint8_t kExtensionIntroducer = 0x21;
 constexpr std::uint8_t kApplicationLabel = 0xFF;
@@ -57,8 +56,7 @@ std::vector<std::uint8_t> Head(std::int64_t screenWidth, std::int64_t screenHeig
     head.push_back(kScreenFlags);
     head.push_back(background);
     head.push_back(kNoAspectRatio);
-    for (std::size_t i = 0; i < kColourCount; ++i) {
-        const std::uint32_t colour = ColourTableEntry(palette, i);
+    for (const std::uint32_t colour : FullColourTable(palette)) {
         head.push_back(static_cast<std::uint8_t>(colour >> 16));  // red
         head.push_back(static_cast<std::uint8_t>(colour >> 8));   // green
         head.push_back(static_cast<std::uint8_t>(colour));        // blue

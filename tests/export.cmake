@@ -1,4 +1,4 @@
 # The export writers and batch loops, checked by independent readers.
 kavelo_add_test(export_tests
-  SOURCES bmp_tests.cpp gif_tests.cpp
+  SOURCES bmp_tests.cpp gif_tests.cpp batch_tests.cpp
   LIBS kavelo_export gif)

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "animation.h"
+#include "archive_table.h"
+#include "data_set.h"
+#include "palette.h"
+#include "picture_reader.h"
+
+namespace kavelo {
+
+// Where and how a batch writes: the folder (empty, or ending with a
+// separator), the file-name prefix and the format.
+struct ExportTarget {
+    std::string folder;
+    std::string prefix;
+    bool gif = false;
+};
+
+// Pictures first, first + 1, … of one DataSet, count of them at most.
+struct PictureBatch {
+    ExportTarget target;
+    DataSet set = DataSet::Base;
+    std::int32_t first = 0;  // physical number
+    std::int32_t count = 0;
+};
+
+// Records firstRecord, firstRecord + 1, … of one DataSet (absolute record
+// numbers), each in one direction and action.
+struct AnimationBatch {
+    ExportTarget target;
+    DataSet set = DataSet::Base;
+    std::int32_t firstRecord = 0;
+    std::int32_t direction = 0;
+    std::int32_t action = 0;
+    std::int32_t count = 0;
+};
+
+// How a long batch reports to whoever runs it: the window shows a progress
+// dialog, the command line a progress line. Both calls come from the thread
+// that runs the batch, between items.
+class BatchProgress {
+public:
+    virtual ~BatchProgress() = default;
+    // done of total items handled (written or skipped).
+    virtual void progress(std::int32_t done, std::int32_t total) = 0;
+    // True stops the batch before its next item.
+    virtual bool cancelled() = 0;
+};
+
+struct BatchResult {
+    std::int32_t itemsWritten = 0;
+    std::int32_t itemsSkipped = 0;  // animation records that could not be loaded
+    std::int32_t filesWritten = 0;
+    bool cancelled = false;
+    std::string failure;            // the text that ended the batch; empty when it ran to its end
+};
+
+// Writes the pictures, BMP or GIF, each coloured by its own palette when it
+// has one, else by the global palette. Item 0 is current, the picture on
+// display (its own palette included), or, when there is none, read like the
+// others. The batch stops quietly at the end of the DataSet; a failure to
+// read or write a picture ends it, keeping the files already written.
+BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* current, ArchiveTable& table,
+                           const Palette& global, BatchProgress* progress = nullptr);
+
+// Writes the animations, each as one animated GIF or as one BMP per run,
+// coloured by its hidden palette when it has one, else by the global
+// palette. Item 0 is current, the animation on display (its runs
+// normalised), or, when there is none, loaded like the others. A record
+// that cannot be loaded (none of it in this direction and action, damaged,
+// no frames) is skipped without a message; the batch stops quietly at the
+// last record of the index, and a write failure ends it.
+BatchResult ExportAnimations(const AnimationBatch& batch, const LoadedAnimation* current, AnimationLibrary& library,
+                             const ArchiveTable& table, const Palette& global, BatchProgress* progress = nullptr);
+
+}  // namespace kavelo
