@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "animation.h"
 #include "catalogue.h"
 #include "json_writer.h"
+#include "palette_files.h"
 #include "picture_reader.h"
 
 namespace kavelo::cli {
@@ -20,11 +22,18 @@ int RunInfo(const InfoOptions& options, std::ostream& out) {
     game.BuildPatternList();
     table.Reset(static_cast<std::uint32_t>(game.patterns().size()));
     game.OpenArchives();
+    // The palettes as the settings page resolves them: listed after the
+    // archives, the first loaded (into a palette nobody uses here), problems
+    // reported among the hints.
+    Palette global;
+    const std::vector<std::string> palettes = ListPalettes(game, global);
 
     if (options.json) {
         out << "{\"folder\": " << JsonString(game.folder()) << ", \"hints\": [";
         const auto& lines = game.hints().lines();
         for (std::size_t i = 0; i < lines.size(); ++i) out << (i ? ", " : "") << JsonString(lines[i]);
+        out << "], \"palettes\": [";
+        for (std::size_t i = 0; i < palettes.size(); ++i) out << (i ? ", " : "") << JsonString(palettes[i]);
         out << "], \"datasets\": [";
         for (int d = 0; d < kDataSetCount; ++d) {
             const auto set = static_cast<DataSet>(d);
@@ -32,7 +41,8 @@ int RunInfo(const InfoOptions& options, std::ostream& out) {
                 << ", \"open\": [";
             for (int k = 0; k < kArchiveKindCount; ++k)
                 out << (k ? ", " : "") << (table.IsOpen(set, static_cast<ArchiveKind>(k)) ? "true" : "false");
-            out << "], \"pictures\": " << PictureCount(table, set) << "}";
+            out << "], \"pictures\": " << PictureCount(table, set) << ", \"animations\": " << AnimationCount(table, set)
+                << "}";
         }
         out << "]}\n";
         return 0;
@@ -41,6 +51,9 @@ int RunInfo(const InfoOptions& options, std::ostream& out) {
     out << "folder: " << game.folder() << '\n';
     out << "hints:" << (game.hints().lines().empty() ? " (none)" : "") << '\n';
     for (const auto& line : game.hints().lines()) out << "  " << line << '\n';
+    out << "palettes:" << (palettes.empty() ? " (none)" : "");
+    for (const auto& name : palettes) out << ' ' << name;
+    out << '\n';
     for (int d = 0; d < kDataSetCount; ++d) {
         const auto set = static_cast<DataSet>(d);
         out << "dataset " << d << " " << EditionLabels[d] << '\n';
@@ -48,6 +61,7 @@ int RunInfo(const InfoOptions& options, std::ostream& out) {
         for (int k = 0; k < kArchiveKindCount; ++k)
             out << ' ' << kKindNames[k] << '=' << (table.IsOpen(set, static_cast<ArchiveKind>(k)) ? "yes" : "no");
         out << "\n  pictures: " << PictureCount(table, set) << '\n';
+        out << "  animations: " << AnimationCount(table, set) << '\n';
     }
     return 0;
 }
