@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+#include <string>
+
+namespace kavelo::platform {
+
+class Dialog;
+
+// Everything that waits for the user in a nested loop goes through this
+// interface: message boxes, the folder and file choosers and modal
+// dialogs. Tests install their own and answer without a loop.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Shows text with an OK button; returns the button pressed (kIdOk).
+    virtual int MessageBox(QWidget* owner, const std::string& text, const std::string& caption, unsigned type) = 0;
+    // A folder, or nothing when the user cancels.
+    virtual std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& start) = 0;
+    // The full path of a file picked or typed (it need not exist), or
+    // nothing when the user cancels.
+    virtual std::optional<std::string> ChooseFile(QWidget* owner, const std::string& initialPath) = 0;
+    // Runs a dialog modally and returns its result (kIdOk, kIdCancel, ...).
+    virtual int RunModal(Dialog& dialog, QWidget* owner) = 0;
+};
+
+// The real ones, on Qt's standard dialogs.
+class QtDialogs : public Dialogs {
+public:
+    int MessageBox(QWidget* owner, const std::string& text, const std::string& caption, unsigned type) override;
+    std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& start) override;
+    std::optional<std::string> ChooseFile(QWidget* owner, const std::string& initialPath) override;
+    int RunModal(Dialog& dialog, QWidget* owner) override;
+};
+
+// The dialogs in use: the real ones unless replaced.
+Dialogs& CurrentDialogs();
+
+// Replaces the dialogs for its lifetime.
+class ScopedDialogs {
+public:
+    explicit ScopedDialogs(Dialogs& dialogs);
+    ~ScopedDialogs();
+    ScopedDialogs(const ScopedDialogs&) = delete;
+    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+
+private:
+    Dialogs* previous_;
+};
+
+}  // namespace kavelo::platform
