@@ -92,6 +92,11 @@ public:
     SequenceScan ScanSequences(DataSet set, std::int32_t record);
     // Loads the sequence of the record with this direction and action; held
     // spares the index read when it was read for the same set and record.
+    // Fails with "文件还未打开", the index text "读取动画索引失败: ID=n", the
+    // "无此动画: ID=n, 方向=d, 动作=a" text, "动画数据不完整: ID=n" for a block
+    // that ends early, "动画帧数无效: ID=n, 帧数=k", "动画数据过大: ID=n", or
+    // the picture and hidden-palette failures; on failure the caller's
+    // animation is left as it was.
     void LoadAnimation(DataSet set, std::int32_t record, std::int32_t direction, std::int32_t action,
                        LoadedAnimation& animation, const HeldAnimationInfo* held = nullptr);
 

@@ -257,6 +257,7 @@ TEST_F(AnimationTest, SearchTakesTheFirstMatchAndReportsWhatIsMissing) {
     EXPECT_EQ(LoadError(DataSet::Base, 2376, 0, 0), "无此动画: ID=2376, 方向=0, 动作=0") << "sequenceCount 0";
     EXPECT_EQ(LoadError(DataSet::Base, 2375, 65539, 5), "无此动画: ID=2375, 方向=65539, 动作=5")
         << "a request is not cut to 16 bits";
+    EXPECT_EQ(loaded.runs[0].image.info.number, 1004) << "a failed load leaves the last good one";
 
     const SequenceScan scan = library.ScanSequences(DataSet::Base, 2375);
     EXPECT_EQ(scan.info.number, 500);
