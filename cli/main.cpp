@@ -2,18 +2,28 @@
 // command line.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <iostream>
 
+#include "export_command.h"
 #include "info_command.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Kavelo command-line viewer and exporter"};
     app.require_subcommand(1);
+    // A usage error shows the usage of the command it concerns.
+    app.failure_message(CLI::FailureMessage::help);
 
     kavelo::cli::InfoOptions info;
     auto* infoCommand = app.add_subcommand("info", "Show the archives, palettes and counts of a game folder");
     infoCommand->add_option("GAMEDIR", info.gameFolder, "The game's installation folder")->required();
     infoCommand->add_flag("--json", info.json, "Print one JSON object");
+
+    kavelo::cli::ExportPicturesOptions pictures;
+    auto* picturesCommand = kavelo::cli::AddExportPicturesCommand(app, pictures);
+    kavelo::cli::ExportAnimationsOptions animations;
+    auto* animationsCommand = kavelo::cli::AddExportAnimationsCommand(app, animations);
 
     try {
         app.parse(argc, argv);
@@ -21,6 +31,10 @@ int main(int argc, char** argv) {
         const int code = app.exit(error);
         return code == 0 ? 0 : 2;
     }
+    // The progress line is for a person watching, never for a pipe or a log.
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
     if (*infoCommand) return kavelo::cli::RunInfo(info, std::cout);
+    if (*picturesCommand) return kavelo::cli::RunExportPictures(pictures, std::cout, std::cerr, terminal);
+    if (*animationsCommand) return kavelo::cli::RunExportAnimations(animations, std::cout, std::cerr, terminal);
     return 2;
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace kavelo::cli {
+
+// --count: 1 to 5000 as the save dialog takes it, or "all" for the rest of
+// the DataSet.
+inline constexpr std::int32_t kMaxCount = 5000;
+std::optional<std::int32_t> ParseCount(const std::string& text);
+
+// Batches of at least this many items show a progress line on a terminal.
+inline constexpr std::int32_t kProgressLineThreshold = 20;
+
+struct ExportPicturesOptions {
+    std::string gameFolder;
+    int dataset = 0;
+    std::int32_t from = 0;       // physical number of the first picture
+    std::string count;
+    bool gif = false;
+    std::string out;             // empty: the current folder
+    std::string prefix = "KV";
+    std::string palette;         // empty: the first palette file in sorted order
+};
+
+struct ExportAnimationsOptions {
+    std::string gameFolder;
+    int dataset = 0;
+    std::int32_t from = 0;       // physical number, as the animation page counts
+    std::string count;
+    std::int32_t direction = 0;
+    std::int32_t action = 0;
+    bool bmp = false;
+    std::string out;
+    std::string prefix = "KV";
+    std::string palette;
+};
+
+// Register the subcommands "export-pictures" and "export-animations" with
+// their options and checks; a value out of range is a usage error.
+CLI::App* AddExportPicturesCommand(CLI::App& app, ExportPicturesOptions& options);
+CLI::App* AddExportAnimationsCommand(CLI::App& app, ExportAnimationsOptions& options);
+
+// Run the batches with the functions the window's pages use. The summary
+// goes to out, problems and the progress line (when stderr is a terminal)
+// to err. Exit status 0 when the batch ran to its end, 1 when a failure
+// ended it or there was nothing to export.
+int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, std::ostream& err, bool terminal);
+int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& out, std::ostream& err, bool terminal);
+
+}  // namespace kavelo::cli

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "export_command.h"
+#include "export_readers.h"
+#include "palette_files.h"
+#include "sample_game.h"
+#include "test_support.h"
+
+namespace kavelo {
+namespace {
+
+// Parses a command line as kavelo-cli does; false for a usage error.
+bool Parses(const std::string& commandLine) {
+    CLI::App app;
+    app.require_subcommand(1);
+    cli::ExportPicturesOptions pictures;
+    cli::ExportAnimationsOptions animations;
+    cli::AddExportPicturesCommand(app, pictures);
+    cli::AddExportAnimationsCommand(app, animations);
+    try {
+        app.parse(commandLine);
+    } catch (const CLI::ParseError&) {
+        return false;
+    }
+    return true;
+}
+
+TEST(CliExportTest, UsageErrors) {
+    struct Case {
+        const char* line;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"export-pictures G --dataset 0 --from 3 --count 1", true},
+        {"export-pictures G --dataset 3 --from 0 --count 5000 --gif --out o --prefix P --palette a.cgp", true},
+        {"export-pictures G --dataset 0 --from 3 --count all", true},
+        {"export-pictures G --dataset 0 --from 3 --count 0", false},
+        {"export-pictures G --dataset 0 --from 3 --count 5001", false},
+        {"export-pictures G --dataset 0 --from 3 --count some", false},
+        {"export-pictures G --dataset 0 --from 3", false},
+        {"export-pictures G --dataset 4 --from 3 --count 1", false},
+        {"export-pictures G --dataset 0 --from -1 --count 1", false},
+        {"export-pictures --dataset 0 --from 3 --count 1", false},
+        {"export-animations G --dataset 1 --from 0 --count 2 --direction 3 --action 5 --bmp", true},
+        {"export-animations G --dataset 1 --from 0 --count 2 --direction 3", false},
+        {"export-animations G --dataset 1 --from 0 --count 2 --action 5 --gif", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Parses(c.line), c.parses) << c.line;
+}
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome Pictures(const cli::ExportPicturesOptions& options) {
+    std::ostringstream out, err;
+    const int status = cli::RunExportPictures(options, out, err, false);
+    return {status, out.str(), err.str()};
+}
+
+Outcome Animations(const cli::ExportAnimationsOptions& options) {
+    std::ostringstream out, err;
+    const int status = cli::RunExportAnimations(options, out, err, false);
+    return {status, out.str(), err.str()};
+}
+
+std::set<std::string> Names(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The global palette of the sample installation as the settings page loads it.
+Palette SamplePalette(const std::filesystem::path& root, const std::string& name) {
+    ArchiveTable table;
+    GameFolder game(table);
+    game.set_folder(root.string() + "/");
+    Palette palette;
+    EXPECT_TRUE(LoadPalette(game, name, palette));
+    return palette;
+}
+
+class CliExportOnSample : public ::testing::Test {
+protected:
+    void SetUp() override { demo::WriteSampleGame(game.path()); }
+    test::TempDir game;
+    test::TempDir output;
+};
+
+TEST_F(CliExportOnSample, PicturesAsBmpWithTheFirstPalette) {
+    cli::ExportPicturesOptions options{game.path().string(), 1, 4, "3", false, output.path().string(), "", ""};
+    const Outcome run = Pictures(options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "wrote 3 files (3 pictures) to " + output.folder() + "\n");
+    EXPECT_EQ(Names(output.path()), (std::set<std::string>{"KV1000004.bmp", "KV1000005.bmp", "KV1000006.bmp"}));
+    const test::BmpRead bmp = test::ReadBmp(test::ReadBytes(output.path() / "KV1000004.bmp"));
+    ASSERT_TRUE(bmp.ok) << bmp.problem;
+    const Palette first = SamplePalette(game.path(), demo::kSamplePaletteNames.front());
+    EXPECT_EQ(bmp.colours, first);
+
+    options.gif = true;
+    options.prefix = "N";
+    options.palette = demo::kSamplePaletteNames.back();
+    options.count = "1";
+    EXPECT_EQ(Pictures(options).status, 0);
+    const test::GifRead gif = test::ReadGifWithGiflib(test::ReadBytes(output.path() / "N1000004.gif"));
+    EXPECT_EQ(gif.colours, SamplePalette(game.path(), demo::kSamplePaletteNames.back()));
+    EXPECT_NE(gif.colours, first);
+}
+
+TEST_F(CliExportOnSample, AFailureEndsTheBatchKeepingWhatWasWritten) {
+    // Picture 12 of every sample edition is damaged.
+    const Outcome run = Pictures({game.path().string(), 0, 10, "all", true, output.folder(), "KV", ""});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "wrote 2 files (2 pictures) to " + output.folder() + "\n");
+    EXPECT_NE(run.err.find("解码"), std::string::npos) << run.err;
+    EXPECT_EQ(Names(output.path()), (std::set<std::string>{"KV0000010.gif", "KV0000011.gif"}));
+
+    test::WriteText(output.path() / "file", "not a folder");
+    const std::string blocked = (output.path() / "file").string();
+    const Outcome unwritable = Pictures({game.path().string(), 0, 0, "2", false, blocked, "KV", ""});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err, "打开文件[" + blocked + "/KV0000000]失败\n");
+}
+
+TEST_F(CliExportOnSample, NothingToExportIsAFailure) {
+    struct Case {
+        const char* name;
+        Outcome run;
+    };
+    const Case cases[] = {
+        {"missing folder", Pictures({(game.path() / "none").string(), 0, 0, "1", false, output.folder(), "KV", ""})},
+        {"past the end", Pictures({game.path().string(), 0, 14, "1", false, output.folder(), "KV", ""})},
+        {"unknown palette", Pictures({game.path().string(), 0, 0, "1", false, output.folder(), "KV", "nope.cgp"})},
+        {"animation past the end",
+         Animations({game.path().string(), 0, 4, "1", 0, 0, false, output.folder(), "KV", ""})},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.run.status, 1) << c.name;
+        EXPECT_NE(c.run.err, "") << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+}
+
+TEST_F(CliExportOnSample, AnimationsCountFromThePhysicalNumber) {
+    // Physical number 1 of Base is record 2376.
+    const Outcome gif = Animations({game.path().string(), 0, 1, "all", 3, 5, false, output.folder(), "KV", ""});
+    EXPECT_EQ(gif.status, 0) << gif.err;
+    EXPECT_EQ(gif.out, "wrote 3 files (3 animations, 0 records skipped) to " + output.folder() + "\n");
+    const Outcome bmp = Animations({game.path().string(), 0, 3, "2", 0, 1, true, output.folder(), "R", ""});
+    EXPECT_EQ(bmp.status, 0) << bmp.err;
+    // Walking: four runs, one BMP each.
+    EXPECT_EQ(Names(output.path()),
+              (std::set<std::string>{"KV02376305.gif", "KV02377305.gif", "KV02378305.gif", "R02378001000.bmp",
+                                     "R02378001001.bmp", "R02378001002.bmp", "R02378001003.bmp"}));
+    const test::GifRead read = test::ReadGifWithGiflib(test::ReadBytes(output.path() / "KV02377305.gif"));
+    EXPECT_FALSE(read.frames.empty());
+}
+
+TEST_F(CliExportOnSample, AnimationsWithoutTheActionAreSkippedQuietly) {
+    const Outcome run = Animations({game.path().string(), 1, 0, "all", 3, 20, false, output.folder(), "KV", ""});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "wrote 0 files (0 animations, 4 records skipped) to " + output.folder() + "\n");
+    EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+}
+
+TEST_F(CliExportOnSample, HiddenPalettesColourTheirAnimations) {
+    // In V3 every other sample animation has a hidden palette.
+    const Outcome run = Animations({game.path().string(), 2, 0, "2", 0, 0, false, output.folder(), "KV", ""});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Palette global = SamplePalette(game.path(), demo::kSamplePaletteNames.front());
+    const test::GifRead hidden = test::ReadGifWithGiflib(test::ReadBytes(output.path() / "KV2000000.gif"));
+    const test::GifRead plain = test::ReadGifWithGiflib(test::ReadBytes(output.path() / "KV2001000.gif"));
+    EXPECT_NE(hidden.colours, global);
+    EXPECT_EQ(plain.colours, global);
+}
+
+}  // namespace
+}  // namespace kavelo
