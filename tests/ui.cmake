@@ -7,3 +7,10 @@ if(TARGET kavelo_platform)
     LIBS kavelo_platform Qt6::Test
     ENV QT_QPA_PLATFORM=offscreen)
 endif()
+
+if(TARGET kavelo_ui)
+  kavelo_add_test(ui_tests
+    SOURCES ui_settings_tests.cpp ui_qt_environment.cpp
+    LIBS kavelo_ui Qt6::Test
+    ENV QT_QPA_PLATFORM=offscreen)
+endif()

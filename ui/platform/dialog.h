@@ -32,6 +32,8 @@ public:
     // owned by parent (which may be null).
     bool Create(QWidget* parent, bool child);
     bool HasWindow() const { return created_; }
+    // The dialog this one is a child of (a page's sheet), or null.
+    Dialog* ParentDialog() const { return dynamic_cast<Dialog*>(parentWidget()); }
 
     // Runs the dialog modally through the current Dialogs.
     int DoModal(QWidget* owner = nullptr);

@@ -1,0 +1,113 @@
+#include "palette_files.h"
+#include "picture_writer.h"
+#include "sample_game.h"
+#include "ui_sheet_fixture.h"
+
+namespace kavelo::test {
+namespace {
+
+using namespace ui::settings_ids;
+
+class SettingsPageTest : public SheetTest {
+protected:
+    void SetUp() override {
+        demo::WriteSampleGame(dir.path() / "full");
+        for (int i = 0; i < 4; ++i) demo::WriteFile(dir.path() / "base" / demo::kSampleArchiveNames[i], {});
+    }
+    std::string Full() const { return (dir.path() / "full").string() + "/"; }
+    // Typed without its trailing separator, as a user types it.
+    std::string Base() const { return (dir.path() / "base").string(); }
+    std::string BaseMissingEx() const { return Base() + "/BIN/GraphicInfoEx_*.bin不存在"; }
+    std::vector<std::string> Hints() { return At<platform::ListBox>(SettingsPage(), kHints)->Lines(); }
+    void Apply() { Click(SettingsPage(), platform::kIdOk); }
+};
+
+TEST_F(SettingsPageTest, StartUpResolvesTheRememberedFolderAndShowsItsHintsSorted) {
+    Open(Base());
+    EXPECT_EQ(TextOf(SettingsPage(), kFolder), Base() + "/");
+    EXPECT_EQ(Hints(), (std::vector<std::string>{BaseMissingEx(), "未找到调色板文件"}));
+    EXPECT_TRUE(Items(SettingsPage(), kPalettes).empty());
+    EXPECT_TRUE(sheet->globalPalette().empty());
+}
+
+TEST_F(SettingsPageTest, CompleteFolderListsThePalettesAndLoadsTheFirst) {
+    Open(Full());
+    EXPECT_TRUE(Hints().empty());
+    EXPECT_EQ(Items(SettingsPage(), kPalettes), demo::kSamplePaletteNames);
+    EXPECT_EQ(At<platform::ComboBox>(SettingsPage(), kPalettes)->GetCurSel(), 0);
+    const auto day = demo::MakePaletteFile(0);
+    ASSERT_EQ(sheet->globalPalette().size(), 256u);
+    EXPECT_EQ(sheet->globalPalette()[16], PaletteEntry(day[0], day[1], day[2]));
+}
+
+TEST_F(SettingsPageTest, ApplyResolvesAChangedFolderOnlyAndTheFileKeepsTheFolderInUse) {
+    Open(Full());
+    Type(SettingsPage(), kFolder, Base());
+    Apply();
+    EXPECT_EQ(Hints(), (std::vector<std::string>{BaseMissingEx(), "未找到调色板文件"}));
+    // The box keeps what was typed; the folder in use has its separator.
+    EXPECT_EQ(TextOf(SettingsPage(), kFolder), Base());
+    EXPECT_EQ(SettingsPage().gameFolder().folder(), Base() + "/");
+
+    // Applying the same folder again does nothing, even when the folder has
+    // changed on disk meanwhile.
+    demo::WriteSampleGame(dir.path() / "base");
+    Apply();
+    EXPECT_EQ(Hints(), (std::vector<std::string>{BaseMissingEx(), "未找到调色板文件"}));
+    EXPECT_EQ(CloseAndReadSettings(), Base() + "/\r\n");
+}
+
+TEST_F(SettingsPageTest, FolderTypedThenPageSwitchedIsStillAppliedByApply) {
+    Open(Full());
+    Type(SettingsPage(), kFolder, Base());
+    PicturePage();
+    ASSERT_EQ(Items(sheet->picturePage(), ui::picture_ids::kDataSets).size(), 4u);
+    ShowTab(0);
+    EXPECT_EQ(TextOf(SettingsPage(), kFolder), Base());
+    Apply();
+    EXPECT_EQ(Hints(), (std::vector<std::string>{BaseMissingEx(), "未找到调色板文件"}));
+    // The viewer pages hear of it and list what the new folder offers.
+    EXPECT_EQ(Items(sheet->picturePage(), ui::picture_ids::kDataSets), std::vector<std::string>{EditionLabels[0]});
+    EXPECT_EQ(CloseAndReadSettings(), Base() + "/\r\n");
+}
+
+TEST_F(SettingsPageTest, FolderTypedButNeverAppliedIsNotRemembered) {
+    Open(Full());
+    Type(SettingsPage(), kFolder, Base());
+    ShowTab(1);
+    ShowTab(0);
+    EXPECT_TRUE(Hints().empty());
+    EXPECT_EQ(CloseAndReadSettings(), Full() + "\r\n");
+}
+
+TEST_F(SettingsPageTest, FolderChooserFillsTheBoxWithoutApplying) {
+    Open(Full());
+    dialogs.folderAnswer = Base();
+    Click(SettingsPage(), kChooseFolder);
+    ASSERT_EQ(dialogs.folderStarts, std::vector<std::string>{Full()});
+    EXPECT_EQ(TextOf(SettingsPage(), kFolder), Base() + "/");
+    EXPECT_TRUE(Hints().empty());
+    EXPECT_EQ(SettingsPage().gameFolder().folder(), Full());
+
+    dialogs.folderAnswer.reset();  // cancelled
+    Type(SettingsPage(), kFolder, "typed");
+    Click(SettingsPage(), kChooseFolder);
+    EXPECT_EQ(TextOf(SettingsPage(), kFolder), "typed");
+}
+
+TEST_F(SettingsPageTest, ChoosingAPaletteLoadsItAndAVanishedOneOnlyAddsAHint) {
+    Open(Full());
+    Choose(SettingsPage(), kPalettes, 1);
+    const auto dusk = demo::MakePaletteFile(1);
+    EXPECT_EQ(sheet->globalPalette()[16], PaletteEntry(dusk[0], dusk[1], dusk[2]));
+
+    const auto night = PaletteFolder(SettingsPage().gameFolder()) / "night.cgp";
+    std::filesystem::remove(night);
+    Choose(SettingsPage(), kPalettes, 2);
+    EXPECT_EQ(sheet->globalPalette()[16], PaletteEntry(dusk[0], dusk[1], dusk[2]));
+    ASSERT_EQ(Hints().size(), 1u);
+    EXPECT_NE(Hints()[0].find("night.cgp打开失败"), std::string::npos) << Hints()[0];
+}
+
+}  // namespace
+}  // namespace kavelo::test

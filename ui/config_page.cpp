@@ -1,0 +1,118 @@
+#include "config_page.h"
+
+#include <system_error>
+
+#include "page_messages.h"
+#include "palette_files.h"
+#include "platform/controls.h"
+#include "platform/data_exchange.h"
+#include "platform/dialogs.h"
+#include "res/dialog_templates.h"
+
+namespace kavelo::ui {
+
+namespace {
+using namespace settings_ids;
+
+// The settings file stays where it was when the program started, whatever
+// the current directory becomes.
+std::filesystem::path Anchored(const std::filesystem::path& file) {
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(file, error);
+    return error ? file : absolute;
+}
+}  // namespace
+
+CConfigPage::CConfigPage(ArchiveTable& table, Palette& globalPalette, const std::filesystem::path& settingsFile)
+    : PropertyPage(SettingsTemplate()),
+      table_(table),
+      globalPalette_(globalPalette),
+      game_(table),
+      settingsFile_(Anchored(settingsFile)) {
+    game_.ReadSettings(settingsFile_);
+    folderText_ = game_.folder();
+}
+
+CConfigPage::~CConfigPage() {
+    // The folder in use, never a text that was typed and not applied.
+    game_.WriteSettings(settingsFile_);
+}
+
+void CConfigPage::DoDataExchange(platform::DataExchange& exchange) {
+    exchange.Text(kFolder, folderText_);
+}
+
+bool CConfigPage::OnInitDialog() {
+    PropertyPage::OnInitDialog();
+    game_.BuildPatternList();
+    table_.Reset(static_cast<std::uint32_t>(game_.patterns().size()));
+    Resolve();
+    return true;
+}
+
+void CConfigPage::OnOK() {
+    UpdateData(true);
+    // Compared with the folder in use, not with the last exchanged text:
+    // leaving the page and coming back must not make a new folder look
+    // applied. The same folder with or without its trailing separator is
+    // the same folder.
+    const std::string typed = NormaliseFolder(folderText_);
+    if (typed == game_.folder()) return;
+    game_.set_folder(typed);
+    Resolve();
+}
+
+void CConfigPage::Resolve() {
+    game_.OpenArchives();
+    auto* palettes = Item<platform::ComboBox>(kPalettes);
+    palettes->ResetContent();
+    const std::vector<std::string> names = ListPalettes(game_, globalPalette_);
+    for (const std::string& name : names) palettes->AddString(name);
+    if (!names.empty()) palettes->SetCurSel(0);
+    ShowHints();
+    NotifySheet();
+}
+
+void CConfigPage::NotifySheet() {
+    if (platform::Dialog* sheet = ParentDialog()) sheet->PostMessage(kArchivesRebuilt);
+}
+
+void CConfigPage::ShowHints() {
+    auto* hints = Item<platform::ListBox>(kHints);
+    hints->ResetContent();
+    for (const std::string& line : game_.hints().lines()) hints->AddString(line);
+}
+
+void CConfigPage::ChooseFolder() {
+    // Starts in the folder of the setting; a chosen folder goes into the box
+    // with its trailing separator and takes effect only when applied.
+    std::string start = NormaliseFolder(folderText_);
+    std::error_code error;
+    if (start.empty()) start = std::filesystem::current_path(error).string();
+    const auto chosen = platform::CurrentDialogs().ChooseFolder(this, start);
+    if (chosen) SetDlgItemText(kFolder, NormaliseFolder(*chosen));
+}
+
+void CConfigPage::ChoosePalette() {
+    auto* palettes = Item<platform::ComboBox>(kPalettes);
+    const int selected = palettes->GetCurSel();
+    if (selected < 0) return;
+    LoadPalette(game_, palettes->GetLBText(selected), globalPalette_);
+    ShowHints();
+}
+
+bool CConfigPage::OnCommand(platform::WParam wParam, platform::LParam lParam) {
+    const int id = platform::LowWord(wParam);
+    const int code = platform::HighWord(wParam);
+    if (id == kChooseFolder && code == platform::kBnClicked) {
+        ChooseFolder();
+        return true;
+    }
+    if (id == kPalettes && code == platform::kCbnSelChange) {
+        ChoosePalette();
+        return true;
+    }
+    return PropertyPage::OnCommand(wParam, lParam);
+}
+
+}  // namespace kavelo::ui

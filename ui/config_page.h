@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "archive_table.h"
+#include "catalogue.h"
+#include "palette.h"
+#include "platform/property_sheet.h"
+
+namespace kavelo::ui {
+
+// The settings page: the game folder, the global palette and the HintLog.
+// It is the only writer of the archive table and the global palette. The
+// settings file is read when the page is made and written when it goes.
+class CConfigPage : public platform::PropertyPage {
+public:
+    CConfigPage(ArchiveTable& table, Palette& globalPalette,
+                const std::filesystem::path& settingsFile = kSettingsFileName);
+    ~CConfigPage() override;
+
+    // The folder whose archives are open (normalised), as opposed to the
+    // text in the folder box.
+    const GameFolder& gameFolder() const { return game_; }
+
+protected:
+    void DoDataExchange(platform::DataExchange& exchange) override;
+    bool OnInitDialog() override;
+    // "應用": resolves the typed folder when it differs from the folder in use.
+    void OnOK() override;
+    bool OnCommand(platform::WParam wParam, platform::LParam lParam) override;
+
+private:
+    void Resolve();
+    void ShowHints();
+    void ChooseFolder();
+    void ChoosePalette();
+    void NotifySheet();
+
+    ArchiveTable& table_;
+    Palette& globalPalette_;
+    GameFolder game_;
+    // The folder box's text as last exchanged: typed, perhaps never applied.
+    std::string folderText_;
+    std::filesystem::path settingsFile_;
+};
+
+}  // namespace kavelo::ui

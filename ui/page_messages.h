@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/messages.h"
+
+namespace kavelo::ui {
+
+// The private messages between the sheet and its pages, all posted with
+// both parameters 0.
+// The archive table and the global palette have been set up again: the
+// settings page tells the sheet, the sheet tells the viewer pages.
+inline constexpr unsigned kArchivesRebuilt = platform::kWmUser + 1;
+// The picture page asks itself to load its current picture.
+inline constexpr unsigned kLoadPicture = platform::kWmUser + 2;
+// The animation page asks itself to load the chosen sequence.
+inline constexpr unsigned kLoadAnimation = platform::kWmUser + 3;
+
+// The system command of the About item.
+inline constexpr unsigned kAboutCommand = 16;
+
+}  // namespace kavelo::ui

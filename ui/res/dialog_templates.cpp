@@ -1,0 +1,147 @@
+#include "res/dialog_templates.h"
+
+#include "platform/messages.h"
+#include "res/icons.h"
+
+namespace kavelo::ui {
+
+namespace {
+
+using platform::ControlKind;
+using platform::ControlTemplate;
+using platform::DialogTemplate;
+using namespace platform;  // style bits
+
+constexpr const char* kFont = "MS Sans Serif";
+constexpr int kFontPoints = 8;
+constexpr int kNoId = -1;
+
+constexpr std::uint32_t kSpinStyle = kWrap | kSetBuddyInt | kAlignBuddyRight | kArrowKeys | kAutoBuddy;
+constexpr std::uint32_t kNumberEdit = kDigitsOnly | kBorder | kTabStop;
+constexpr std::uint32_t kShowEdit = kReadOnly | kBorder;
+
+ControlTemplate Label(const char* text, int x, int y, int cx, int cy, std::uint32_t style = kAlignRight) {
+    return {kNoId, ControlKind::Static, style, text, x, y, cx, cy};
+}
+
+}  // namespace
+
+const DialogTemplate& AboutTemplate() {
+    static const DialogTemplate about{
+        kAboutDialog, "關於 Kavelo", 235, 55, kFont, kFontPoints,
+        {
+            {kNoId, ControlKind::Icon, kStyleNone, "", 11, 17, 20, 20, kProgramIcon},
+            Label("Kavelo Windows Version 1.1", 40, 10, 132, 8, kStyleNone),
+            Label("Kavelo 开发组 · Qt 6 版", 40, 22, 119, 8, kStyleNone),
+            {kIdOk, ControlKind::DefPushButton, kTabStop, "確定", 178, 7, 50, 16},
+            Label("For Windows版本", 38, 36, 109, 8, kStyleNone),
+        }};
+    return about;
+}
+
+const DialogTemplate& SettingsTemplate() {
+    static const DialogTemplate settings{
+        kSettingsDialog, "設置", 299, 179, kFont, kFontPoints,
+        {
+            Label("游戲目錄", 10, 12, 42, 8),
+            {settings_ids::kFolder, ControlKind::Edit, kBorder | kTabStop, "", 58, 8, 174, 14},
+            {settings_ids::kChooseFolder, ControlKind::PushButton, kTabStop, "選取", 238, 8, 31, 14},
+            Label("全局調色板", 10, 29, 42, 8),
+            {settings_ids::kPalettes, ControlKind::ComboBox, kSorted | kTabStop, "", 58, 27, 89, 130},
+            {kIdOk, ControlKind::DefPushButton, kTabStop, "應用", 238, 27, 31, 14},
+            {settings_ids::kHints, ControlKind::ListBox, kSorted | kBorder | kTabStop, "", 58, 50, 174, 62},
+            Label("提示信息", 15, 50, 37, 8),
+        }};
+    return settings;
+}
+
+const DialogTemplate& PictureTemplate() {
+    using namespace picture_ids;
+    static const DialogTemplate picture = [] {
+        DialogTemplate t{kPictureDialog, "圖片", 416, 278, kFont, kFontPoints,
+                         {
+                             {kDataSets, ControlKind::ComboBox, kTabStop, "", 11, 11, 76, 69},
+                             Label("物理編號", 5, 31, 39, 9),
+                             {kNumber, ControlKind::Edit, kNumberEdit, "", 48, 28, 39, 12},
+                             {kNumberSpin, ControlKind::UpDown, kSpinStyle, "", 87, 28, 9, 12},
+                             {kIdOk, ControlKind::DefPushButton, kTabStop, "確定", 48, 61, 39, 12},
+                             {kTransparent, ControlKind::CheckBox, kLeftText | kTabStop, "背景透明", 6, 45, 50, 12},
+                             {kSave, ControlKind::PushButton, kTabStop, "保存", 5, 61, 39, 12},
+                         }};
+        const struct {
+            int id;
+            const char* label;
+        } fields[] = {{kCount, "圖片總數"},   {kPictureNumber, "圖片編號"}, {kWidth, "圖片寬度"},
+                      {kHeight, "圖片高度"},  {kFootprint, "佔地面積"},     {kOffsetX, "X偏移"},
+                      {kOffsetY, "Y偏移"},    {kMapNumber, "地圖編號"},     {kPassable, "地圖屬性"},
+                      {kPalette, "調色板"}};
+        int y = 77;
+        for (const auto& field : fields) {
+            t.controls.push_back(Label(field.label, 5, y + 2, 39, 9));
+            t.controls.push_back({field.id, ControlKind::Edit, kShowEdit, "", 48, y, 39, 12});
+            y += 16;
+        }
+        t.controls.push_back(Label("樂園之卵以后的角色顏色在動畫模式才能正常顯示", 5, 239, 82, 28, kStyleNone));
+        return t;
+    }();
+    return picture;
+}
+
+const DialogTemplate& AnimationTemplate() {
+    using namespace animation_ids;
+    static const DialogTemplate animation{
+        kAnimationDialog, "動畫", 333, 233, kFont, kFontPoints,
+        {
+            {kDataSets, ControlKind::ComboBox, kTabStop, "", 11, 11, 76, 96},
+            Label("物理編號", 5, 31, 39, 9),
+            {kNumber, ControlKind::Edit, kNumberEdit, "", 48, 28, 39, 12},
+            {kNumberSpin, ControlKind::UpDown, kSpinStyle, "", 87, 28, 9, 12},
+            {kIdOk, ControlKind::DefPushButton, kTabStop, "確定", 48, 92, 39, 12},
+            Label("動作選擇", 5, 62, 39, 9),
+            {kAction, ControlKind::Edit, kNumberEdit, "", 47, 60, 39, 12},
+            {kActionSpin, ControlKind::UpDown, kSpinStyle, "", 87, 60, 9, 12},
+            Label("方向轉換", 5, 46, 39, 9),
+            {kDirection, ControlKind::Edit, kNumberEdit, "", 47, 44, 39, 12},
+            {kDirectionSpin, ControlKind::UpDown, kSpinStyle, "", 87, 44, 9, 12},
+            {kBlackBackground, ControlKind::CheckBox, kLeftText | kTabStop, "黑色背景", 6, 76, 50, 12},
+            {kSave, ControlKind::PushButton, kTabStop, "保存", 5, 92, 39, 12},
+            Label("圖片總數", 5, 110, 39, 9),
+            {kCount, ControlKind::Edit, kShowEdit, "", 48, 108, 39, 12},
+            Label("圖片編號", 5, 126, 39, 9),
+            {kAnimationNumber, ControlKind::Edit, kShowEdit, "", 48, 124, 39, 12},
+            Label("動作名", 5, 143, 39, 9),
+            {kActionName, ControlKind::Edit, kShowEdit, "", 48, 140, 39, 12},
+            Label("週期", 5, 159, 39, 9),
+            {kCycle, ControlKind::Edit, kShowEdit, "", 48, 156, 39, 12},
+            Label("總幀數", 5, 175, 39, 9),
+            {kFrameCount, ControlKind::Edit, kShowEdit, "", 48, 172, 39, 12},
+            Label("實際幀數", 5, 191, 39, 9),
+            {kRunCount, ControlKind::Edit, kShowEdit, "", 48, 188, 39, 12},
+            Label("調色板", 5, 207, 39, 9),
+            {kPalette, ControlKind::Edit, kShowEdit, "", 48, 204, 39, 12},
+        }};
+    return animation;
+}
+
+const DialogTemplate& SaveTemplate() {
+    using namespace save_ids;
+    static const DialogTemplate save{
+        kSaveDialog, "Dialog", 198, 97, kFont, kFontPoints,
+        {
+            {kChooseFolder, ControlKind::PushButton, kTabStop, "保存到...", 6, 4, 43, 15},
+            {kFolder, ControlKind::Edit, kBorder | kTabStop, "", 53, 7, 139, 12},
+            Label("文件名前綴", 6, 26, 43, 8, kStyleNone),
+            {kPrefix, ControlKind::Edit, kBorder | kTabStop, "", 53, 23, 30, 12},
+            // The question marks are part of the text as stored.
+            Label("(后面?自?加上?\?)", 87, 26, 95, 8, kStyleNone),
+            Label("從當前位置開始保存", 6, 41, 73, 8, kStyleNone),
+            {kCount, ControlKind::Edit, kNumberEdit, "", 83, 38, 22, 12},
+            Label("幅圖片/動畫", 110, 41, 44, 8, kStyleNone),
+            {kGif, ControlKind::CheckBox, kTabStop, "保存為GIF", 6, 57, 51, 10},
+            {kIdOk, ControlKind::DefPushButton, kTabStop, "保存", 6, 75, 43, 15},
+            {kIdCancel, ControlKind::PushButton, kTabStop, "取消", 149, 75, 43, 15},
+        }};
+    return save;
+}
+
+}  // namespace kavelo::ui
