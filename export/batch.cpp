@@ -39,8 +39,11 @@ BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* curren
         }
         const std::int32_t number = batch.first + i;
         try {
+            // Without a picture on display (or with a number no picture has)
+            // item 0 is read like the others, and a bad number fails with
+            // the reader's range text.
             const PictureImage* item = current;
-            if (i > 0 || item == nullptr) {
+            if (i > 0 || item == nullptr || number < 0) {
                 ReadPicture(table, batch.set, number, read, true);
                 item = &read;
             }
@@ -75,7 +78,9 @@ BatchResult ExportAnimations(const AnimationBatch& batch, const LoadedAnimation*
         }
         const std::int32_t record = batch.firstRecord + i;
         const LoadedAnimation* item = current;
-        if (i > 0 || item == nullptr) {
+        if (record < RecordBase(batch.set)) {
+            item = nullptr;  // never offered to the user, so never exported
+        } else if (i > 0 || item == nullptr) {
             try {
                 library.LoadAnimation(batch.set, record, batch.direction, batch.action, loaded);
                 NormaliseRunOffsets(loaded.runs);

@@ -257,6 +257,12 @@ TEST(PictureBatchTest, ItemZeroIsThePictureOnDisplay) {
     EXPECT_EQ(shown.colours[1], 0u);
     const test::BmpRead next = test::ReadBmp(game.Read("KV1000005.bmp"));
     EXPECT_EQ(next.pixels, test::TopRowFirst(pictures[5].topFirst, pictures[5].width, pictures[5].height));
+
+    // A page with nothing on display has no number: nothing is written.
+    const BatchResult none =
+        ExportPictures({{game.folder(), "none", false}, DataSet::Ex, -1, 2}, &current, game.table, GlobalPalette());
+    EXPECT_EQ(none.failure, "编号超出范围[0 - 11]");
+    EXPECT_EQ(none.itemsWritten, 0);
 }
 
 TEST(PictureBatchTest, AReadFailureEndsTheBatchAndKeepsEarlierFiles) {
