@@ -4,12 +4,17 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <iostream>
 
 #include "export_command.h"
 #include "info_command.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit or a full disk must end a write with an error that
+    // names the file, not kill the program halfway through a batch.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"Kavelo command-line viewer and exporter"};
     app.require_subcommand(1);
     // A usage error shows the usage of the command it concerns.
