@@ -10,7 +10,7 @@ endif()
 
 if(TARGET kavelo_ui)
   kavelo_add_test(ui_tests
-    SOURCES ui_settings_tests.cpp ui_qt_environment.cpp
+    SOURCES ui_settings_tests.cpp ui_picture_tests.cpp ui_sheet_tests.cpp ui_qt_environment.cpp
     LIBS kavelo_ui Qt6::Test
     ENV QT_QPA_PLATFORM=offscreen)
 endif()

@@ -1,0 +1,101 @@
+#include <QLabel>
+#include <QToolButton>
+
+#include "sample_game.h"
+#include "ui_sheet_fixture.h"
+
+namespace kavelo::test {
+namespace {
+
+class MainSheetTest : public SheetTest {
+protected:
+    void SetUp() override {
+        demo::WriteSampleGame(dir.path());
+        Open(dir.folder());
+    }
+};
+
+TEST_F(MainSheetTest, ShowsItsCaptionThreeTabsAndNoButtonsOfItsOwn) {
+    EXPECT_EQ(sheet->windowTitle().toStdString(), "Kavelo Windows Version 1.1 by Orlenzak");
+    QTabBar* bar = sheet->GetTabControl()->bar();
+    ASSERT_EQ(bar->count(), 3);
+    const char* captions[] = {"設置", "圖片", "動畫"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bar->tabText(i).toStdString(), captions[i]);
+        EXPECT_FALSE(bar->tabIcon(i).isNull()) << i;
+    }
+    EXPECT_FALSE(sheet->windowIcon().isNull());
+    // The settings page is shown first.
+    EXPECT_EQ(sheet->GetActivePage(), &sheet->settingsPage());
+    // OK and Cancel exist hidden, Cancel disabled; no Apply, no Help.
+    for (QPushButton* button : sheet->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        EXPECT_FALSE(button->isVisible()) << button->text().toStdString();
+    ASSERT_NE(sheet->GetDlgItem(platform::kIdCancel), nullptr);
+    EXPECT_FALSE(sheet->GetDlgItem(platform::kIdCancel)->isEnabled());
+}
+
+TEST_F(MainSheetTest, EnterRunsTheActivePagesOkAndTheSheetStaysOpen) {
+    demo::WriteSampleGame(dir.path() / "other");
+    const std::string other = (dir.path() / "other").string() + "/";
+    TypeAndEnter(SettingsPage(), ui::settings_ids::kFolder, other);
+    EXPECT_EQ(SettingsPage().gameFolder().folder(), other);
+    // Escape does not close it either.
+    QTest::keyClick(SettingsPage().GetDlgItem(ui::settings_ids::kFolder), Qt::Key_Escape);
+
+    ui::CGraphicPage& page = PicturePage();
+    Choose(page, ui::picture_ids::kDataSets, 0);
+    TypeAndEnter(page, ui::picture_ids::kNumber, "0");
+    EXPECT_EQ(page.currentNumber(), 0);
+    EXPECT_EQ(TextOf(page, ui::picture_ids::kPictureNumber), "0");
+    EXPECT_FALSE(sheet->ended());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->GetActivePage(), &page);
+}
+
+TEST_F(MainSheetTest, AboutItemInTheTabStripOpensTheAboutBox) {
+    QToolButton* about = nullptr;
+    for (QToolButton* button : sheet->findChildren<QToolButton*>())
+        if (button->text().toStdString() == "关于 Kavelo(&A)...") about = button;
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+
+    std::vector<std::string> texts;
+    std::string caption;
+    dialogs.onModal = [&](platform::Dialog& box) {
+        caption = box.windowTitle().toStdString();
+        for (QLabel* label : box.findChildren<QLabel*>()) texts.push_back(label->text().toStdString());
+        Click(box, platform::kIdOk);
+        EXPECT_TRUE(box.ended());
+        EXPECT_EQ(box.result(), platform::kIdOk);
+    };
+    QTest::mouseClick(about, Qt::LeftButton);
+    EXPECT_EQ(dialogs.modalTemplates, std::vector<int>{ui::kAboutDialog});
+    EXPECT_EQ(caption, "關於 Kavelo");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Kavelo Windows Version 1.1"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "For Windows版本"), texts.end());
+    EXPECT_FALSE(sheet->ended());
+    EXPECT_EQ(sheet->GetActivePage(), &sheet->settingsPage());
+}
+
+TEST_F(MainSheetTest, ResizingKeepsTheTabsInsideAndStretchesThePageShown) {
+    sheet->resize(900, 700);
+    DeliverPosted();
+    EXPECT_EQ(sheet->GetTabControl()->geometry(), QRect(10, 10, 880, 680));
+    const QRect settings = sheet->settingsPage().geometry();
+    EXPECT_EQ(settings.right() + 1, 900 - 15);
+    EXPECT_EQ(settings.bottom() + 1, 700 - 15);
+
+    // A page shown after the resize takes the same place, and its drawing
+    // frame follows the page's size.
+    ui::CGraphicPage& page = PicturePage();
+    EXPECT_EQ(page.geometry(), settings);
+    EXPECT_EQ(page.frameRect().right, page.width() - 10);
+    EXPECT_EQ(page.frameRect().bottom, page.height() - 10);
+    sheet->resize(1000, 720);
+    DeliverPosted();
+    EXPECT_EQ(page.geometry().right() + 1, 1000 - 15);
+    EXPECT_EQ(page.frameRect().right, page.width() - 10);
+}
+
+}  // namespace
+}  // namespace kavelo::test
