@@ -7,6 +7,7 @@
 #include "animation.h"
 #include "animation_writer.h"
 #include "canvas.h"
+#include "palette_files.h"
 #include "picture_writer.h"
 
 namespace kavelo::demo {
@@ -69,19 +70,37 @@ std::vector<std::uint8_t> Figure(int clothHue, int step) {
     c.FillRect(22, 20 - step % 3, 4, 12, Shade(kSkin, 8));
     c.FillRect(11, 33, 4, 14 - step % 2 * 3, Shade(kShadow, 6));
     c.FillRect(17, 33, 4, 11 + step % 2 * 3, Shade(kShadow, 6));
+    // Eyes and a sword in the right hand: the figure looks one way, so a
+    // mirrored sequence shows it looking the other.
+    c.Set(17, 8, Shade(kShadow, 2));
+    c.Set(20, 8, Shade(kShadow, 2));
+    c.Line(24, 31 - step % 3, 29, 14 - step % 3, Shade(kStone, 13));
+    c.Line(22, 27 - step % 3, 27, 27 - step % 3, Shade(kGold, 9));
     return c.Pixels();
 }
 
-// Own palette bytes (blue, green, red) that tint a picture: entries 16 to
-// 239 lean towards the given hue.
-std::vector<std::uint8_t> TintPalette(int hue, std::size_t entries) {
+// Own palette bytes (blue, green, red): the day palette with its fixed
+// colours, in which the shades of one hue are those of another. A picture
+// drawn in the day palette's colours shows recoloured, as the game's
+// pictures and characters with their own palettes do.
+std::vector<std::uint8_t> RecolourPalette(int fromHue, int toHue, int alsoFromHue = -1) {
+    const std::vector<std::uint8_t> day = MakePaletteFile(0);
     std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < entries; ++i) {
-        const auto& base = kHues[static_cast<std::size_t>(hue)];
-        const int level = static_cast<int>(i % 16) * 16;
-        bytes.push_back(static_cast<std::uint8_t>((base[2] + level) / 2));
-        bytes.push_back(static_cast<std::uint8_t>((base[1] + level) / 2));
-        bytes.push_back(static_cast<std::uint8_t>((base[0] + level) / 2));
+    for (std::size_t i = 0; i < kFullPaletteSize; ++i) {
+        std::uint32_t colour = 0;
+        if (i < 16) {
+            colour = kFixedColours[i];
+        } else if (i >= 240) {
+            colour = kFixedColours[i - 224];
+        } else {
+            std::size_t k = i - 16;
+            const int hue = static_cast<int>(k / 16);
+            if (hue == fromHue || hue == alsoFromHue) k = static_cast<std::size_t>(toHue) * 16 + k % 16;
+            colour = PaletteEntry(day[3 * k], day[3 * k + 1], day[3 * k + 2]);
+        }
+        bytes.push_back(static_cast<std::uint8_t>(colour));
+        bytes.push_back(static_cast<std::uint8_t>(colour >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(colour >> 16));
     }
     return bytes;
 }
@@ -117,7 +136,7 @@ std::vector<FigureSteps> AddPictures(PictureArchiveWriter& writer, int set, cons
         house.footprintSouth = 2;
         // Newer editions carry their own palettes on some pictures.
         if (set >= 2) {
-            writer.Add(house, MakePictureRecord(2, House(kRoof), TintPalette(kRoof, 256)));
+            writer.Add(house, MakePictureRecord(2, House(kRoof), RecolourPalette(kRoof, kBlue)));
         } else {
             writer.Add(house, MakePictureRecord(1, House(kRoof)));
         }
@@ -128,7 +147,7 @@ std::vector<FigureSteps> AddPictures(PictureArchiveWriter& writer, int set, cons
             PictureInfo info = MakeInfo(base + 30 + step, 32, 48, -16, -44, 0);
             const std::uint8_t version = set >= 2 ? static_cast<std::uint8_t>(3 + step * 80) : 1;
             steps[static_cast<std::size_t>(step)] =
-                writer.Add(info, set >= 2 ? MakePictureRecord(version, pixels, TintPalette(kBlue, step == 0 ? 10 : 0))
+                writer.Add(info, set >= 2 ? MakePictureRecord(version, pixels, step == 0 ? RecolourPalette(kRed, kGold) : std::vector<std::uint8_t>{})
                                           : MakePictureRecord(version, pixels));
         }
         figures.push_back(steps);
@@ -181,20 +200,20 @@ void AddHiddenPaletteCandidates(PictureArchiveWriter& writer, const SampleOption
     Canvas dot(4, 4);
     dot.FillRect(0, 0, 4, 4, Shade(kGold, 8));
     const int total = AnimationTotal(options);
-    constexpr std::array<int, 6> kTints = {kFire, kWater, kLeaf, kGold, kSnow, kShadow};
+    constexpr std::array<int, 6> kTints = {kLeaf, kWater, kGold, kFire, kSnow, kWood};
     int tint = 0;
     for (int set = 2; set < 4; ++set) {
         for (int k = 0; k < total; ++k) {
             if (!HasHiddenPalette(set, k)) continue;
             const std::int32_t number = AnimationNumber(set, k);
             const int hue = kTints[static_cast<std::size_t>(tint++) % kTints.size()];
-            writer.Add(MakeInfo(number, 4, 4, -2, -2, number), MakePictureRecord(3, dot.Pixels(), TintPalette(hue, 256)));
+            writer.Add(MakeInfo(number, 4, 4, -2, -2, number), MakePictureRecord(3, dot.Pixels(), RecolourPalette(kRed, hue, kBlue)));
         }
     }
     // A later candidate with the map number of the first: never used, the
     // first one wins.
     const std::int32_t first = AnimationNumber(2, 0);
-    writer.Add(MakeInfo(first, 4, 4, -2, -2, first), MakePictureRecord(3, dot.Pixels(), TintPalette(kRed, 256)));
+    writer.Add(MakeInfo(first, 4, 4, -2, -2, first), MakePictureRecord(3, dot.Pixels(), RecolourPalette(kRed, kShadow, kBlue)));
 }
 
 // Stand, walk and attack in eight directions, with frames that repeat
