@@ -54,6 +54,40 @@ TEST_F(PicturePageTest, ListsTheOpenEditionsAndShowsThePropertiesOfAPicture) {
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+TEST_F(PicturePageTest, NumberAskedForAfterChoosingAnotherDataSetOrNewArchivesIsLoaded) {
+    demo::WriteSampleGame(dir.path() / "first");
+    demo::SampleOptions twice;
+    twice.scale = 2;
+    demo::WriteSampleGame(dir.path() / "second", twice);
+    Open((dir.path() / "first").string());
+    ui::CGraphicPage& page = PicturePage();
+    Choose(page, kDataSets, 0);
+    ShowNumber(0);
+    EXPECT_EQ(TextOf(page, kMapNumber), "1000");
+
+    // The same number in another DataSet is another picture.
+    Choose(page, kDataSets, 2);
+    EXPECT_EQ(TextOf(page, kMapNumber), "1000");  // shown until asked
+    ShowNumber(0);
+    EXPECT_EQ(TextOf(page, kMapNumber), "1200");
+
+    // After a new folder is applied nothing is chosen; choosing the same
+    // edition again takes the count of the archives now open.
+    ShowTab(0);
+    Type(SettingsPage(), ui::settings_ids::kFolder, (dir.path() / "second").string());
+    Click(SettingsPage(), platform::kIdOk);
+    ShowTab(1);
+    EXPECT_EQ(At<platform::ComboBox>(page, kDataSets)->GetCurSel(), -1);
+    EXPECT_EQ(page.currentDataSet(), -1);
+    ShowNumber(1);
+    EXPECT_EQ(TextOf(page, kMapNumber), "1200");  // nothing chosen, nothing loaded
+    Choose(page, kDataSets, 2);
+    EXPECT_EQ(TextOf(page, kCount), std::to_string(PictureCount(sheet->archiveTable(), DataSet::V3)));
+    ShowNumber(0);
+    EXPECT_EQ(page.currentNumber(), 0);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
 TEST_F(PicturePageTest, ArrowsStepLoadAndWrap) {
     demo::WriteSampleGame(dir.path());
     Open(dir.folder());

@@ -69,6 +69,9 @@ void CGraphicPage::ChooseDataSet() {
     const int set = static_cast<int>(list->GetItemData(selected));
     if (set == currentDataSet_) return;
     currentDataSet_ = set;
+    // A number asked for in another DataSet is no picture of this one: the
+    // next request loads whatever it names, also the number on display.
+    currentNumber_ = -1;
     auto* spin = Item<platform::UpDown>(kNumberSpin);
     spin->SetPos32(0);
     pictureCount_ = PictureCount(table_, static_cast<DataSet>(set));
@@ -121,6 +124,12 @@ void CGraphicPage::ShowProperties() {
 platform::LResult CGraphicPage::WindowProc(unsigned message, platform::WParam wParam, platform::LParam lParam) {
     switch (message) {
         case kArchivesRebuilt:
+            // The list shows no choice now, and none is held: the count and
+            // numbers of the DataSet chosen before may not be those of the
+            // archives now open, so choosing even the same entry again takes
+            // them afresh. The picture on display stays until the next load.
+            currentDataSet_ = -1;
+            currentNumber_ = -1;
             FillDataSetList();
             return 0;
         case kLoadPicture:

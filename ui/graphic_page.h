@@ -28,7 +28,9 @@ public:
     CGraphicPage(ArchiveTable& table, Palette& globalPalette);
     ~CGraphicPage() override;
 
-    // What the save dialog reads. currentNumber is -1 after a failed load.
+    // What the save dialog reads. currentDataSet is -1 until a DataSet is
+    // chosen (again after the archives are opened anew); currentNumber is -1
+    // until a picture of it is asked for and after a failed load.
     int currentDataSet() const { return currentDataSet_; }
     int currentNumber() const { return currentNumber_; }
     int pictureCount() const { return pictureCount_; }
