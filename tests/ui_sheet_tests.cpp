@@ -1,8 +1,11 @@
 #include <QLabel>
+#include <QApplication>
+#include <QTimer>
 #include <QToolButton>
 
 #include "sample_game.h"
 #include "ui_sheet_fixture.h"
+#include "viewer_app.h"
 
 namespace kavelo::test {
 namespace {
@@ -95,6 +98,29 @@ TEST_F(MainSheetTest, ResizingKeepsTheTabsInsideAndStretchesThePageShown) {
     DeliverPosted();
     EXPECT_EQ(page.geometry().right() + 1, 1000 - 15);
     EXPECT_EQ(page.frameRect().right, page.width() - 10);
+}
+
+TEST(ViewerAppTest, RunsTheSheetUntilItIsClosedThenStoresTheFolderInUse) {
+    TempDir dir;
+    demo::WriteSampleGame(dir.path() / "game");
+    const auto ini = dir.path() / "Kavelo.ini";
+    WriteText(ini, (dir.path() / "game").string() + "\r\nsecond line\r\n");
+    bool sawSheet = false;
+    // Closing the window from its title bar ends the program's run.
+    QTimer::singleShot(0, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* sheet = dynamic_cast<ui::CCtrlSheet*>(window); sheet != nullptr && sheet->isVisible()) {
+                sawSheet = true;
+                EXPECT_EQ(sheet->settingsPage().gameFolder().folder(), (dir.path() / "game").string() + "/");
+                sheet->close();
+            }
+        }
+    });
+    ui::CViewerApp app(ini);
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(sawSheet);
+    const auto bytes = ReadBytes(ini);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), (dir.path() / "game").string() + "/\r\n");
 }
 
 }  // namespace
