@@ -10,15 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kavelo;
     auto parts = fuzz::SplitParts(data, size, 4);
-    // Pictures of many megabytes only cost time here: keep them small.
-    for (std::size_t at = 0; at + kIndexRecordSize <= parts[2].size(); at += kIndexRecordSize) {
-        PictureInfo info;
-        std::memcpy(&info, parts[2].data() + at, sizeof info);
-        if (info.dataLength <= kMaxDataLength) info.dataLength &= 0xFFFF;
-        info.width &= 0x1FF;
-        info.height &= 0x1FF;
-        std::memcpy(parts[2].data() + at, &info, sizeof info);
-    }
+    fuzz::ShrinkPictureRecords(parts[2], true);
     // Odd inputs read as V3 (20-byte headers, mirroring, hidden palettes),
     // even ones as Ex (12-byte headers).
     const DataSet set = (size & 1) ? DataSet::V3 : DataSet::Ex;

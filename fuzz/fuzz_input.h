@@ -64,6 +64,22 @@ inline bool TooLargeToBother(const PictureInfo& info, const std::vector<std::uin
     return size > limit;
 }
 
+// Pictures of many megabytes only cost time under the fuzzer (their bounds
+// are the unit tests' business): keeps the accepted data lengths of an index
+// file within 64 KiB and, with smallSizes, widths and heights within 511.
+inline void ShrinkPictureRecords(std::vector<std::uint8_t>& index, bool smallSizes) {
+    for (std::size_t at = 0; at + kIndexRecordSize <= index.size(); at += kIndexRecordSize) {
+        PictureInfo info;
+        std::memcpy(&info, index.data() + at, sizeof info);
+        if (info.dataLength <= kMaxDataLength) info.dataLength &= 0xFFFF;
+        if (smallSizes) {
+            info.width &= 0x1FF;
+            info.height &= 0x1FF;
+        }
+        std::memcpy(index.data() + at, &info, sizeof info);
+    }
+}
+
 // A scratch folder of this process, in memory where the system has one.
 inline const std::filesystem::path& ScratchFolder() {
     static const std::filesystem::path folder = [] {

@@ -9,14 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kavelo;
     auto parts = fuzz::SplitParts(data, size, 2);
-    // Records of many megabytes only cost time here (their bound is a unit
-    // test's business): keep accepted lengths within 64 KiB.
-    for (std::size_t at = 0; at + kIndexRecordSize <= parts[0].size(); at += kIndexRecordSize) {
-        PictureInfo info;
-        std::memcpy(&info, parts[0].data() + at, sizeof info);
-        if (info.dataLength <= kMaxDataLength) info.dataLength &= 0xFFFF;
-        std::memcpy(parts[0].data() + at, &info, sizeof info);
-    }
+    fuzz::ShrinkPictureRecords(parts[0], false);
     const auto folder = fuzz::ScratchFolder();
     fuzz::WriteScratch(folder / "index.bin", parts[0]);
     fuzz::WriteScratch(folder / "data.bin", parts[1]);
