@@ -55,6 +55,18 @@ TEST_F(MainSheetTest, EnterRunsTheActivePagesOkAndTheSheetStaysOpen) {
     EXPECT_EQ(sheet->GetActivePage(), &page);
 }
 
+TEST_F(MainSheetTest, ControlTabMovesBetweenPagesAsTheTabsDo) {
+    QWidget* folder = SettingsPage().GetDlgItem(ui::settings_ids::kFolder);
+    QTest::keyClick(folder, Qt::Key_Tab, Qt::ControlModifier);
+    DeliverPosted();
+    EXPECT_EQ(sheet->GetActivePage(), &sheet->picturePage());
+    EXPECT_EQ(sheet->GetTabControl()->bar()->currentIndex(), 1);
+    QTest::keyClick(sheet->picturePage().GetDlgItem(ui::picture_ids::kNumber), Qt::Key_PageUp, Qt::ControlModifier);
+    QTest::keyClick(folder, Qt::Key_PageUp, Qt::ControlModifier);
+    DeliverPosted();
+    EXPECT_EQ(sheet->GetActivePage(), &sheet->animationPage());
+}
+
 TEST_F(MainSheetTest, AboutItemInTheTabStripOpensTheAboutBox) {
     QToolButton* about = nullptr;
     for (QToolButton* button : sheet->findChildren<QToolButton*>())

@@ -140,6 +140,11 @@ int Dialog::RunModalLoop(QWidget* owner) {
     ended_ = false;
     Create(owner, false);
     setWindowModality(Qt::ApplicationModal);
+    // Over the middle of its owner, as the dialog manager places a dialog.
+    if (owner != nullptr) {
+        const QRect area = owner->window()->frameGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
     show();
     raise();
     activateWindow();

@@ -1,5 +1,6 @@
 #include "property_sheet.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
 
@@ -164,6 +165,20 @@ bool PropertySheet::OnCommand(WParam wParam, LParam lParam) {
         return true;
     }
     return Dialog::OnCommand(wParam, lParam);
+}
+
+void PropertySheet::keyPressEvent(QKeyEvent* event) {
+    const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+    int step = 0;
+    if (control && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_PageDown)) step = +1;
+    if (control && (event->key() == Qt::Key_Backtab || event->key() == Qt::Key_PageUp)) step = -1;
+    if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier) != 0) step = -step;
+    if (step == 0 || GetPageCount() == 0) {
+        Dialog::keyPressEvent(event);
+        return;
+    }
+    SetActivePage((active_ + step + GetPageCount()) % GetPageCount());
+    event->accept();
 }
 
 void PropertySheet::OnClose() {

@@ -83,6 +83,9 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(WParam wParam, LParam lParam) override;
     void OnClose() override;
+    // Ctrl+Tab and Ctrl+Page Down show the next page, with Shift or Page Up
+    // the previous one.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     static DialogTemplate SheetTemplate(const std::string& caption);
