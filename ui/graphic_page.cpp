@@ -99,12 +99,15 @@ void CGraphicPage::LoadCurrentPicture() {
         const Palette& palette = ChoosePalette(current_.ownPalette, globalPalette_);
         MakePictureBitmap(ViewOf(current_), palette, bitmap_);
         shown_.info = current_.info;
+        shown_.set = currentDataSet_;
+        shown_.number = currentNumber_;
         shown_.key = current_.ownPalette.empty() ? platform::kBlack : EntryColour(current_.ownPalette.front());
         ShowProperties();
         InvalidateRect(frameRect_);
     } catch (const std::exception& failure) {
         MessageBox("读取编号[" + std::to_string(currentNumber_) + "]时错误: " + failure.what(), kApplicationName);
         currentNumber_ = -1;
+        shown_.set = -1;  // current_ may be partly replaced: nothing to save
     }
 }
 

@@ -10,15 +10,9 @@
 #include "pixel_view.h"
 #include "platform/bitmap.h"
 #include "platform/property_sheet.h"
+#include "save_dlg.h"
 
 namespace kavelo::ui {
-
-// What the save dialog of a viewer page last confirmed; kept by the page.
-struct SaveSettings {
-    std::string folder;
-    std::string prefix;
-    int gif = 0;
-};
 
 // The picture page: choose a DataSet, step through its pictures by physical
 // number and see each drawn in a frame beside the controls, with the fields
@@ -64,6 +58,9 @@ private:
     struct Shown {
         PictureInfo info{};
         platform::ColorRef key = 0;
+        // Where current_ was read from; set -1 while it holds no picture.
+        int set = -1;
+        int number = -1;
     };
 
     void FillDataSetList();

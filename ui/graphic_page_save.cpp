@@ -1,8 +1,33 @@
+#include <algorithm>
+
+#include "batch.h"
 #include "graphic_page.h"
+#include "res/strings.h"
+#include "save_dlg.h"
+#include "save_progress.h"
 
 namespace kavelo::ui {
 
-// The save dialog and the batch export of pictures.
-void CGraphicPage::SavePictures() {}
+// The save button: the picture on display and those after it, through the
+// same batch export as the command line.
+void CGraphicPage::SavePictures() {
+    // Before the first load, or after a failed one, nothing is on display
+    // to start from.
+    if (shown_.set == -1) {
+        MessageBox("没有可保存的图片", kApplicationName);
+        return;
+    }
+    const auto count = AskSaveSettings(saveSettings_);
+    if (!count) return;
+
+    // The batch starts from the picture on display, in the edition it was
+    // read from, also when another edition has been chosen since.
+    const auto set = static_cast<DataSet>(shown_.set);
+    const PictureBatch batch{TargetOf(saveSettings_), set, shown_.number, *count};
+    const std::int64_t items = std::min<std::int64_t>(*count, std::int64_t{PictureCount(table_, set)} - shown_.number);
+    SaveProgress progress(this, "正在保存图片...", static_cast<std::int32_t>(std::max<std::int64_t>(items, 0)));
+    const BatchResult result = ExportPictures(batch, &current_, table_, globalPalette_, progress.get());
+    if (!result.failure.empty()) MessageBox(result.failure, kApplicationName);
+}
 
 }  // namespace kavelo::ui

@@ -1,7 +1,9 @@
 #include "dialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 #include "dialog.h"
 #include "messages.h"
@@ -14,6 +16,30 @@ QtDialogs& RealDialogs() {
     return dialogs;
 }
 Dialogs* current = nullptr;
+
+// A modal progress window with a cancel button. Reporting lets the window
+// handle its events, so that the cancel button is heard while the job runs.
+class QtProgress : public Progress {
+public:
+    QtProgress(QWidget* owner, const std::string& text, int total)
+        : dialog_(QString::fromStdString(text), QStringLiteral("取消"), 0, total, owner) {
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setMinimumDuration(0);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+        QCoreApplication::processEvents();
+    }
+    void SetProgress(int done, int total) override {
+        dialog_.setMaximum(total);
+        dialog_.setValue(done);
+        QCoreApplication::processEvents();
+    }
+    bool Cancelled() override { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
+};
 }  // namespace
 
 int QtDialogs::MessageBox(QWidget* owner, const std::string& text, const std::string& caption, unsigned) {
@@ -40,6 +66,10 @@ std::optional<std::string> QtDialogs::ChooseFile(QWidget* owner, const std::stri
 
 int QtDialogs::RunModal(Dialog& dialog, QWidget* owner) {
     return dialog.RunModalLoop(owner);
+}
+
+std::unique_ptr<Progress> QtDialogs::BeginProgress(QWidget* owner, const std::string& text, int total) {
+    return std::make_unique<QtProgress>(owner, text, total);
 }
 
 Dialogs& CurrentDialogs() {

@@ -1,12 +1,24 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace kavelo::platform {
 
 class Dialog;
+
+// A window that shows how far a long job has come and offers to cancel it.
+// The job runs on the user-interface thread and reports between its steps.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // done of total steps finished; lets the window answer the user.
+    virtual void SetProgress(int done, int total) = 0;
+    // True once the user has asked to stop.
+    virtual bool Cancelled() = 0;
+};
 
 // Everything that waits for the user in a nested loop goes through this
 // interface: message boxes, the folder and file choosers and modal
@@ -24,6 +36,11 @@ public:
     virtual std::optional<std::string> ChooseFile(QWidget* owner, const std::string& initialPath) = 0;
     // Runs a dialog modally and returns its result (kIdOk, kIdCancel, ...).
     virtual int RunModal(Dialog& dialog, QWidget* owner) = 0;
+    // Opens a progress window for a job of total steps; it closes when the
+    // object is destroyed. None by default: the job then runs to its end.
+    virtual std::unique_ptr<Progress> BeginProgress(QWidget* /*owner*/, const std::string& /*text*/, int /*total*/) {
+        return nullptr;
+    }
 };
 
 // The real ones, on Qt's standard dialogs.
@@ -33,6 +50,7 @@ public:
     std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& start) override;
     std::optional<std::string> ChooseFile(QWidget* owner, const std::string& initialPath) override;
     int RunModal(Dialog& dialog, QWidget* owner) override;
+    std::unique_ptr<Progress> BeginProgress(QWidget* owner, const std::string& text, int total) override;
 };
 
 // The dialogs in use: the real ones unless replaced.

@@ -1,0 +1,394 @@
+#include <map>
+#include <sstream>
+
+#include "export_command.h"
+#include "save_dlg.h"
+#include "ui_anim_fixture.h"
+
+namespace kavelo::test {
+namespace {
+
+using namespace ui::save_ids;
+
+// The progress window a batch opens, as the test sees it.
+struct ProgressLog {
+    bool opened = false;
+    std::string text;
+    int total = 0;
+    std::vector<int> reports;  // done, at each report
+    std::size_t cancelAfter = 0;  // reports after which the user cancels; 0: never
+};
+
+class FakeProgress : public platform::Progress {
+public:
+    explicit FakeProgress(ProgressLog& log) : log_(log) {}
+    void SetProgress(int done, int) override { log_.reports.push_back(done); }
+    bool Cancelled() override { return log_.cancelAfter > 0 && log_.reports.size() >= log_.cancelAfter; }
+
+private:
+    ProgressLog& log_;
+};
+
+class SaveDialogs : public FakeDialogs {
+public:
+    std::unique_ptr<platform::Progress> BeginProgress(QWidget*, const std::string& text, int total) override {
+        progress.opened = true;
+        progress.text = text;
+        progress.total = total;
+        return std::make_unique<FakeProgress>(progress);
+    }
+    ProgressLog progress;
+};
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::vector<std::uint8_t>> FilesIn(const std::filesystem::path& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    if (!std::filesystem::exists(folder)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadBytes(entry.path());
+    return files;
+}
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : FilesIn(folder)) names.push_back(name);
+    return names;
+}
+
+// The same files under the same names, byte for byte.
+void ExpectSameFiles(const std::filesystem::path& ours, const std::filesystem::path& theirs, const std::string& what) {
+    const auto a = FilesIn(ours), b = FilesIn(theirs);
+    EXPECT_EQ(NamesIn(ours), NamesIn(theirs)) << what;
+    EXPECT_FALSE(a.empty()) << what;
+    for (const auto& [name, bytes] : a) {
+        const auto other = b.find(name);
+        if (other != b.end()) {
+            EXPECT_TRUE(bytes == other->second) << what << ": " << name << " differs";
+        }
+    }
+}
+
+class SaveTest : public AnimSheetTest {
+protected:
+    struct Answer {
+        std::string folder;
+        std::string prefix;
+        std::string count;
+        bool gif = false;
+    };
+    // What the user enters in the next save dialogs before pressing "保存";
+    // remembers what each dialog showed when it opened.
+    void AnswerSaveDialog(const Answer& answer) {
+        fake.onModal = [this, answer](platform::Dialog& dialog) {
+            opened.push_back({TextOf(dialog, kFolder), TextOf(dialog, kPrefix), TextOf(dialog, kCount),
+                              At<platform::CheckBox>(dialog, kGif)->GetCheck()});
+            dialog.SetDlgItemText(kFolder, answer.folder);
+            dialog.SetDlgItemText(kPrefix, answer.prefix);
+            dialog.SetDlgItemText(kCount, answer.count);
+            At<platform::CheckBox>(dialog, kGif)->SetCheck(answer.gif);
+            Click(dialog, platform::kIdOk);
+        };
+    }
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> texts;
+        for (const auto& box : fake.boxes) texts.push_back(box.text);
+        return texts;
+    }
+    void ShowPicture(int set, int number) {
+        ui::CGraphicPage& page = PicturePage();
+        Choose(page, ui::picture_ids::kDataSets, set);
+        TypeAndEnter(page, ui::picture_ids::kNumber, std::to_string(number));
+    }
+    void PlayAnimation(int set, int number, int direction, int action) {
+        ui::CAnimPage& page = AnimationPage();
+        Choose(page, ui::animation_ids::kDataSets, set);
+        // The first request of a record sets the ranges the values are kept in.
+        Ask(number, 0, 0);
+        Ask(number, direction, action);
+    }
+
+    SaveDialogs fake;
+    platform::ScopedDialogs scopedFake{fake};
+    std::vector<Answer> opened;
+    std::filesystem::path ours = dir.path() / "ours";
+    std::filesystem::path theirs = dir.path() / "theirs";
+};
+
+TEST_F(SaveTest, CountMustBeAnIntegerFrom1To5000AndConfirmingCompletesFolderAndPrefix) {
+    const std::string range = "Please enter an integer between 1 and 5000.";
+    const struct {
+        std::string count, folder, prefix;
+        std::string message;  // empty: accepted
+        std::string storedFolder, storedPrefix;
+    } cases[] = {
+        {"0", "/out", "", range, "", ""},
+        {"5001", "/out", "", range, "", ""},
+        {"-3", "/out", "", range, "", ""},
+        {"", "/out", "", "Please enter an integer.", "", ""},
+        {"x1", "/out", "", "Please enter an integer.", "", ""},
+        {"1", "/out", "", "", "/out/", "KV"},
+        {"5000", "/out/", "ab", "", "/out/", "ab"},
+        {"12", "", "", "", "", "KV"},
+    };
+    for (const auto& c : cases) {
+        fake.boxes.clear();
+        ui::CSaveDlg dialog;
+        bool ended = false;
+        fake.onModal = [&](platform::Dialog& shown) {
+            EXPECT_EQ(TextOf(shown, kCount), "1");
+            shown.SetDlgItemText(kCount, c.count);
+            shown.SetDlgItemText(kFolder, c.folder);
+            shown.SetDlgItemText(kPrefix, c.prefix);
+            Click(shown, platform::kIdOk);
+            ended = shown.ended();
+        };
+        const int result = dialog.DoModal();
+        EXPECT_EQ(Boxes(), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message})
+            << "count '" << c.count << "'";
+        EXPECT_EQ(ended, c.message.empty()) << c.count;
+        if (!c.message.empty()) continue;
+        EXPECT_EQ(result, platform::kIdOk);
+        EXPECT_EQ(dialog.count, std::stoi(c.count));
+        EXPECT_EQ(dialog.folder, c.storedFolder);
+        EXPECT_EQ(dialog.prefix, c.storedPrefix);
+    }
+}
+
+TEST_F(SaveTest, SaveToProposesFolderAndPrefixAndKeepsTheChosenFolder) {
+    const struct {
+        std::optional<std::string> chosen;
+        std::string prefix;
+        std::string proposed, folder, prefixShown;
+    } cases[] = {
+        {"/pics/any.name", "ab", "/out/ab", "/pics", "ab"},
+        {"/pics/any.name", "", "/out/KV", "/pics", "KV"},
+        {"any.name", "ab", "/out/ab", "any.name", "ab"},
+        {"/any.name", "ab", "/out/ab", "/", "ab"},
+        {std::nullopt, "ab", "/out/ab", "/out/", "ab"},  // cancelled
+    };
+    for (const auto& c : cases) {
+        fake.fileStarts.clear();
+        fake.fileAnswer = c.chosen;
+        ui::CSaveDlg dialog;
+        dialog.folder = "/out";
+        dialog.prefix = c.prefix;
+        fake.onModal = [&](platform::Dialog& shown) {
+            Click(shown, kChooseFolder);
+            EXPECT_FALSE(shown.ended());
+            EXPECT_EQ(TextOf(shown, kFolder), c.folder);
+            EXPECT_EQ(TextOf(shown, kPrefix), c.prefixShown);
+            Click(shown, platform::kIdOk);
+        };
+        EXPECT_EQ(dialog.DoModal(), platform::kIdOk);
+        EXPECT_EQ(fake.fileStarts, std::vector<std::string>{c.proposed});
+        EXPECT_EQ(dialog.folder, c.folder.back() == '/' ? c.folder : c.folder + "/");
+    }
+}
+
+TEST_F(SaveTest, EachPageKeepsItsOwnSettingsAndCountStartsAtOneEveryTime) {
+    demo::WriteSampleGame(dir.path());
+    Open(dir.folder());
+    ShowPicture(0, 0);
+    PlayAnimation(1, 0, 0, 0);
+    const std::string folder = ours.string();
+    std::filesystem::create_directories(ours);
+
+    const struct {
+        int tab;
+        bool gifFirst;
+    } pages[] = {{1, false}, {2, true}};
+    for (const auto& p : pages) {
+        opened.clear();
+        AnswerSaveDialog({folder, "", "1", p.gifFirst});
+        for (int press = 0; press < 2; ++press) {
+            ShowTab(p.tab);
+            Click(*sheet->GetPage(p.tab), ui::animation_ids::kSave);
+        }
+        ASSERT_EQ(opened.size(), 2u);
+        // First: the page's initial settings. Then: what was confirmed,
+        // "KV" for the empty prefix and the folder with its separator.
+        EXPECT_EQ(opened[0].folder, "");
+        EXPECT_EQ(opened[0].prefix, "");
+        EXPECT_EQ(opened[0].count, "1");
+        EXPECT_EQ(opened[0].gif, p.gifFirst) << "page " << p.tab;
+        EXPECT_EQ(opened[1].folder, folder + "/");
+        EXPECT_EQ(opened[1].prefix, "KV");
+        EXPECT_EQ(opened[1].count, "1");
+    }
+    EXPECT_EQ(sheet->picturePage().saveSettings().prefix, "KV");
+    EXPECT_EQ(sheet->animationPage().saveSettings().gif, 1);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(SaveTest, NothingOnDisplayIsSaidAndNothingIsWritten) {
+    demo::WriteSampleGame(dir.path());
+    Open(dir.folder());
+    AnswerSaveDialog({ours.string(), "KV", "3", false});
+    ui::CGraphicPage& pictures = PicturePage();
+    ui::CAnimPage& animations = AnimationPage();
+    // Before the first load, and after a failed one.
+    for (const bool failed : {false, true}) {
+        if (failed) {
+            fake.boxes.clear();
+            ShowPicture(0, 12);  // damaged
+            ASSERT_EQ(Boxes().size(), 1u);
+            PlayAnimation(0, 0, 7, 2);  // no such sequence
+            ASSERT_EQ(animations.frameIndex(), -1);
+            fake.boxes.clear();
+        }
+        ShowTab(1);
+        Click(pictures, ui::picture_ids::kSave);
+        ShowTab(2);
+        Click(animations, ui::animation_ids::kSave);
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{"没有可保存的图片", "没有可保存的动画"})) << failed;
+        EXPECT_EQ(fake.boxes.back().caption, "kavelo");
+        fake.boxes.clear();
+    }
+    EXPECT_TRUE(fake.modalTemplates.empty());
+    EXPECT_FALSE(std::filesystem::exists(ours));
+}
+
+TEST_F(SaveTest, PictureBatchWritesWhatTheCommandLineWrites) {
+    demo::WriteSampleGame(dir.path());
+    const struct {
+        int set, number, count;
+        bool gif;
+        int chooseAfter;      // another edition chosen before saving, or -1
+        std::string failure;  // shown at the end, or empty
+    } cases[] = {
+        {0, 0, 5, false, -1, ""},
+        {2, 7, 3, true, -1, ""},   // own palettes
+        {2, 4, 5, false, 0, ""},   // the batch stays in the edition of the picture shown
+        {1, 11, 5, false, -1, "解码错误:偏移[4]"},  // picture 12 is damaged
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        sheet.reset();
+        fake.boxes.clear();
+        Open(dir.folder());
+        const auto a = ours / std::to_string(k), b = theirs / std::to_string(k++);
+        std::filesystem::create_directories(a);
+        std::filesystem::create_directories(b);
+        ShowPicture(c.set, c.number);
+        ASSERT_EQ(sheet->picturePage().currentNumber(), c.number);
+        if (c.chooseAfter >= 0) Choose(sheet->picturePage(), ui::picture_ids::kDataSets, c.chooseAfter);
+        AnswerSaveDialog({a.string(), "KV", std::to_string(c.count), c.gif});
+        Click(sheet->picturePage(), ui::picture_ids::kSave);
+        EXPECT_EQ(Boxes(), c.failure.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.failure});
+        if (!fake.boxes.empty()) {
+            EXPECT_EQ(fake.boxes[0].caption, "kavelo");
+        }
+
+        cli::ExportPicturesOptions options;
+        options.gameFolder = dir.folder();
+        options.dataset = c.set;
+        options.from = c.number;
+        options.count = std::to_string(c.count);
+        options.gif = c.gif;
+        options.out = b.string();
+        std::ostringstream out, err;
+        cli::RunExportPictures(options, out, err, false);
+        ExpectSameFiles(a, b, "case " + std::to_string(k - 1));
+    }
+}
+
+TEST_F(SaveTest, AnimationBatchWritesWhatTheCommandLineWrites) {
+    demo::WriteSampleGame(dir.path());
+    const struct {
+        int set, number, direction, action, count;
+        bool gif;
+        int chooseAfter;
+    } cases[] = {
+        {0, 0, 0, 0, 4, true, -1},  // Base: records from 2375
+        {2, 0, 5, 1, 4, false, -1},  // mirrored, hidden palettes; one BMP per run
+        {3, 1, 2, 5, 3, true, -1},
+        {1, 2, 7, 1, 2, true, 0},   // the batch stays in the edition of the animation shown
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        sheet.reset();
+        Open(dir.folder());
+        const auto a = ours / std::to_string(k), b = theirs / std::to_string(k++);
+        std::filesystem::create_directories(a);
+        std::filesystem::create_directories(b);
+        PlayAnimation(c.set, c.number, c.direction, c.action);
+        ASSERT_EQ(sheet->animationPage().frameIndex(), 0);
+        if (c.chooseAfter >= 0) Choose(sheet->animationPage(), ui::animation_ids::kDataSets, c.chooseAfter);
+        AnswerSaveDialog({a.string(), "KV", std::to_string(c.count), c.gif});
+        Click(sheet->animationPage(), ui::animation_ids::kSave);
+        EXPECT_TRUE(Boxes().empty());
+
+        cli::ExportAnimationsOptions options;
+        options.gameFolder = dir.folder();
+        options.dataset = c.set;
+        options.from = c.number;
+        options.count = std::to_string(c.count);
+        options.direction = c.direction;
+        options.action = c.action;
+        options.bmp = !c.gif;
+        options.out = b.string();
+        std::ostringstream out, err;
+        cli::RunExportAnimations(options, out, err, false);
+        ExpectSameFiles(a, b, "case " + std::to_string(k - 1));
+    }
+    // Names: folder, prefix, edition, record, direction, action (and run).
+    EXPECT_EQ(NamesIn(ours / "0").front(), "KV02375000.gif");
+    EXPECT_EQ(NamesIn(ours / "1").front(), "KV2000501000.bmp");
+}
+
+TEST_F(SaveTest, LongBatchShowsProgressAndStopsWhenCancelled) {
+    demo::WriteSampleGame(dir.path(), {3});
+    Open(dir.folder());
+    ShowPicture(0, 0);
+    const struct {
+        int count;
+        std::size_t cancelAfter;
+        bool progress;
+        std::size_t files;
+    } cases[] = {
+        {10, 0, false, 10},
+        {11, 0, true, 11},
+        {30, 3, true, 3},  // the files written before cancelling stay
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        fake.progress = {};
+        fake.progress.cancelAfter = c.cancelAfter;
+        const auto folder = ours / std::to_string(k++);
+        std::filesystem::create_directories(folder);
+        AnswerSaveDialog({folder.string(), "KV", std::to_string(c.count), false});
+        Click(sheet->picturePage(), ui::picture_ids::kSave);
+        EXPECT_EQ(fake.progress.opened, c.progress) << c.count;
+        EXPECT_EQ(NamesIn(folder).size(), c.files) << c.count;
+        if (c.progress) {
+            EXPECT_EQ(fake.progress.total, c.count);
+        }
+    }
+    EXPECT_TRUE(Boxes().empty());
+
+    // Animations: 12 records of Base in the sample of scale 3.
+    fake.progress = {};
+    PlayAnimation(0, 0, 1, 1);
+    const auto folder = ours / "animations";
+    std::filesystem::create_directories(folder);
+    AnswerSaveDialog({folder.string(), "KV", "5000", true});
+    Click(sheet->animationPage(), ui::animation_ids::kSave);
+    EXPECT_TRUE(fake.progress.opened);
+    EXPECT_EQ(fake.progress.total, 12);
+    EXPECT_EQ(fake.progress.reports.back(), 12);
+    EXPECT_EQ(NamesIn(folder).size(), 12u);
+}
+
+TEST_F(SaveTest, WriteFailureEndsTheBatchWithItsText) {
+    demo::WriteSampleGame(dir.path());
+    Open(dir.folder());
+    PlayAnimation(1, 0, 0, 0);
+    const auto missing = dir.path() / "no" / "such";
+    AnswerSaveDialog({missing.string(), "KV", "3", false});
+    Click(sheet->animationPage(), ui::animation_ids::kSave);
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    EXPECT_EQ(fake.boxes[0].text, "打开文件[" + missing.string() + "/KV1000000000]失败");
+    EXPECT_EQ(fake.boxes[0].caption, "kavelo");
+}
+
+}  // namespace
+}  // namespace kavelo::test

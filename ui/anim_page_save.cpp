@@ -1,0 +1,35 @@
+#include <algorithm>
+
+#include "anim_page.h"
+#include "batch.h"
+#include "res/strings.h"
+#include "save_dlg.h"
+#include "save_progress.h"
+
+namespace kavelo::ui {
+
+// The save button: the animation on display and the records after it, in
+// its direction and action, through the same batch export as the command
+// line.
+void CAnimPage::SaveAnimations() {
+    // Before the first load, or after a failed one, nothing plays to start
+    // from.
+    if (frameIndex_ == -1) {
+        MessageBox("没有可保存的动画", kApplicationName);
+        return;
+    }
+    const auto count = AskSaveSettings(saveSettings_);
+    if (!count) return;
+
+    // The batch starts from the last animation that loaded, in its own
+    // edition, even when another edition has been chosen since.
+    const AnimationBatch batch{TargetOf(saveSettings_), shown_.set, shown_.record, shown_.direction, shown_.action,
+                               *count};
+    const std::int64_t end = std::int64_t{RecordBase(shown_.set)} + AnimationCount(table_, shown_.set);
+    const std::int64_t items = std::min<std::int64_t>(*count, end - shown_.record);
+    SaveProgress progress(this, "正在保存动画...", static_cast<std::int32_t>(std::max<std::int64_t>(items, 0)));
+    const BatchResult result = ExportAnimations(batch, &animation_, library_, table_, globalPalette_, progress.get());
+    if (!result.failure.empty()) MessageBox(result.failure, kApplicationName);
+}
+
+}  // namespace kavelo::ui

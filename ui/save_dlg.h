@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "batch.h"
+#include "platform/dialog.h"
+
+namespace kavelo::ui {
+
+// What the save dialog of a viewer page last confirmed; kept by the page,
+// in memory only.
+struct SaveSettings {
+    std::string folder;
+    std::string prefix;
+    int gif = 0;
+};
+
+// The save dialog of both viewer pages: where to write, under which
+// file-name prefix, how many items from the one on display, and whether as
+// GIF. The page copies its save settings in before showing it and takes
+// them back after "保存".
+class CSaveDlg : public platform::Dialog {
+public:
+    CSaveDlg();
+    ~CSaveDlg() override;
+
+    std::string folder;  // ends with the separator once confirmed, unless empty
+    std::string prefix;  // "KV" once confirmed, when left empty
+    int count = 1;       // never remembered: every dialog starts with 1
+    int gif = 0;
+
+protected:
+    void DoDataExchange(platform::DataExchange& exchange) override;
+    bool OnCommand(platform::WParam wParam, platform::LParam lParam) override;
+
+private:
+    void ChooseFolder();
+};
+
+// Items a save dialog accepts at once.
+inline constexpr int kMinSaveCount = 1;
+inline constexpr int kMaxSaveCount = 5000;
+// What an empty prefix becomes.
+inline constexpr const char* kDefaultPrefix = "KV";
+// What ends a folder in the names of written files on this platform.
+inline constexpr char kFolderSeparator = '/';
+
+// Runs the save dialog on a page's settings. When the user confirms, the
+// settings take what the dialog holds and the count is returned.
+std::optional<int> AskSaveSettings(SaveSettings& settings);
+
+// Where and how a batch writes, from confirmed settings.
+ExportTarget TargetOf(const SaveSettings& settings);
+
+// The folder as the names of written files take it: empty, or ending with
+// the separator.
+std::string WithFinalSeparator(std::string folder);
+
+}  // namespace kavelo::ui
