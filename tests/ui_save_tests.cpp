@@ -1,3 +1,5 @@
+#include <QProgressDialog>
+#include <QPushButton>
 #include <map>
 #include <sstream>
 
@@ -388,6 +390,30 @@ TEST_F(SaveTest, WriteFailureEndsTheBatchWithItsText) {
     ASSERT_EQ(fake.boxes.size(), 1u);
     EXPECT_EQ(fake.boxes[0].text, "打开文件[" + missing.string() + "/KV1000000000]失败");
     EXPECT_EQ(fake.boxes[0].caption, "kavelo");
+}
+
+TEST(SaveProgressWindowTest, ShowsHowFarTheBatchIsAndHearsItsCancelButton) {
+    QWidget owner;
+    owner.show();
+    platform::QtDialogs real;
+    auto progress = real.BeginProgress(&owner, "正在保存图片...", 20);
+    ASSERT_NE(progress, nullptr);
+    const auto windows = owner.findChildren<QProgressDialog*>();
+    ASSERT_EQ(windows.size(), 1);
+    QProgressDialog* window = windows.front();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->labelText().toStdString(), "正在保存图片...");
+    progress->SetProgress(3, 20);
+    EXPECT_EQ(window->value(), 3);
+    EXPECT_EQ(window->maximum(), 20);
+    EXPECT_FALSE(progress->Cancelled());
+    QPushButton* cancel = window->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text().toStdString(), "取消");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(progress->Cancelled());
+    progress.reset();
+    EXPECT_TRUE(owner.findChildren<QProgressDialog*>().isEmpty());
 }
 
 }  // namespace

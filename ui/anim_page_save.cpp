@@ -27,8 +27,12 @@ void CAnimPage::SaveAnimations() {
                                *count};
     const std::int64_t end = std::int64_t{RecordBase(shown_.set)} + AnimationCount(table_, shown_.set);
     const std::int64_t items = std::min<std::int64_t>(*count, end - shown_.record);
-    SaveProgress progress(this, "正在保存动画...", static_cast<std::int32_t>(std::max<std::int64_t>(items, 0)));
-    const BatchResult result = ExportAnimations(batch, &animation_, library_, table_, globalPalette_, progress.get());
+    BatchResult result;
+    {
+        SaveProgress progress(this, "正在保存动画...", static_cast<std::int32_t>(std::max<std::int64_t>(items, 0)));
+        result = ExportAnimations(batch, &animation_, library_, table_, globalPalette_, progress.get());
+    }
+    // The progress window is closed before a failure is told.
     if (!result.failure.empty()) MessageBox(result.failure, kApplicationName);
 }
 

@@ -25,8 +25,12 @@ void CGraphicPage::SavePictures() {
     const auto set = static_cast<DataSet>(shown_.set);
     const PictureBatch batch{TargetOf(saveSettings_), set, shown_.number, *count};
     const std::int64_t items = std::min<std::int64_t>(*count, std::int64_t{PictureCount(table_, set)} - shown_.number);
-    SaveProgress progress(this, "正在保存图片...", static_cast<std::int32_t>(std::max<std::int64_t>(items, 0)));
-    const BatchResult result = ExportPictures(batch, &current_, table_, globalPalette_, progress.get());
+    BatchResult result;
+    {
+        SaveProgress progress(this, "正在保存图片...", static_cast<std::int32_t>(std::max<std::int64_t>(items, 0)));
+        result = ExportPictures(batch, &current_, table_, globalPalette_, progress.get());
+    }
+    // The progress window is closed before a failure is told.
     if (!result.failure.empty()) MessageBox(result.failure, kApplicationName);
 }
 
