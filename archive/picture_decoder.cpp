@@ -13,90 +13,185 @@ namespace {
 // Run-length commands: the high nibble of the first byte selects one, the
 // low nibble is the top of its count, and 0, 1 or 2 further count bytes
 // follow, most significant first. A fill carries its value before them.
-enum class CommandKind { Literal, Fill, Skip, Invalid };
+//
+// Every output byte is written exactly once, skips and the part the stream
+// never reaches as 0, so the buffer is not zeroed beforehand: measured on a
+// 640 × 480 picture of long fills, zeroing first took as long as the decode.
 
-struct Command {
-    CommandKind kind;
-    int countBytes;  // count bytes after the first byte (0 to 2)
-};
-
-Command ClassifyCommand(std::uint8_t first) {
-    switch (first >> 4) {
-        case 0x0: return {CommandKind::Literal, 0};
-        case 0x1: return {CommandKind::Literal, 1};
-        case 0x2: return {CommandKind::Literal, 2};
-        case 0x8: return {CommandKind::Fill, 0};
-        case 0x9: return {CommandKind::Fill, 1};
-        case 0xA: return {CommandKind::Fill, 2};
-        case 0xC: return {CommandKind::Skip, 0};
-        case 0xD: return {CommandKind::Skip, 1};
-        case 0xE: return {CommandKind::Skip, 2};
-        default: return {CommandKind::Invalid, 0};
-    }
-}
+// Runs up to this long (most runs of sprites) are written as one block of
+// this fixed size when the output and the record have room for it: no call
+// and no branch on the length. The bytes past the run are written again by
+// the commands that follow, or as 0 at the end.
+constexpr std::size_t kShortRun = 32;
 
 [[noreturn]] void FailAt(std::size_t offset) {
     throw ArchiveError("解码错误:偏移[" + std::to_string(offset) + "]");
 }
 
+struct RunsDecoded {
+    std::size_t written;        // output bytes decoded
+    std::size_t failedCommand;  // offset of the command that failed, or kNoFailure
+};
+constexpr std::size_t kNoFailure = static_cast<std::size_t>(-1);
+
+// Runs up to this long go out in blocks of kShortRun bytes, the last block
+// ending exactly at the run's end; longer ones through the library's memset
+// and memcpy, whose wide stores win from there on.
+constexpr std::size_t kBlockRun = 128;
+
+// The library's functions called through pointers the compiler cannot see
+// through. Called directly with a length it knows to be below 1 MiB, the
+// compiler expands them inline into a string instruction that took four
+// times as long on the 160-byte fills of a 640 × 480 picture.
+void* (*const volatile kFillBytes)(void*, int, std::size_t) = std::memset;
+void* (*const volatile kCopyBytes)(void*, const void*, std::size_t) = std::memcpy;
+
+inline void FillLong(std::uint8_t* at, std::uint8_t value, std::size_t count) {
+    if (count > kBlockRun) {
+        kFillBytes(at, value, count);
+        return;
+    }
+    for (std::size_t i = 0; i + kShortRun < count; i += kShortRun) std::memset(at + i, value, kShortRun);
+    std::memset(at + count - kShortRun, value, kShortRun);
+}
+
+inline void CopyLong(std::uint8_t* at, const std::uint8_t* from, std::size_t count) {
+    if (count > kBlockRun) {
+        kCopyBytes(at, from, count);
+        return;
+    }
+    for (std::size_t i = 0; i + kShortRun < count; i += kShortRun) std::memcpy(at + i, from + i, kShortRun);
+    std::memcpy(at + count - kShortRun, from + count - kShortRun, kShortRun);
+}
+
+// Writes min(count, room) bytes of value at `at`, maybe more up to room.
+inline void Fill(std::uint8_t* at, std::uint8_t value, std::size_t count, std::size_t room) {
+    const std::size_t n = std::min(count, room);
+    if (room >= kShortRun && n <= kShortRun) {
+        std::memset(at, value, kShortRun);
+    } else if (n >= kShortRun) {
+        FillLong(at, value, n);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) at[i] = value;  // the last few bytes of the output
+    }
+}
+
+// Copies min(count, room) bytes from `from` (which holds at least count),
+// maybe more up to room and available.
+inline void Copy(std::uint8_t* at, const std::uint8_t* from, std::size_t count, std::size_t room,
+                 std::size_t available) {
+    const std::size_t n = std::min(count, room);
+    if (room >= kShortRun && available >= kShortRun && n <= kShortRun) {
+        std::memcpy(at, from, kShortRun);
+    } else if (n >= kShortRun) {
+        CopyLong(at, from, n);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) at[i] = from[i];  // near the end of the output or the record
+    }
+}
+
 // Decodes the run-length stream in [begin, end) into out. Runs that would
 // write past the output are cut at its end; a command whose bytes would lie
 // past the record fails at that command.
-void DecodeRuns(const std::uint8_t* begin, const std::uint8_t* end, std::uint8_t* out, std::size_t outSize) {
+RunsDecoded DecodeRuns(const std::uint8_t* begin, const std::uint8_t* end, std::uint8_t* out, std::size_t outSize) {
     const std::uint8_t* in = begin;
     std::size_t pos = 0;
     while (in < end && pos < outSize) {
-        const std::size_t commandOffset = static_cast<std::size_t>(in - begin);
         const std::uint8_t first = *in;
-        const Command command = ClassifyCommand(first);
-        if (command.kind == CommandKind::Invalid) FailAt(commandOffset);
-        const std::size_t headBytes = 1 + (command.kind == CommandKind::Fill ? 1 : 0) + command.countBytes;
-        if (static_cast<std::size_t>(end - in) < headBytes) FailAt(commandOffset);
-
-        const std::uint8_t* p = in + 1;
-        std::uint8_t value = 0;
-        if (command.kind == CommandKind::Fill) value = *p++;
-        std::size_t count = first & 0x0F;
-        for (int i = 0; i < command.countBytes; ++i) count = (count << 8) | *p++;
-
+        const std::size_t available = static_cast<std::size_t>(end - in);
         const std::size_t room = outSize - pos;
-        switch (command.kind) {
-            case CommandKind::Literal: {
-                if (static_cast<std::size_t>(end - p) < count) FailAt(commandOffset);
-                std::memcpy(out + pos, p, std::min(count, room));
-                p += count;
+        std::size_t count = first & 0x0F;
+        std::size_t head = 1;  // the command's bytes before its literal bytes
+        switch (first >> 4) {
+            case 0x2:  // literal, two count bytes
+                if (available < 3) return {pos, static_cast<std::size_t>(in - begin)};
+                count = (count << 16) | (std::size_t{in[1]} << 8) | in[2];
+                head = 3;
                 break;
-            }
-            case CommandKind::Fill:
-                std::memset(out + pos, value, std::min(count, room));
+            case 0x1:  // literal, one count byte
+                if (available < 2) return {pos, static_cast<std::size_t>(in - begin)};
+                count = (count << 8) | in[1];
+                head = 2;
                 break;
-            default:  // skip: the output stays 0
+            case 0x0:  // literal
                 break;
+            case 0xA:  // fill, value and two count bytes
+                if (available < 4) return {pos, static_cast<std::size_t>(in - begin)};
+                count = (count << 16) | (std::size_t{in[2]} << 8) | in[3];
+                Fill(out + pos, in[1], count, room);
+                pos += std::min(count, room);
+                in += 4;
+                continue;
+            case 0x9:  // fill, value and one count byte
+                if (available < 3) return {pos, static_cast<std::size_t>(in - begin)};
+                count = (count << 8) | in[2];
+                Fill(out + pos, in[1], count, room);
+                pos += std::min(count, room);
+                in += 3;
+                continue;
+            case 0x8:  // fill, value
+                if (available < 2) return {pos, static_cast<std::size_t>(in - begin)};
+                Fill(out + pos, in[1], count, room);
+                pos += std::min(count, room);
+                in += 2;
+                continue;
+            case 0xE:  // skip, two count bytes: the output stays 0
+                if (available < 3) return {pos, static_cast<std::size_t>(in - begin)};
+                count = (count << 16) | (std::size_t{in[1]} << 8) | in[2];
+                Fill(out + pos, 0, count, room);
+                pos += std::min(count, room);
+                in += 3;
+                continue;
+            case 0xD:  // skip, one count byte
+                if (available < 2) return {pos, static_cast<std::size_t>(in - begin)};
+                count = (count << 8) | in[1];
+                Fill(out + pos, 0, count, room);
+                pos += std::min(count, room);
+                in += 2;
+                continue;
+            case 0xC:  // skip
+                Fill(out + pos, 0, count, room);
+                pos += std::min(count, room);
+                in += 1;
+                continue;
+            default:
+                return {pos, static_cast<std::size_t>(in - begin)};
         }
+        // A literal: its bytes must lie inside the record, even where the
+        // output cuts the run.
+        if (available - head < count) return {pos, static_cast<std::size_t>(in - begin)};
+        const std::uint8_t* bytes = in + head;
+        Copy(out + pos, bytes, count, room, available - head);
         pos += std::min(count, room);
-        in = p;
+        in = bytes + count;
     }
+    return {pos, kNoFailure};
+}
+
+// A record that cannot be decoded leaves the output empty.
+std::int32_t NotDecodable(std::vector<std::uint8_t>& pixels) {
+    pixels.clear();
+    return kNotDecodable;
 }
 
 }  // namespace
 
 std::int32_t DecodePicture(const PictureInfo& info, const std::vector<std::uint8_t>& record,
                            std::vector<std::uint8_t>& pixels) {
-    pixels.clear();
     const std::uint32_t dataLength = info.dataLength;
-    if (dataLength <= kShortHeaderSize || info.width <= 0 || info.height <= 0) return kNotDecodable;
-    if (record.size() < dataLength) return kNotDecodable;
+    if (dataLength <= kShortHeaderSize || info.width <= 0 || info.height <= 0) return NotDecodable(pixels);
+    if (record.size() < dataLength) return NotDecodable(pixels);
 
     const std::uint8_t version = record[kVersionOffset];
     const bool longHeader = version >= 2;
     const std::size_t headerSize = longHeader ? kLongHeaderSize : kShortHeaderSize;
     // A long header that does not fit in the record leaves the sizes undefined.
-    if (dataLength < headerSize) return kNotDecodable;
+    if (dataLength < headerSize) return NotDecodable(pixels);
     std::uint32_t paletteLength = 0;
     if (longHeader) std::memcpy(&paletteLength, record.data() + kPaletteLengthOffset, sizeof paletteLength);
     // All four bytes FF read as -1: not decodable.
-    if (paletteLength == 0xFFFFFFFFu) return kNotDecodable;
-    if (paletteLength > kMaxDecodedSize) return kNotDecodable;
+    if (paletteLength == 0xFFFFFFFFu) return NotDecodable(pixels);
+    if (paletteLength > kMaxDecodedSize) return NotDecodable(pixels);
 
     const std::uint64_t gridSize = static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(info.height);
     const std::uint8_t* data = record.data() + headerSize;
@@ -104,14 +199,14 @@ std::int32_t DecodePicture(const PictureInfo& info, const std::vector<std::uint8
     const bool raw = version == 0 || version == 2;
 
     if (raw) {
-        if (paletteLength > dataSize) return kNotDecodable;
+        if (paletteLength > dataSize) return NotDecodable(pixels);
         const std::size_t pixelBytes = dataSize - paletteLength;
         if (pixelBytes >= gridSize) {
             pixels.assign(data, data + dataSize);
         } else {
             // Short raw data: the grid is completed with zeros and the
             // palette bytes stay at the end of the buffer.
-            if (gridSize + paletteLength > kMaxDecodedSize) return kNotDecodable;
+            if (gridSize + paletteLength > kMaxDecodedSize) return NotDecodable(pixels);
             pixels.assign(gridSize + paletteLength, 0);
             std::memcpy(pixels.data(), data, pixelBytes);
             std::memcpy(pixels.data() + gridSize, data + pixelBytes, paletteLength);
@@ -120,10 +215,14 @@ std::int32_t DecodePicture(const PictureInfo& info, const std::vector<std::uint8
     }
 
     const std::uint64_t outSize = gridSize + paletteLength;
-    if (outSize > kMaxDecodedSize) return kNotDecodable;
-    // Allocated once at its final size; what the stream never reaches stays 0.
-    pixels.assign(static_cast<std::size_t>(outSize), 0);
-    DecodeRuns(data, data + dataSize, pixels.data(), pixels.size());
+    if (outSize > kMaxDecodedSize) return NotDecodable(pixels);
+    // Sized once, at its final size; a buffer reused from a larger picture
+    // keeps its bytes until the decoder overwrites every one of them.
+    pixels.resize(static_cast<std::size_t>(outSize));
+    const RunsDecoded decoded = DecodeRuns(data, data + dataSize, pixels.data(), pixels.size());
+    // What the stream never reached stays 0, also when a command failed.
+    std::memset(pixels.data() + decoded.written, 0, pixels.size() - decoded.written);
+    if (decoded.failedCommand != kNoFailure) FailAt(decoded.failedCommand);
     return static_cast<std::int32_t>(paletteLength);
 }
 

@@ -1,7 +1,9 @@
 #include "export_command.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
+#include <thread>
 
 #include "animation.h"
 #include "batch.h"
@@ -91,10 +93,10 @@ bool ArchivesOpen(OpenGame& open, DataSet set, bool animations, std::ostream& er
     return ok;
 }
 
-ExportTarget Target(const std::string& out, const std::string& prefix, bool gif) {
+ExportTarget Target(const std::string& out, const std::string& prefix, bool gif, std::int32_t jobs) {
     // As the save dialog stores them: a folder with its final separator, "KV"
     // for an empty prefix.
-    return {NormaliseFolder(out), prefix.empty() ? kDefaultPrefix : prefix, gif};
+    return {NormaliseFolder(out), prefix.empty() ? kDefaultPrefix : prefix, gif, jobs};
 }
 
 int Finish(const BatchResult& result, const ExportTarget& target, const std::string& items, std::ostream& out,
@@ -116,7 +118,8 @@ CLI::Validator CountValidator() {
         "1-5000|all", "COUNT");
 }
 
-void AddCommonOptions(CLI::App& command, std::string& gameFolder, int& dataset, std::string& count, std::string& out, std::string& prefix, std::string& palette) {
+void AddCommonOptions(CLI::App& command, std::string& gameFolder, int& dataset, std::string& count, std::string& out,
+                      std::string& prefix, std::string& palette, std::int32_t& jobs) {
     command.add_option("GAMEDIR", gameFolder, "The game's installation folder")->required();
     command.add_option("--dataset", dataset, "Edition: 0 Base, 1 Ex, 2 V3, 3 Puk2")
         ->required()
@@ -127,9 +130,17 @@ void AddCommonOptions(CLI::App& command, std::string& gameFolder, int& dataset, 
     command.add_option("--out", out, "Output folder (default: the current folder)");
     command.add_option("--prefix", prefix, "File-name prefix")->capture_default_str();
     command.add_option("--palette", palette, "Global palette file in BIN/PAL (default: the first in sorted order)");
+    command.add_option("--jobs", jobs, "Threads that encode and write the files (default: one per core)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, kMaxJobs));
 }
 
 }  // namespace
+
+std::int32_t DefaultJobs() {
+    const auto cores = static_cast<std::int32_t>(std::min<unsigned>(std::thread::hardware_concurrency(), kMaxJobs));
+    return std::max(cores, 1);
+}
 
 std::optional<std::int32_t> ParseCount(const std::string& text) {
     if (text == kAllItems) return std::numeric_limits<std::int32_t>::max();
@@ -145,8 +156,8 @@ std::optional<std::int32_t> ParseCount(const std::string& text) {
 
 CLI::App* AddExportPicturesCommand(CLI::App& app, ExportPicturesOptions& options) {
     auto* command = app.add_subcommand("export-pictures", "Write pictures as BMP (or GIF) files");
-    AddCommonOptions(*command, options.gameFolder, options.dataset, options.count, options.out,
-                     options.prefix, options.palette);
+    AddCommonOptions(*command, options.gameFolder, options.dataset, options.count, options.out, options.prefix,
+                     options.palette, options.jobs);
     command->add_option("--from", options.from, "Physical number of the first picture")
         ->required()
         ->check(CLI::NonNegativeNumber);
@@ -157,8 +168,8 @@ CLI::App* AddExportPicturesCommand(CLI::App& app, ExportPicturesOptions& options
 CLI::App* AddExportAnimationsCommand(CLI::App& app, ExportAnimationsOptions& options) {
     auto* command =
         app.add_subcommand("export-animations", "Write animations as animated GIF (or one BMP per run) files");
-    AddCommonOptions(*command, options.gameFolder, options.dataset, options.count, options.out,
-                     options.prefix, options.palette);
+    AddCommonOptions(*command, options.gameFolder, options.dataset, options.count, options.out, options.prefix,
+                     options.palette, options.jobs);
     command->add_option("--from", options.from, "Physical number of the first animation, as the animation page counts")
         ->required()
         ->check(CLI::NonNegativeNumber);
@@ -182,7 +193,8 @@ int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, s
         return 1;
     }
 
-    const PictureBatch batch{Target(options.out, options.prefix, options.gif), set, options.from, *count};
+    const PictureBatch batch{Target(options.out, options.prefix, options.gif, options.jobs), set, options.from,
+                             *count};
     const std::int64_t total = std::min<std::int64_t>(*count, std::int64_t{pictures} - options.from);
     ProgressLine line(err, "pictures");
     // Item 0 is picture `from` read with its own palette, as the picture
@@ -207,7 +219,7 @@ int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& ou
         return 1;
     }
 
-    const AnimationBatch batch{Target(options.out, options.prefix, !options.bmp), set,
+    const AnimationBatch batch{Target(options.out, options.prefix, !options.bmp, options.jobs), set,
                                options.from + RecordBase(set), options.direction, options.action, *count};
     const std::int64_t total = std::min<std::int64_t>(*count, std::int64_t{animations} - options.from);
     ProgressLine line(err, "animations");

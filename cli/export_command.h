@@ -14,6 +14,11 @@ namespace kavelo::cli {
 inline constexpr std::int32_t kMaxCount = 5000;
 std::optional<std::int32_t> ParseCount(const std::string& text);
 
+// --jobs: threads that encode and write the items, 1 to kMaxJobs; by
+// default one per core.
+inline constexpr std::int32_t kMaxJobs = 64;
+std::int32_t DefaultJobs();
+
 // Batches of at least this many items show a progress line on a terminal.
 inline constexpr std::int32_t kProgressLineThreshold = 20;
 
@@ -26,6 +31,7 @@ struct ExportPicturesOptions {
     std::string out;             // empty: the current folder
     std::string prefix = "KV";
     std::string palette;         // empty: the first palette file in sorted order
+    std::int32_t jobs = DefaultJobs();
 };
 
 struct ExportAnimationsOptions {
@@ -39,6 +45,7 @@ struct ExportAnimationsOptions {
     std::string out;
     std::string prefix = "KV";
     std::string palette;
+    std::int32_t jobs = DefaultJobs();
 };
 
 // Register the subcommands "export-pictures" and "export-animations" with

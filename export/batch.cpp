@@ -1,7 +1,19 @@
 #include "batch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "bmp.h"
 #include "file_names.h"
@@ -19,103 +31,292 @@ std::int32_t Total(std::int64_t first, std::int32_t count, std::int64_t end) {
     return total > 0 ? static_cast<std::int32_t>(total) : 0;
 }
 
-bool Cancelled(BatchProgress* progress) { return progress != nullptr && progress->cancelled(); }
+// The part of one item that needs no archive: encode and write its files,
+// counting each complete file. Throws on failure.
+using ItemWrite = std::function<void(std::int32_t& filesWritten)>;
 
-void Report(BatchProgress* progress, std::int32_t done, std::int32_t total) {
-    if (progress != nullptr) progress->progress(done, total);
+// Reads item i on the batch's thread. An empty write means the item is
+// skipped; an exception, that reading it failed.
+using ItemRead = std::function<ItemWrite(std::int32_t i)>;
+
+struct ItemOutcome {
+    enum class State { Written, Skipped, Failed, NotStarted } state = State::Written;
+    std::int32_t files = 0;
+    std::exception_ptr error;
+};
+
+ItemOutcome RunWrite(const ItemWrite& write) {
+    ItemOutcome outcome;
+    try {
+        write(outcome.files);
+    } catch (...) {
+        outcome.state = ItemOutcome::State::Failed;
+        outcome.error = std::current_exception();
+    }
+    return outcome;
+}
+
+// Counts item outcomes in item order into a BatchResult and reports
+// progress; the first failure ends the count with its text.
+class Tally {
+public:
+    Tally(std::int32_t total, BatchProgress* progress) : total_(total), progress_(progress) {}
+
+    // False once a failure has ended the batch. A failure that carries no
+    // text of ours is passed on to the caller.
+    bool Add(std::int32_t i, const ItemOutcome& outcome) {
+        result_.filesWritten += outcome.files;
+        switch (outcome.state) {
+            case ItemOutcome::State::Written: ++result_.itemsWritten; break;
+            case ItemOutcome::State::Skipped: ++result_.itemsSkipped; break;
+            case ItemOutcome::State::NotStarted: return false;  // only ever after a failure
+            case ItemOutcome::State::Failed:
+                try {
+                    std::rethrow_exception(outcome.error);
+                } catch (const std::exception& error) {
+                    result_.failure = error.what();
+                }
+                return false;
+        }
+        if (progress_ != nullptr) progress_->progress(i + 1, total_);
+        return true;
+    }
+
+    bool Cancelled() {
+        if (progress_ == nullptr || !progress_->cancelled()) return false;
+        result_.cancelled = true;
+        return true;
+    }
+
+    const BatchResult& result() const { return result_; }
+
+private:
+    std::int32_t total_;
+    BatchProgress* progress_;
+    BatchResult result_;
+};
+
+ItemOutcome Read(const ItemRead& read, std::int32_t i, ItemWrite& write) {
+    ItemOutcome outcome;
+    try {
+        write = read(i);
+        if (!write) outcome.state = ItemOutcome::State::Skipped;
+    } catch (...) {
+        outcome.state = ItemOutcome::State::Failed;
+        outcome.error = std::current_exception();
+    }
+    return outcome;
+}
+
+// Threads that run item writes and keep their outcomes until the batch's
+// thread takes them in item order. The destructor drops the writes not yet
+// started and waits for those running.
+class WritePool {
+public:
+    explicit WritePool(std::int32_t threads) {
+        for (std::int32_t t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
+    }
+    ~WritePool() {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.clear();
+            closed_ = true;
+        }
+        queued_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+    WritePool(const WritePool&) = delete;
+    WritePool& operator=(const WritePool&) = delete;
+
+    void Submit(std::int32_t i, ItemWrite write) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.emplace_back(i, std::move(write));
+        }
+        queued_.notify_one();
+    }
+
+    // An outcome known without a write (a skip, a read failure).
+    void Settle(std::int32_t i, ItemOutcome outcome) {
+        std::lock_guard lock(mutex_);
+        done_.emplace(i, std::move(outcome));
+    }
+
+    // The outcome of item i, waiting for it when wait is set.
+    std::optional<ItemOutcome> Take(std::int32_t i, bool wait) {
+        std::unique_lock lock(mutex_);
+        if (wait) finished_.wait(lock, [&] { return done_.contains(i); });
+        const auto found = done_.find(i);
+        if (found == done_.end()) return std::nullopt;
+        ItemOutcome outcome = std::move(found->second);
+        done_.erase(found);
+        return outcome;
+    }
+
+private:
+    void Work() {
+        for (;;) {
+            std::pair<std::int32_t, ItemWrite> job;
+            {
+                std::unique_lock lock(mutex_);
+                queued_.wait(lock, [&] { return closed_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            ItemOutcome outcome;
+            // After a failed item nothing later is started: one thread
+            // would have stopped there.
+            if (job.first > firstFailed_.load()) {
+                outcome.state = ItemOutcome::State::NotStarted;
+            } else {
+                outcome = RunWrite(job.second);
+                if (outcome.state == ItemOutcome::State::Failed) {
+                    std::int32_t seen = firstFailed_.load();
+                    while (job.first < seen && !firstFailed_.compare_exchange_weak(seen, job.first)) {
+                    }
+                }
+            }
+            job.second = nullptr;  // the item's pictures go now, not at the next item
+            {
+                std::lock_guard lock(mutex_);
+                done_.emplace(job.first, std::move(outcome));
+            }
+            finished_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::condition_variable finished_;
+    std::deque<std::pair<std::int32_t, ItemWrite>> queue_;
+    std::map<std::int32_t, ItemOutcome> done_;
+    bool closed_ = false;
+    std::atomic<std::int32_t> firstFailed_{std::numeric_limits<std::int32_t>::max()};
+    std::vector<std::thread> threads_;
+};
+
+// Items read, not yet counted, per thread: enough to keep every thread
+// busy while the batch's thread reads, and a bound on the memory held.
+constexpr std::int32_t kItemsInFlightPerJob = 2;
+
+// The one loop of both batches: read item i on this thread, encode and write
+// it (here, or on jobs threads), count the outcomes in item order.
+BatchResult RunBatch(std::int32_t total, std::int32_t jobs, BatchProgress* progress, const ItemRead& read) {
+    Tally tally(total, progress);
+    if (jobs <= 1 || total <= 1) {
+        for (std::int32_t i = 0; i < total; ++i) {
+            if (tally.Cancelled()) break;
+            ItemWrite write;
+            ItemOutcome outcome = Read(read, i, write);
+            if (write) outcome = RunWrite(write);
+            if (!tally.Add(i, outcome)) break;
+        }
+        return tally.result();
+    }
+
+    WritePool pool(jobs);
+    const std::int32_t window = jobs * kItemsInFlightPerJob;
+    std::int32_t counted = 0;  // items whose outcome has been counted
+    std::int32_t readCount = 0;  // items read
+    bool ended = false;        // a failure has been counted
+    // Counts the outcomes that are ready, in order; with wait, at least one.
+    auto countReady = [&](bool wait) {
+        while (!ended && counted < readCount) {
+            std::optional<ItemOutcome> outcome = pool.Take(counted, wait);
+            if (!outcome) return;
+            wait = false;
+            if (!tally.Add(counted, *outcome)) ended = true;
+            ++counted;
+        }
+    };
+    while (readCount < total && !ended) {
+        countReady(readCount - counted >= window);
+        if (ended || tally.Cancelled()) break;
+        ItemWrite write;
+        ItemOutcome outcome = Read(read, readCount, write);
+        const bool readFailed = outcome.state == ItemOutcome::State::Failed;
+        if (write) {
+            pool.Submit(readCount, std::move(write));
+        } else {
+            pool.Settle(readCount, std::move(outcome));
+        }
+        ++readCount;
+        if (readFailed) break;  // one thread would not read past it either
+    }
+    while (!ended && counted < readCount) countReady(true);
+    return tally.result();
 }
 
 }  // namespace
 
 BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* current, ArchiveTable& table,
                            const Palette& global, BatchProgress* progress) {
-    BatchResult result;
     const std::int32_t total = Total(batch.first, batch.count, PictureCount(table, batch.set));
-    PictureImage read;
-    for (std::int32_t i = 0; i < total; ++i) {
-        if (Cancelled(progress)) {
-            result.cancelled = true;
-            break;
-        }
+    const ExportTarget& target = batch.target;
+    return RunBatch(total, target.jobs, progress, [&](std::int32_t i) -> ItemWrite {
         const std::int32_t number = batch.first + i;
-        try {
-            // Without a picture on display (or with a number no picture has)
-            // item 0 is read like the others, and a bad number fails with
-            // the reader's range text.
-            const PictureImage* item = current;
-            if (i > 0 || item == nullptr || number < 0) {
-                ReadPicture(table, batch.set, number, read, true);
-                item = &read;
-            }
-            const std::string base = PictureBaseName(batch.target.folder, batch.target.prefix, batch.set, number);
+        // Without a picture on display (or with a number no picture has)
+        // item 0 is read like the others, and a bad number fails with the
+        // reader's range text.
+        std::shared_ptr<PictureImage> owned;
+        const PictureImage* item = current;
+        if (i > 0 || item == nullptr || number < 0) {
+            owned = std::make_shared<PictureImage>();
+            ReadPicture(table, batch.set, number, *owned, true);
+            item = owned.get();
+        }
+        return [&target, &global, set = batch.set, number, item, owned](std::int32_t& files) {
+            const std::string base = PictureBaseName(target.folder, target.prefix, set, number);
             const Palette& palette = ChoosePalette(item->ownPalette, global);
-            if (batch.target.gif) {
+            if (target.gif) {
                 SavePictureAsGif(base, *item, palette);
             } else {
                 WriteBmp(base, *item, palette);
             }
-        } catch (const std::exception& error) {
-            result.failure = error.what();
-            break;
-        }
-        ++result.itemsWritten;
-        ++result.filesWritten;
-        Report(progress, i + 1, total);
-    }
-    return result;
+            ++files;
+        };
+    });
 }
 
 BatchResult ExportAnimations(const AnimationBatch& batch, const LoadedAnimation* current, AnimationLibrary& library,
                              const ArchiveTable& table, const Palette& global, BatchProgress* progress) {
-    BatchResult result;
     const std::int64_t end = std::int64_t{RecordBase(batch.set)} + AnimationCount(table, batch.set);
     const std::int32_t total = Total(batch.firstRecord, batch.count, end);
-    LoadedAnimation loaded;
-    for (std::int32_t i = 0; i < total; ++i) {
-        if (Cancelled(progress)) {
-            result.cancelled = true;
-            break;
-        }
+    const ExportTarget& target = batch.target;
+    return RunBatch(total, target.jobs, progress, [&](std::int32_t i) -> ItemWrite {
         const std::int32_t record = batch.firstRecord + i;
+        std::shared_ptr<LoadedAnimation> loaded;
         const LoadedAnimation* item = current;
         if (record < RecordBase(batch.set)) {
             item = nullptr;  // never offered to the user, so never exported
         } else if (i > 0 || item == nullptr) {
             try {
-                library.LoadAnimation(batch.set, record, batch.direction, batch.action, loaded);
-                NormaliseRunOffsets(loaded.runs);
-                item = &loaded;
+                loaded = std::make_shared<LoadedAnimation>();
+                library.LoadAnimation(batch.set, record, batch.direction, batch.action, *loaded);
+                NormaliseRunOffsets(loaded->runs);
+                item = loaded.get();
             } catch (const std::exception&) {
                 item = nullptr;
             }
         }
         // A sequence without frames has no delays and nothing to show: it
         // is skipped like one that failed to load.
-        const auto delays = item != nullptr ? RunDelays(item->sequence, item->runs) : std::nullopt;
-        if (!delays || item->runs.empty()) {
-            ++result.itemsSkipped;
-            Report(progress, i + 1, total);
-            continue;
-        }
+        auto delays = item != nullptr ? RunDelays(item->sequence, item->runs) : std::nullopt;
+        if (!delays || item->runs.empty()) return nullptr;
 
-        try {
-            const std::string base = AnimationBaseName(batch.target.folder, batch.target.prefix, batch.set, record,
-                                                       batch.direction, batch.action);
+        return [&target, &global, &batch, record, item, loaded, delays = std::move(*delays)](std::int32_t& files) {
+            const std::string base =
+                AnimationBaseName(target.folder, target.prefix, batch.set, record, batch.direction, batch.action);
             const Palette& palette = ChoosePalette(item->palette, global);
-            if (batch.target.gif) {
-                SaveAnimationAsGif(base, item->runs, *delays, palette);
-                ++result.filesWritten;
+            if (target.gif) {
+                SaveAnimationAsGif(base, item->runs, delays, palette);
+                ++files;
             } else {
-                SaveAnimationAsBmps(base, item->runs, palette, &result.filesWritten);
+                SaveAnimationAsBmps(base, item->runs, palette, &files);
             }
-        } catch (const std::exception& error) {
-            result.failure = error.what();
-            break;
-        }
-        ++result.itemsWritten;
-        Report(progress, i + 1, total);
-    }
-    return result;
+        };
+    });
 }
 
 }  // namespace kavelo

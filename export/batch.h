@@ -12,11 +12,13 @@
 namespace kavelo {
 
 // Where and how a batch writes: the folder (empty, or ending with a
-// separator), the file-name prefix and the format.
+// separator), the file-name prefix, the format, and how many threads encode
+// and write the items (1 or less: all on the calling thread).
 struct ExportTarget {
     std::string folder;
     std::string prefix;
     bool gif = false;
+    std::int32_t jobs = 1;
 };
 
 // Pictures first, first + 1, … of one DataSet, count of them at most.
@@ -40,7 +42,7 @@ struct AnimationBatch {
 
 // How a long batch reports to whoever runs it: the window shows a progress
 // dialog, the command line a progress line. Both calls come from the thread
-// that runs the batch, between items.
+// that runs the batch, between items, in item order.
 class BatchProgress {
 public:
     virtual ~BatchProgress() = default;
@@ -63,6 +65,13 @@ struct BatchResult {
 // display (its own palette included), or, when there is none, read like the
 // others. The batch stops quietly at the end of the DataSet; a failure to
 // read or write a picture ends it, keeping the files already written.
+// Both batches read the archives on the calling thread only (the
+// ArchiveTable's files are shared). With target.jobs above 1, that many
+// threads encode and write the items read: the files, their names and bytes
+// are those of one thread, and the results are taken in item order, so a
+// failure ends the batch with the text of the first failing item in order,
+// every item before it written. Items after it that were already being
+// written when it failed may be written too; none is started after it.
 BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* current, ArchiveTable& table,
                            const Palette& global, BatchProgress* progress = nullptr);
 

@@ -1,41 +1,69 @@
 #include "lzw.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "pixel_view.h"
 
 namespace kavelo {
 
 namespace {
-constexpr std::int16_t kNoCode = -1;
+// No code: 0, never a code that was added (those start at 258).
+constexpr std::uint16_t kNoCode = 0;
 constexpr std::size_t kDictionarySize = std::size_t{kCodeLimit} * 256;
+constexpr int kIndexShift = 12;  // byte × 4096 + prefix
+static_assert(std::size_t{1} << kIndexShift == kCodeLimit);
+// A word store writes 8 bytes and keeps 4: the stream's storage has this
+// much room past its last byte.
+constexpr std::size_t kStoreSlack = 8;
+// A stream storage larger than this (pictures beyond about 800 × 800) is
+// released after use rather than kept for the thread's next picture.
+constexpr std::size_t kKeptStreamBytes = std::size_t{1} << 20;
+
+// The bits an encoding can put: at most one code per pixel, a Clear per
+// 3 837 codes, the first Clear, the last string and the End code, none wider
+// than 12 bits.
+std::size_t MaxBits(std::size_t pixels) {
+    const std::size_t codes = pixels + pixels / (kLastCode + 1 - kFirstFreeCode) + 4;
+    return codes * kMaxCodeWidth;
+}
 }  // namespace
 
-void GifBitBuffer::PutCode(int width, std::uint32_t code) {
-    while (width > 0) {
-        // A byte the stream enters for the first time starts empty.
-        if (bitCount_ == 0) block_[static_cast<std::size_t>(byteCount_)] = 0;
-        const int take = std::min(8 - bitCount_, width);
-        const std::uint32_t bits = code & ((1u << take) - 1u);
-        block_[static_cast<std::size_t>(byteCount_)] |= static_cast<std::uint8_t>(bits << bitCount_);
-        code >>= take;
-        width -= take;
-        bitCount_ += take;
-        if (bitCount_ == 8) {
-            bitCount_ = 0;
-            if (++byteCount_ == static_cast<std::int32_t>(kSubBlockSize)) FlushBlock();
-        }
-    }
+GifBitBuffer::GifBitBuffer(std::vector<std::uint8_t>& packed, std::size_t maxBits) : packed_(packed) {
+    const std::size_t size = maxBits / 8 + 1 + kStoreSlack;
+    // Grown, never shrunk: the bytes it holds are overwritten, not read.
+    if (packed_.size() < size) packed_.resize(size);
 }
 
-void GifBitBuffer::FlushBlock() {
-    const std::int32_t n = byteCount_ + (bitCount_ > 0 ? 1 : 0);
-    if (n > 0) {
-        out_.push_back(static_cast<std::uint8_t>(n));
-        out_.insert(out_.end(), block_.begin(), block_.begin() + n);
+void GifBitBuffer::StoreWord() {
+    const auto word = static_cast<std::uint32_t>(bits_);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(packed_.data() + bytes_, &word, sizeof word);
+    } else {
+        for (std::size_t i = 0; i < sizeof word; ++i) packed_[bytes_ + i] = static_cast<std::uint8_t>(word >> (8 * i));
     }
-    byteCount_ = 0;
+    bytes_ += sizeof word;
+}
+
+void GifBitBuffer::FlushBlocks(std::vector<std::uint8_t>& out) {
+    // The bits still pending: whole bytes, then a partly filled last one.
+    for (; bitCount_ > 0; bitCount_ -= std::min(bitCount_, 8)) {
+        packed_[bytes_++] = static_cast<std::uint8_t>(bits_);
+        bits_ >>= 8;
+    }
     bitCount_ = 0;
+    const std::size_t blocks = (bytes_ + kSubBlockSize - 1) / kSubBlockSize;
+    std::size_t at = out.size();
+    out.reserve(at + bytes_ + blocks + 1);
+    out.resize(at + bytes_ + blocks);
+    for (std::size_t from = 0; from < bytes_; from += kSubBlockSize) {
+        const std::size_t n = std::min(kSubBlockSize, bytes_ - from);
+        out[at++] = static_cast<std::uint8_t>(n);
+        std::memcpy(out.data() + at, packed_.data() + from, n);
+        at += n;
+    }
+    bytes_ = 0;
 }
 
 void LzwEncoder::ForgetAddedCodes() {
@@ -47,16 +75,18 @@ void LzwEncoder::Encode(std::int32_t width, std::int32_t height, std::span<const
                         std::vector<std::uint8_t>& out) {
     out.clear();
     const bool empty = width <= 0 || height <= 0;
+    std::size_t pixelCount = 0;
     if (!empty) {
         CheckPixelView({width, height, pixels});
-        out.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     }
+    GifBitBuffer bits(packed_, MaxBits(pixelCount));
+    // The output is sized once, when the length of the stream is known.
     out.push_back(kLzwMinimumCodeSize);
-    GifBitBuffer bits(out);
     bits.PutCode(kInitialCodeWidth, kClearCode);
     if (empty) {
         bits.PutCode(kInitialCodeWidth, kEndCode);
-        bits.FlushBlock();
+        bits.FlushBlocks(out);
         out.push_back(kBlockTerminator);
         return;
     }
@@ -68,49 +98,65 @@ void LzwEncoder::Encode(std::int32_t width, std::int32_t height, std::span<const
     } else {
         ForgetAddedCodes();
     }
+    std::uint16_t* const dictionary = dictionary_.data();
+    std::uint32_t nextCode = kFirstFreeCode;
     int codeWidth = kInitialCodeWidth;
-    std::int32_t current = -1;
+    // The code count at which the width grows: 2^width + 1.
+    std::uint32_t widenAt = (1u << codeWidth) + 1u;
     const std::size_t rowLength = static_cast<std::size_t>(width);
 
     // GIF images run top to bottom; the rows are stored bottom row first.
     // A string runs on across the end of a row.
-    for (std::size_t row = static_cast<std::size_t>(height); row-- > 0;) {
+    std::size_t row = static_cast<std::size_t>(height) - 1;
+    std::uint32_t current = pixels[row * rowLength];
+    std::size_t x = 1;
+    for (;;) {
         const std::uint8_t* pixel = pixels.data() + row * rowLength;
-        for (std::size_t x = 0; x < rowLength; ++x) {
+        for (; x < rowLength; ++x) {
             const std::uint32_t p = pixel[x];
-            if (current < 0) {
-                current = static_cast<std::int32_t>(p);
-                continue;
-            }
-            const std::uint32_t index = static_cast<std::uint32_t>(current) * 256u + p;
-            const std::int16_t candidate = dictionary_[index];
+            // The row of the byte is found without waiting for the last
+            // lookup; only the load of the entry does.
+            const std::uint16_t* const row = dictionary + (std::size_t{p} << kIndexShift);
+            const std::uint32_t candidate = row[current];
             if (candidate != kNoCode) {
                 current = candidate;
                 continue;
             }
-            dictionary_[index] = static_cast<std::int16_t>(nextCode_);
-            addedAt_[nextCode_] = index;
-            bits.PutCode(codeWidth, static_cast<std::uint32_t>(current));
-            ++nextCode_;
+            const std::uint32_t index = (p << kIndexShift) | current;
+            dictionary[index] = static_cast<std::uint16_t>(nextCode);
+            addedAt_[nextCode] = index;
+            bits.PutCode(codeWidth, current);
+            ++nextCode;
             // Codes widen after code 512 (1 024, 2 048) has been added, not
             // before: a decoder builds its table one code behind us and
             // widens when it has added 511.
-            if (nextCode_ == (1u << codeWidth) + 1u) ++codeWidth;
-            if (nextCode_ == kLastCode + 1) {
-                bits.PutCode(codeWidth, kClearCode);
-                ForgetAddedCodes();
-                codeWidth = kInitialCodeWidth;
+            if (nextCode == widenAt) {
+                ++codeWidth;
+                widenAt = (1u << codeWidth) + 1u;
             }
-            current = static_cast<std::int32_t>(p);
+            if (nextCode == kLastCode + 1) {
+                bits.PutCode(codeWidth, kClearCode);
+                nextCode_ = nextCode;
+                ForgetAddedCodes();
+                nextCode = kFirstFreeCode;
+                codeWidth = kInitialCodeWidth;
+                widenAt = (1u << codeWidth) + 1u;
+            }
+            current = p;
         }
+        if (row == 0) break;
+        --row;
+        x = 0;
     }
+    nextCode_ = nextCode;
     // The End code follows at the width in force, even when the last code
     // added reached 2^width - 1; the bit a decoder that widens by its own
     // count reads beyond it is then 0.
-    bits.PutCode(codeWidth, static_cast<std::uint32_t>(current));
+    bits.PutCode(codeWidth, current);
     bits.PutCode(codeWidth, kEndCode);
-    bits.FlushBlock();
+    bits.FlushBlocks(out);
     out.push_back(kBlockTerminator);
+    if (packed_.size() > kKeptStreamBytes) std::vector<std::uint8_t>().swap(packed_);
 }
 
 void EncodeLzw(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> pixels,
