@@ -32,6 +32,7 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    std::filesystem::path path_;  // for Length()
 };
 
 }  // namespace kavelo

@@ -33,6 +33,29 @@ std::vector<std::uint8_t> LargeRunPixels(int width, int height) {
     return pixels;
 }
 
+std::vector<std::uint8_t> ScenePixels(int width, int height) {
+    std::vector<std::uint8_t> pixels = LargeRunPixels(width, height);
+    std::uint32_t seed = 24680;
+    // Texture: a speckle of a neighbouring shade on about one pixel in six.
+    for (auto& p : pixels) {
+        seed = seed * 1103515245u + 12345u;
+        if ((seed >> 16) % 6 == 0) p = static_cast<std::uint8_t>(p + 1 + (seed >> 8) % 3);
+    }
+    const int spriteWidth = 64;
+    const int spriteHeight = 96;
+    const std::vector<std::uint8_t> sprite = SpritePixels(spriteWidth, spriteHeight);
+    for (int k = 0; k < 12; ++k) {
+        const int left = (k * 211) % (width - spriteWidth);
+        const int bottom = (k * 137) % (height - spriteHeight);
+        for (int y = 0; y < spriteHeight; ++y)
+            for (int x = 0; x < spriteWidth; ++x) {
+                const std::uint8_t p = sprite[static_cast<std::size_t>(y * spriteWidth + x)];
+                if (p != 0) pixels[static_cast<std::size_t>((bottom + y) * width + left + x)] = p;
+            }
+    }
+    return pixels;
+}
+
 std::vector<std::uint8_t> NoisePixels(int width, int height) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
     std::uint32_t seed = 987654321u;
@@ -48,12 +71,11 @@ std::vector<std::uint8_t> NoisePixels(int width, int height) {
 namespace {
 struct ScaledSampleHolder {
     SampleInstallation sample;
-    ScaledSampleHolder() {
-        const char* env = std::getenv("KAVELO_BENCH_SCALE");
+    ScaledSampleHolder(const char* name, int scale) {
         demo::SampleOptions options;
-        options.scale = env != nullptr ? std::atoi(env) : 20;
-        if (options.scale < 1) options.scale = 1;
-        sample.root = std::filesystem::temp_directory_path() / ("kavelo-bench-" + std::to_string(::getpid()));
+        options.scale = scale < 1 ? 1 : scale;
+        sample.root = std::filesystem::temp_directory_path() /
+                      ("kavelo-bench-" + std::string(name) + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(sample.root);
         demo::WriteSampleGame(sample.root, options);
     }
@@ -65,7 +87,13 @@ struct ScaledSampleHolder {
 }  // namespace
 
 const SampleInstallation& ScaledSample() {
-    static ScaledSampleHolder holder;
+    const char* env = std::getenv("KAVELO_BENCH_SCALE");
+    static ScaledSampleHolder holder("sample", env != nullptr ? std::atoi(env) : 20);
+    return holder.sample;
+}
+
+const SampleInstallation& BatchSample() {
+    static ScaledSampleHolder holder("batch", kBatchSampleScale);
     return holder.sample;
 }
 

@@ -11,6 +11,9 @@ namespace kavelo::bench {
 std::vector<std::uint8_t> SpritePixels(int width, int height);
 // A picture of long runs (a map of large flat areas).
 std::vector<std::uint8_t> LargeRunPixels(int width, int height);
+// A 640 × 480 scene: flat ground of a few colours with speckled texture,
+// and sprites scattered over it.
+std::vector<std::uint8_t> ScenePixels(int width, int height);
 // Deterministic noise: the worst case for run-length and LZW coding.
 std::vector<std::uint8_t> NoisePixels(int width, int height);
 
@@ -20,5 +23,9 @@ struct SampleInstallation {
 // A sample installation written once per process into a temporary folder
 // (scale from KAVELO_BENCH_SCALE, default 20) and removed at exit.
 const SampleInstallation& ScaledSample();
+// A larger installation for the batch export, written once per process: a
+// few thousand pictures and animations in every edition.
+const SampleInstallation& BatchSample();
+inline constexpr int kBatchSampleScale = 1250;  // 15 000 pictures and 5 000 animations per edition
 
 }  // namespace kavelo::bench

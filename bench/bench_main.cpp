@@ -1,16 +1,80 @@
 #include <benchmark/benchmark.h>
 
+#include "child_process.h"
 #include "ratio_reporter.h"
 
 int main(int argc, char** argv) {
+    // First, while the process is small: see child_process.h.
+    kavelo::bench::StartLauncher();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     using kavelo::bench::RatioReporter;
-    RatioReporter reporter({
-        {"decode typical sprite vs memcpy", "BM_DecodeSprite", "BM_MemcpySprite"},
-        {"decode large runs vs memcpy", "BM_DecodeLargeRuns", "BM_MemcpyLargeRuns"},
-        {"decode raw record vs memcpy", "BM_DecodeRaw", "BM_MemcpyRaw"},
-    });
+    constexpr double kMB = 1e6;
+    constexpr double kMaxPeakMiB = 64;
+    RatioReporter reporter(
+        {
+            {"ReadPicture, every picture of the sample", "BM_ReadPictureAll", "read_rate", "MB/s", kMB},
+            {"memcpy of the same output", "BM_ReadPictureAll", "memcpy_rate", "MB/s", kMB},
+            {"DecodePicture, typical sprite 64 × 96", "BM_DecodeSprite", "decode_rate", "MB/s", kMB},
+            {"memcpy of the same output", "BM_DecodeSprite", "memcpy_rate", "MB/s", kMB},
+            {"DecodePicture, large runs 640 × 480", "BM_DecodeLargeRuns", "decode_rate", "MB/s", kMB},
+            {"memcpy of the same output", "BM_DecodeLargeRuns", "memcpy_rate", "MB/s", kMB},
+            {"DecodePicture, raw record 640 × 480", "BM_DecodeRaw", "decode_rate", "MB/s", kMB},
+            {"memcpy of the same output", "BM_DecodeRaw", "memcpy_rate", "MB/s", kMB},
+            {"EncodeLzw, sprite 64 × 96", "BM_LzwSprite", "EncodeLzw_rate", "Mpixel/s", kMB},
+            {"giflib, sprite 64 × 96", "BM_LzwSprite", "giflib_rate", "Mpixel/s", kMB},
+            {"EncodeLzw, picture 640 × 480", "BM_LzwPicture", "EncodeLzw_rate", "Mpixel/s", kMB},
+            {"giflib, picture 640 × 480", "BM_LzwPicture", "giflib_rate", "Mpixel/s", kMB},
+            {"EncodeLzw, noise 640 × 480", "BM_LzwNoise", "EncodeLzw_rate", "Mpixel/s", kMB},
+            {"giflib, noise 640 × 480", "BM_LzwNoise", "giflib_rate", "Mpixel/s", kMB},
+            {"export-pictures BMP, --jobs 1", "BM_ExportPicturesBmp", "jobs1_rate", "items/s"},
+            {"export-pictures BMP, --jobs 2", "BM_ExportPicturesBmp", "jobs2_rate", "items/s"},
+            {"plain fwrite of the same BMP files", "BM_ExportPicturesBmp", "fwrite_rate", "items/s"},
+            {"plain fwrite of the same BMP files, two threads", "BM_ExportPicturesBmp", "fwrite2_rate", "items/s"},
+            {"export-pictures GIF, --jobs 1", "BM_ExportPicturesGif", "jobs1_rate", "items/s"},
+            {"export-pictures GIF, --jobs 2", "BM_ExportPicturesGif", "jobs2_rate", "items/s"},
+            {"plain fwrite of the same GIF files", "BM_ExportPicturesGif", "fwrite_rate", "items/s"},
+            {"plain fwrite of the same GIF files, two threads", "BM_ExportPicturesGif", "fwrite2_rate", "items/s"},
+            {"export-animations GIF, --jobs 1", "BM_ExportAnimationsGif", "jobs1_rate", "items/s"},
+            {"export-animations GIF, --jobs 2", "BM_ExportAnimationsGif", "jobs2_rate", "items/s"},
+            {"plain fwrite of the same animated GIFs", "BM_ExportAnimationsGif", "fwrite_rate", "items/s"},
+            {"plain fwrite of the same animated GIFs, two threads", "BM_ExportAnimationsGif", "fwrite2_rate",
+             "items/s"},
+            {"peak memory of kavelo-cli export-pictures BMP, 500 items", "BM_PeakPicturesBmp/500", "peak_MiB", "MiB",
+             1, kMaxPeakMiB},
+            {"peak memory of kavelo-cli export-pictures BMP, 5000 items", "BM_PeakPicturesBmp/5000", "peak_MiB", "MiB",
+             1, kMaxPeakMiB},
+            {"peak memory of kavelo-cli export-pictures GIF, 500 items", "BM_PeakPicturesGif/500", "peak_MiB", "MiB",
+             1, kMaxPeakMiB},
+            {"peak memory of kavelo-cli export-pictures GIF, 5000 items", "BM_PeakPicturesGif/5000", "peak_MiB", "MiB",
+             1, kMaxPeakMiB},
+            {"peak memory of kavelo-cli export-animations GIF, 500 items", "BM_PeakAnimationsGif/500", "peak_MiB",
+             "MiB", 1, kMaxPeakMiB},
+            {"peak memory of kavelo-cli export-animations GIF, 5000 items", "BM_PeakAnimationsGif/5000", "peak_MiB",
+             "MiB", 1, kMaxPeakMiB},
+        },
+        {
+            {"ReadPicture vs memcpy", "BM_ReadPictureAll", "read_vs_memcpy"},
+            {"DecodePicture vs memcpy, typical sprite", "BM_DecodeSprite", "decode_vs_memcpy", 0.25},
+            {"DecodePicture vs memcpy, large runs", "BM_DecodeLargeRuns", "decode_vs_memcpy", 0.5},
+            {"DecodePicture vs memcpy, raw record", "BM_DecodeRaw", "decode_vs_memcpy"},
+            {"EncodeLzw vs giflib, sprite", "BM_LzwSprite", "EncodeLzw_vs_giflib", 2.0},
+            {"EncodeLzw vs giflib, 640 × 480 picture", "BM_LzwPicture", "EncodeLzw_vs_giflib", 2.0},
+            {"EncodeLzw vs giflib, noise", "BM_LzwNoise", "EncodeLzw_vs_giflib", 1.0},
+            // Within 1.3 times the plain-write time is a speed ratio of 1 / 1.3,
+            // within twice one of 0.5.
+            {"export-pictures BMP (--jobs 1) vs plain fwrite", "BM_ExportPicturesBmp", "jobs1_vs_fwrite", 1 / 1.3},
+            {"export-pictures GIF (--jobs 1) vs plain fwrite", "BM_ExportPicturesGif", "jobs1_vs_fwrite", 0.5},
+            {"export-animations GIF (--jobs 1) vs plain fwrite", "BM_ExportAnimationsGif", "jobs1_vs_fwrite", 0.5},
+            {"export-pictures BMP, --jobs 2 vs --jobs 1", "BM_ExportPicturesBmp", "jobs2_vs_jobs1", 1.6},
+            {"export-pictures GIF, --jobs 2 vs --jobs 1", "BM_ExportPicturesGif", "jobs2_vs_jobs1", 1.6},
+            {"export-animations GIF, --jobs 2 vs --jobs 1", "BM_ExportAnimationsGif", "jobs2_vs_jobs1", 1.6},
+            // What this machine allowed during the run: CPU work, and file
+            // writing, on two threads against one.
+            {"machine: CPU work on two threads vs one", "BM_TwoCores", "two_vs_one"},
+            {"machine: plain fwrite on two threads vs one (BMP files)", "BM_ExportPicturesBmp", "fwrite2_vs_fwrite"},
+            {"machine: plain fwrite on two threads vs one (GIF files)", "BM_ExportPicturesGif", "fwrite2_vs_fwrite"},
+        });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and prints every figure and every ratio of one run.
-# Build first with ./test.sh (or any build into build/).
+# Runs the benchmarks and prints every figure and every ratio of one run,
+# the summary as Markdown tables at the end. Build first with ./test.sh (or
+# any build into build/; KAVELO_BUILD names another build folder).
+# Extra arguments go to the benchmark program, e.g. --benchmark_filter=Lzw.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAVELO_BUILD:-$root/build}"
