@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace kavelo {
 
 // One archive file held open for reading. Readers use only its length,
 // absolute and relative positioning and reads that return what they got.
+// Reads go through a window of the file read ahead, so that records read
+// one after another, a few bytes at a time, cost no system call each.
 class ArchiveFile {
 public:
     ArchiveFile() = default;
@@ -31,8 +34,13 @@ public:
     std::size_t Read(void* buffer, std::size_t size);
 
 private:
+    bool Fill(std::uint64_t position);
+
     std::FILE* file_ = nullptr;
-    std::filesystem::path path_;  // for Length()
+    std::uint64_t position_ = 0;          // where the next read starts
+    std::vector<std::uint8_t> window_;    // file bytes from windowStart_ on
+    std::size_t windowSize_ = 0;          // of them valid
+    std::uint64_t windowStart_ = 0;
 };
 
 }  // namespace kavelo

@@ -3,6 +3,7 @@
 // implementations of the same rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "archive_error.h"
+#include "archive_file.h"
 #include "batch.h"
 #include "catalogue.h"
 #include "export_command.h"
@@ -226,6 +228,44 @@ TEST(FastLzwTest, GivesTheBytesOfThePlainEncoder) {
             EncodeLzw(size.width, size.height, pixels, out);
             ASSERT_EQ(out, EncodePlainly(size.width, size.height, pixels))
                 << size.width << " x " << size.height << ", kind " << kind;
+        }
+    }
+}
+
+// ---- Archive reads through the read-ahead window ----
+
+TEST(ArchiveFileWindowTest, ReadsAnywhereGiveTheFileBytes) {
+    test::TempDir dir;
+    std::vector<std::uint8_t> bytes(100'000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + i / 256);
+    demo::WriteFile(dir.path() / "a.bin", bytes);
+    ArchiveFile file;
+    ASSERT_TRUE(file.Open(dir.path() / "a.bin"));
+    EXPECT_EQ(file.Length(), bytes.size());
+    std::mt19937 random(5);
+    std::uint64_t position = 0;
+    for (int k = 0; k < 3000; ++k) {
+        if (random() % 3 == 0) {
+            position = random() % (bytes.size() + 100);  // sometimes past the end
+            ASSERT_TRUE(file.Seek(position));
+        } else if (random() % 2 == 0) {
+            const std::int64_t delta = static_cast<std::int64_t>(random() % 2000) - 1000;
+            const bool possible = delta >= 0 || static_cast<std::uint64_t>(-delta) <= position;
+            ASSERT_EQ(file.SeekRelative(delta), possible);
+            if (possible) position = static_cast<std::uint64_t>(static_cast<std::int64_t>(position) + delta);
+        }
+        // Mostly record-sized reads, sometimes one larger than the window.
+        const std::size_t size = random() % 10 == 0 ? 20'000 + random() % 30'000 : 1 + random() % 60;
+        std::vector<std::uint8_t> got(size, 0xAB);
+        const std::size_t n = file.Read(got.data(), size);
+        const std::size_t expected = position >= bytes.size() ? 0 : std::min<std::size_t>(size, bytes.size() - position);
+        ASSERT_EQ(n, expected) << "read " << size << " at " << position;
+        ASSERT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(n),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(position, bytes.size()))));
+        position += n;
+        // The length asked between reads leaves the position alone.
+        if (k % 7 == 0) {
+            EXPECT_EQ(file.Length(), bytes.size());
         }
     }
 }
