@@ -109,8 +109,9 @@ ItemOutcome Read(const ItemRead& read, std::int32_t i, ItemWrite& write) {
 }
 
 // Threads that run item writes and keep their outcomes until the batch's
-// thread takes them in item order. The destructor drops the writes not yet
-// started and waits for those running.
+// thread takes them in item order; that thread writes queued items too
+// instead of waiting. The destructor drops the writes not yet started and
+// waits for those running.
 class WritePool {
 public:
     explicit WritePool(std::int32_t threads) {
@@ -153,6 +154,20 @@ public:
         return outcome;
     }
 
+    // Runs a write that no thread has started yet on the calling thread;
+    // false when there is none.
+    bool RunOne() {
+        std::pair<std::int32_t, ItemWrite> job;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty()) return false;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        Execute(job);
+        return true;
+    }
+
 private:
     void Work() {
         for (;;) {
@@ -164,26 +179,30 @@ private:
                 job = std::move(queue_.front());
                 queue_.pop_front();
             }
-            ItemOutcome outcome;
-            // After a failed item nothing later is started: one thread
-            // would have stopped there.
-            if (job.first > firstFailed_.load()) {
-                outcome.state = ItemOutcome::State::NotStarted;
-            } else {
-                outcome = RunWrite(job.second);
-                if (outcome.state == ItemOutcome::State::Failed) {
-                    std::int32_t seen = firstFailed_.load();
-                    while (job.first < seen && !firstFailed_.compare_exchange_weak(seen, job.first)) {
-                    }
+            Execute(job);
+        }
+    }
+
+    void Execute(std::pair<std::int32_t, ItemWrite>& job) {
+        ItemOutcome outcome;
+        // After a failed item nothing later is started: one thread would
+        // have stopped there.
+        if (job.first > firstFailed_.load()) {
+            outcome.state = ItemOutcome::State::NotStarted;
+        } else {
+            outcome = RunWrite(job.second);
+            if (outcome.state == ItemOutcome::State::Failed) {
+                std::int32_t seen = firstFailed_.load();
+                while (job.first < seen && !firstFailed_.compare_exchange_weak(seen, job.first)) {
                 }
             }
-            job.second = nullptr;  // the item's pictures go now, not at the next item
-            {
-                std::lock_guard lock(mutex_);
-                done_.emplace(job.first, std::move(outcome));
-            }
-            finished_.notify_all();
         }
+        job.second = nullptr;  // the item's pictures go now, not at the next item
+        {
+            std::lock_guard lock(mutex_);
+            done_.emplace(job.first, std::move(outcome));
+        }
+        finished_.notify_all();
     }
 
     std::mutex mutex_;
@@ -201,7 +220,10 @@ private:
 constexpr std::int32_t kItemsInFlightPerJob = 2;
 
 // The one loop of both batches: read item i on this thread, encode and write
-// it (here, or on jobs threads), count the outcomes in item order.
+// it here or on one of jobs - 1 more threads, count the outcomes in item
+// order. This thread writes too when it has read far enough ahead: with no
+// second core free, two threads handing every item over took up to half as
+// long again as one thread alone.
 BatchResult RunBatch(std::int32_t total, std::int32_t jobs, BatchProgress* progress, const ItemRead& read) {
     Tally tally(total, progress);
     if (jobs <= 1 || total <= 1) {
@@ -215,16 +237,21 @@ BatchResult RunBatch(std::int32_t total, std::int32_t jobs, BatchProgress* progr
         return tally.result();
     }
 
-    WritePool pool(jobs);
+    WritePool pool(jobs - 1);
     const std::int32_t window = jobs * kItemsInFlightPerJob;
     std::int32_t counted = 0;  // items whose outcome has been counted
     std::int32_t readCount = 0;  // items read
     bool ended = false;        // a failure has been counted
-    // Counts the outcomes that are ready, in order; with wait, at least one.
+    // Counts the outcomes that are ready, in order; with wait, at least one,
+    // writing queued items meanwhile.
     auto countReady = [&](bool wait) {
         while (!ended && counted < readCount) {
-            std::optional<ItemOutcome> outcome = pool.Take(counted, wait);
-            if (!outcome) return;
+            std::optional<ItemOutcome> outcome = pool.Take(counted, false);
+            if (!outcome) {
+                if (!wait) return;
+                if (pool.RunOne()) continue;
+                outcome = pool.Take(counted, true);
+            }
             wait = false;
             if (!tally.Add(counted, *outcome)) ended = true;
             ++counted;
