@@ -154,9 +154,9 @@ void RunBatch(benchmark::State& state, Kind kind) {
 void BM_ExportPicturesBmp(benchmark::State& state) { RunBatch(state, Kind::PicturesBmp); }
 void BM_ExportPicturesGif(benchmark::State& state) { RunBatch(state, Kind::PicturesGif); }
 void BM_ExportAnimationsGif(benchmark::State& state) { RunBatch(state, Kind::AnimationsGif); }
-BENCHMARK(BM_ExportPicturesBmp)->Iterations(7)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportPicturesGif)->Iterations(7)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportAnimationsGif)->Iterations(7)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPicturesBmp)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPicturesGif)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportAnimationsGif)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void RunPeak(benchmark::State& state, Kind kind) {
     const auto count = static_cast<std::int32_t>(state.range(0));
