@@ -62,7 +62,7 @@ public:
             if (figure.maximum > 0)
                 goal = "under " + Number("%.0f", figure.maximum) + " " + figure.unit + ": " +
                        (value < figure.maximum ? "met" : "NOT met");
-            std::printf("| %s | %s %s | %s |\n", figure.title.c_str(), Number("%.4g", value).c_str(),
+            std::printf("| %s | %s %s | %s |\n", figure.title.c_str(), Number(value >= 1000 ? "%.0f" : "%.3g", value).c_str(),
                         figure.unit.c_str(), goal.c_str());
         }
         std::printf("\n| ratio (how many times faster) | value | goal |\n| --- | ---: | --- |\n");
