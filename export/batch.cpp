@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -114,8 +115,13 @@ ItemOutcome Read(const ItemRead& read, std::int32_t i, ItemWrite& write) {
 // waits for those running.
 class WritePool {
 public:
+    // A system that refuses more threads gets the batch with those it gave:
+    // the batch's own thread writes whatever no other thread takes.
     explicit WritePool(std::int32_t threads) {
-        for (std::int32_t t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
+        try {
+            for (std::int32_t t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+        }
     }
     ~WritePool() {
         {
