@@ -46,7 +46,7 @@ void GifBitBuffer::StoreWord() {
     bytes_ += sizeof word;
 }
 
-void GifBitBuffer::FlushBlocks(std::vector<std::uint8_t>& out) {
+void GifBitBuffer::FlushBlock(std::vector<std::uint8_t>& out) {
     // The bits still pending: whole bytes, then a partly filled last one.
     for (; bitCount_ > 0; bitCount_ -= std::min(bitCount_, 8)) {
         packed_[bytes_++] = static_cast<std::uint8_t>(bits_);
@@ -86,7 +86,7 @@ void LzwEncoder::Encode(std::int32_t width, std::int32_t height, std::span<const
     bits.PutCode(kInitialCodeWidth, kClearCode);
     if (empty) {
         bits.PutCode(kInitialCodeWidth, kEndCode);
-        bits.FlushBlocks(out);
+        bits.FlushBlock(out);
         out.push_back(kBlockTerminator);
         return;
     }
@@ -154,7 +154,7 @@ void LzwEncoder::Encode(std::int32_t width, std::int32_t height, std::span<const
     // count reads beyond it is then 0.
     bits.PutCode(codeWidth, current);
     bits.PutCode(codeWidth, kEndCode);
-    bits.FlushBlocks(out);
+    bits.FlushBlock(out);
     out.push_back(kBlockTerminator);
     if (packed_.size() > kKeptStreamBytes) std::vector<std::uint8_t>().swap(packed_);
 }

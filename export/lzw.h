@@ -48,7 +48,7 @@ public:
     // Appends the stream to out as sub-blocks, a partly filled last byte
     // included (its unused high bits 0), with room reserved for one more
     // byte (the terminator); nothing when nothing was put.
-    void FlushBlocks(std::vector<std::uint8_t>& out);
+    void FlushBlock(std::vector<std::uint8_t>& out);
 
 private:
     void StoreWord();
