@@ -19,8 +19,8 @@
 
 #include "bench_data.h"
 #include "child_process.h"
-#include "paired.h"
 #include "export_command.h"
+#include "paired.h"
 
 namespace kavelo::bench {
 namespace {
@@ -37,7 +37,6 @@ const char* FolderName(Kind kind) {
         default: return "out-animations-gif";
     }
 }
-
 
 // Pictures of the base edition; animations of V3 (hidden palettes, mirrored
 // directions), walking in direction 1: four runs each.
