@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -30,11 +31,23 @@ struct RunResult {
     std::string err;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer reserves its shadow memory up front and cannot run under
+// a limit of the address space: its allocator refuses large blocks instead.
+std::string MemoryLimit() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string("export ASAN_OPTIONS='") + (options != nullptr ? options : "") +
+           ":allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(std::stoi(kMemoryLimitKiB) / 1024) + "'";
+}
+#else
+std::string MemoryLimit() { return std::string("ulimit -v ") + kMemoryLimitKiB; }
+#endif
+
 // Runs kavelo-cli through the shell with resource limits, in folder.
 RunResult RunCli(const std::filesystem::path& folder, const std::string& arguments, const std::string& limits = "") {
     const auto errFile = folder / "stderr.txt";
-    const std::string command = "cd '" + folder.string() + "' && ulimit -v " + kMemoryLimitKiB + " " + limits +
-                                " && '" KAVELO_CLI "' " + arguments + " 2>'" + errFile.string() + "'";
+    const std::string command = "cd '" + folder.string() + "' && " + MemoryLimit() + " " + limits + " && '" KAVELO_CLI
+                                "' " + arguments + " 2>'" + errFile.string() + "'";
     RunResult result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return result;

@@ -124,7 +124,9 @@ void UpDown::mouseReleaseEvent(QMouseEvent*) {
 }
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == buddy_ && event->type() == QEvent::KeyPress) {
+    // The event type is tested first: the buddy also sends events while it is
+    // being destroyed, when it is no longer an Edit to compare with.
+    if (event->type() == QEvent::KeyPress && watched == buddy_) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
             Step(key->key() == Qt::Key_Up ? +1 : -1);
