@@ -44,7 +44,7 @@ for t in "${targets[@]}"; do
   "$build/fuzz/$t" "${common[@]}" "${args[@]}" "$corpus/$t" >"$log" 2>&1
   status=$?
   set -e
-  grep -E '^(stat::number_of_executed_units|#[0-9]+ *DONE|Test unit written)' "$log" || true
+  grep -E '^(stat::number_of_executed_units|#[0-9]+[[:space:]]+DONE|Test unit written)' "$log" || true
   if [ $status -ne 0 ]; then
     tail -n 60 "$log"
     echo "finding in $t"
