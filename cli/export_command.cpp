@@ -8,6 +8,7 @@
 #include "animation.h"
 #include "batch.h"
 #include "catalogue.h"
+#include "open_game.h"
 #include "palette_files.h"
 #include "picture_reader.h"
 
@@ -46,18 +47,6 @@ private:
     const char* what_;
     bool shown_ = false;
     std::chrono::steady_clock::time_point last_{};
-};
-
-struct OpenGame {
-    explicit OpenGame(const std::string& folder) : game(table) {
-        game.set_folder(NormaliseFolder(folder));
-        game.BuildPatternList();
-        table.Reset(static_cast<std::uint32_t>(game.patterns().size()));
-        game.OpenArchives();
-    }
-    ArchiveTable table;
-    GameFolder game;
-    Palette global;
 };
 
 void PrintHints(const GameFolder& game, std::ostream& err) {

@@ -5,6 +5,7 @@
 #include "animation.h"
 #include "catalogue.h"
 #include "json_writer.h"
+#include "open_game.h"
 #include "palette_files.h"
 #include "picture_reader.h"
 
@@ -16,17 +17,13 @@ constexpr std::array<const char*, kArchiveKindCount> kKindNames = {"PictureIndex
 }
 
 int RunInfo(const InfoOptions& options, std::ostream& out) {
-    ArchiveTable table;
-    GameFolder game(table);
-    game.set_folder(NormaliseFolder(options.gameFolder));
-    game.BuildPatternList();
-    table.Reset(static_cast<std::uint32_t>(game.patterns().size()));
-    game.OpenArchives();
+    OpenGame open(options.gameFolder);
+    ArchiveTable& table = open.table;
+    GameFolder& game = open.game;
     // The palettes as the settings page resolves them: listed after the
     // archives, the first loaded (into a palette nobody uses here), problems
     // reported among the hints.
-    Palette global;
-    const std::vector<std::string> palettes = ListPalettes(game, global);
+    const std::vector<std::string> palettes = ListPalettes(game, open.global);
 
     if (options.json) {
         out << "{\"folder\": " << JsonString(game.folder()) << ", \"hints\": [";
