@@ -10,7 +10,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kavelo;
     auto parts = fuzz::SplitParts(data, size, 4);
-    fuzz::ShrinkPictureRecords(parts[2], true);
+    // An animation decodes many pictures: small ones keep the fuzzer on the
+    // animation reader instead of on clearing picture buffers.
+    fuzz::ShrinkPictureRecords(parts[2], 6);
+    fuzz::ShrinkOwnPalettes(parts[2], parts[3]);
     // Odd inputs read as V3 (20-byte headers, mirroring, hidden palettes),
     // even ones as Ex (12-byte headers).
     const DataSet set = (size & 1) ? DataSet::V3 : DataSet::Ex;
@@ -47,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     width = std::max<std::int64_t>(width, std::int64_t{run.image.info.offsetX} + run.image.info.width);
                     height = std::max<std::int64_t>(height, std::int64_t{run.image.info.offsetY} + run.image.info.height);
                 }
-                if (width * height > (1 << 20)) continue;
+                if (width * height > (1 << 16)) continue;
                 for (const auto& run : animation.runs) {
                     try {
                         const auto canvas = ComposeRunOnCanvas(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), run);

@@ -66,17 +66,35 @@ inline bool TooLargeToBother(const PictureInfo& info, const std::vector<std::uin
 
 // Pictures of many megabytes only cost time under the fuzzer (their bounds
 // are the unit tests' business): keeps the accepted data lengths of an index
-// file within 64 KiB and, with smallSizes, widths and heights within 511.
-inline void ShrinkPictureRecords(std::vector<std::uint8_t>& index, bool smallSizes) {
+// file within 64 KiB and, with sizeBits above 0, widths and heights within
+// that many bits.
+inline void ShrinkPictureRecords(std::vector<std::uint8_t>& index, int sizeBits) {
+    const std::int32_t sizeMask = sizeBits > 0 ? (std::int32_t{1} << sizeBits) - 1 : -1;
     for (std::size_t at = 0; at + kIndexRecordSize <= index.size(); at += kIndexRecordSize) {
         PictureInfo info;
         std::memcpy(&info, index.data() + at, sizeof info);
         if (info.dataLength <= kMaxDataLength) info.dataLength &= 0xFFFF;
-        if (smallSizes) {
-            info.width &= 0x1FF;
-            info.height &= 0x1FF;
-        }
+        info.width &= sizeMask;
+        info.height &= sizeMask;
         std::memcpy(index.data() + at, &info, sizeof info);
+    }
+}
+
+// Own palettes of compressed pictures are sized by their header alone, so
+// a few bytes can ask for 64 MiB of zeros: keeps the palette lengths of the
+// data records an index file names within 64 KiB (values past the decoder's
+// limit stay, to be refused).
+inline void ShrinkOwnPalettes(const std::vector<std::uint8_t>& index, std::vector<std::uint8_t>& data) {
+    for (std::size_t at = 0; at + kIndexRecordSize <= index.size(); at += kIndexRecordSize) {
+        PictureInfo info;
+        std::memcpy(&info, index.data() + at, sizeof info);
+        const std::size_t record = info.dataOffset;
+        if (record > data.size() || data.size() - record < kLongHeaderSize) continue;
+        std::uint32_t length = 0;
+        std::memcpy(&length, data.data() + record + kPaletteLengthOffset, sizeof length);
+        if (length > kMaxDecodedSize) continue;
+        length &= 0xFFFF;
+        std::memcpy(data.data() + record + kPaletteLengthOffset, &length, sizeof length);
     }
 }
 

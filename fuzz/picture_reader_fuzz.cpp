@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kavelo;
     auto parts = fuzz::SplitParts(data, size, 2);
-    fuzz::ShrinkPictureRecords(parts[0], false);
+    fuzz::ShrinkPictureRecords(parts[0], 0);
     const auto folder = fuzz::ScratchFolder();
     fuzz::WriteScratch(folder / "index.bin", parts[0]);
     fuzz::WriteScratch(folder / "data.bin", parts[1]);
