@@ -82,8 +82,8 @@ inline void ShrinkPictureRecords(std::vector<std::uint8_t>& index, int sizeBits)
 
 // Own palettes of compressed pictures are sized by their header alone, so
 // a few bytes can ask for 64 MiB of zeros: keeps the palette lengths of the
-// data records an index file names within 64 KiB (values past the decoder's
-// limit stay, to be refused).
+// data records an index file names within 1 KiB, which holds any real palette
+// (values past the decoder's limit stay, to be refused).
 inline void ShrinkOwnPalettes(const std::vector<std::uint8_t>& index, std::vector<std::uint8_t>& data) {
     for (std::size_t at = 0; at + kIndexRecordSize <= index.size(); at += kIndexRecordSize) {
         PictureInfo info;
@@ -93,7 +93,7 @@ inline void ShrinkOwnPalettes(const std::vector<std::uint8_t>& index, std::vecto
         std::uint32_t length = 0;
         std::memcpy(&length, data.data() + record + kPaletteLengthOffset, sizeof length);
         if (length > kMaxDecodedSize) continue;
-        length &= 0xFFFF;
+        length &= 0x3FF;
         std::memcpy(data.data() + record + kPaletteLengthOffset, &length, sizeof length);
     }
 }
