@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An animation decodes many pictures: small ones keep the fuzzer on the
     // animation reader instead of on clearing picture buffers.
     fuzz::ShrinkPictureRecords(parts[2], 6);
-    fuzz::ShrinkOwnPalettes(parts[2], parts[3]);
+    if (!fuzz::ShrinkOwnPalettes(parts[2], parts[3])) return 0;
     // Odd inputs read as V3 (20-byte headers, mirroring, hidden palettes),
     // even ones as Ex (12-byte headers).
     const DataSet set = (size & 1) ? DataSet::V3 : DataSet::Ex;

@@ -81,21 +81,40 @@ inline void ShrinkPictureRecords(std::vector<std::uint8_t>& index, int sizeBits)
 }
 
 // Own palettes of compressed pictures are sized by their header alone, so
-// a few bytes can ask for 64 MiB of zeros: keeps the palette lengths of the
+// a few bytes can ask for 64 MiB of zeros. Keeps the palette lengths of the
 // data records an index file names within 1 KiB, which holds any real palette
-// (values past the decoder's limit stay, to be refused).
-inline void ShrinkOwnPalettes(const std::vector<std::uint8_t>& index, std::vector<std::uint8_t>& data) {
+// (values past the decoder's limit stay, to be refused). Records may overlap,
+// so one clamp can change another's length: false when, after all of them,
+// a length between the two is left, and the input is not worth running.
+inline bool ShrinkOwnPalettes(const std::vector<std::uint8_t>& index, std::vector<std::uint8_t>& data) {
+    constexpr std::uint32_t kLargest = 0x3FF;
+    // The length field as the reader sees it: bytes past the end are zeros.
+    const auto lengthAt = [&data](std::size_t record) {
+        std::uint8_t bytes[4] = {};
+        for (std::size_t i = 0; i < 4; ++i)
+            if (record + kPaletteLengthOffset + i < data.size()) bytes[i] = data[record + kPaletteLengthOffset + i];
+        std::uint32_t length;
+        std::memcpy(&length, bytes, sizeof length);
+        return length;
+    };
+    std::vector<std::size_t> records;
     for (std::size_t at = 0; at + kIndexRecordSize <= index.size(); at += kIndexRecordSize) {
         PictureInfo info;
         std::memcpy(&info, index.data() + at, sizeof info);
-        const std::size_t record = info.dataOffset;
-        if (record > data.size() || data.size() - record < kLongHeaderSize) continue;
-        std::uint32_t length = 0;
-        std::memcpy(&length, data.data() + record + kPaletteLengthOffset, sizeof length);
+        if (info.dataOffset < data.size()) records.push_back(info.dataOffset);
+    }
+    for (const std::size_t record : records) {
+        if (data.size() - record < kLongHeaderSize) continue;
+        std::uint32_t length = lengthAt(record);
         if (length > kMaxDecodedSize) continue;
-        length &= 0x3FF;
+        length &= kLargest;
         std::memcpy(data.data() + record + kPaletteLengthOffset, &length, sizeof length);
     }
+    for (const std::size_t record : records) {
+        const std::uint32_t length = lengthAt(record);
+        if (length > kLargest && length <= kMaxDecodedSize) return false;
+    }
+    return true;
 }
 
 // A scratch folder of this process, in memory where the system has one.
