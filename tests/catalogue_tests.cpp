@@ -150,15 +150,35 @@ TEST_F(OpenArchivesTest, LetterCaseIsIgnoredAndTheFirstNameInByteOrderWins) {
 }
 
 TEST_F(OpenArchivesTest, MatchThatCannotBeOpenedIsReportedWithItsFullPath) {
-    demo::WriteSampleGame(dir.path());
-    std::filesystem::remove(dir.path() / demo::kSampleArchiveNames[5]);
-    std::filesystem::create_directory(dir.path() / "BIN" / "GraphicEx_5.bin");
-    Resolve(dir.path().string());
-    EXPECT_EQ(game.hints().lines(),
-              std::vector<std::string>{"打开" + (dir.path() / "BIN" / "GraphicEx_5.bin").string() + "失败"});
-    std::vector<bool> expected(16, false);
-    std::fill_n(expected.begin(), 5, true);
-    EXPECT_EQ(OpenEntries(), expected);
+    const auto blocked = dir.path() / "BIN" / "GraphicEx_5.bin";
+    const struct {
+        const char* name;
+        void (*make)(const std::filesystem::path&);
+    } cases[] = {
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+        {"a link to itself", [](const std::filesystem::path& p) { std::filesystem::create_symlink(p.filename(), p); }},
+        {"a file nobody may read",
+         [](const std::filesystem::path& p) {
+             demo::WriteFile(p, {1, 2, 3, 4});
+             std::filesystem::permissions(p, std::filesystem::perms::none);
+         }},
+    };
+    for (const auto& c : cases) {
+        // The superuser reads a file whatever its permissions say.
+        if (std::string(c.name) == "a file nobody may read" && ::geteuid() == 0) continue;
+        demo::WriteSampleGame(dir.path());
+        std::filesystem::remove(dir.path() / demo::kSampleArchiveNames[5]);
+        c.make(blocked);
+        Resolve(dir.path().string());
+        EXPECT_EQ(game.hints().lines(), std::vector<std::string>{"打开" + blocked.string() + "失败"}) << c.name;
+        std::vector<bool> expected(16, false);
+        std::fill_n(expected.begin(), 5, true);
+        EXPECT_EQ(OpenEntries(), expected) << c.name;
+        std::error_code ignored;
+        std::filesystem::permissions(blocked, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
+        std::filesystem::remove(blocked);
+    }
 }
 
 TEST(HintLogTest, KeepsLinesSortedNotInArrivalOrder) {
