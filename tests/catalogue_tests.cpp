@@ -153,19 +153,20 @@ TEST_F(OpenArchivesTest, MatchThatCannotBeOpenedIsReportedWithItsFullPath) {
     const auto blocked = dir.path() / "BIN" / "GraphicEx_5.bin";
     const struct {
         const char* name;
+        bool byPermissions;  // the superuser reads a file whatever its permissions say
         void (*make)(const std::filesystem::path&);
     } cases[] = {
-        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
-        {"a link to itself", [](const std::filesystem::path& p) { std::filesystem::create_symlink(p.filename(), p); }},
-        {"a file nobody may read",
+        {"a folder", false, [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+        {"a link to itself", false,
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink(p.filename(), p); }},
+        {"a file nobody may read", true,
          [](const std::filesystem::path& p) {
              demo::WriteFile(p, {1, 2, 3, 4});
              std::filesystem::permissions(p, std::filesystem::perms::none);
          }},
     };
     for (const auto& c : cases) {
-        // The superuser reads a file whatever its permissions say.
-        if (std::string(c.name) == "a file nobody may read" && ::geteuid() == 0) continue;
+        if (c.byPermissions && ::geteuid() == 0) continue;
         demo::WriteSampleGame(dir.path());
         std::filesystem::remove(dir.path() / demo::kSampleArchiveNames[5]);
         c.make(blocked);
