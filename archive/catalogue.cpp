@@ -1,5 +1,6 @@
 #include "catalogue.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -53,32 +54,45 @@ std::string GameFolder::SearchPathText(const std::string& relative) const {
     return text;
 }
 
+std::string GameFolder::OpenEntry(std::uint32_t i) {
+    ArchiveFile& entry = table_.entry(i);
+    entry.Close();
+    const std::string pattern = i < patterns_.size() ? patterns_[i] : std::string();
+    const auto match = ResolveNoCase(Root(), std::filesystem::path(kBinFolder) / pattern);
+    if (!match) return SearchPathText(pattern) + "不存在";
+    std::error_code error;
+    auto full = std::filesystem::absolute(*match, error);
+    if (error) full = *match;
+    full = full.lexically_normal();
+    if (!entry.Open(full)) return "打开" + full.string() + "失败";
+    return {};
+}
+
 void GameFolder::OpenArchives() {
     hints_.Clear();
-    const std::filesystem::path binRelative(kBinFolder);
-    for (std::uint32_t i = 0; i < table_.count(); ++i) {
-        ArchiveFile& entry = table_.entry(i);
-        entry.Close();
-        const std::string pattern = i < patterns_.size() ? patterns_[i] : std::string();
-        const auto match = ResolveNoCase(Root(), binRelative / pattern);
-        std::string failure;
-        if (!match) {
-            failure = SearchPathText(pattern) + "不存在";
-        } else {
-            std::error_code error;
-            auto full = std::filesystem::absolute(*match, error);
-            if (error) full = *match;
-            full = full.lexically_normal();
-            if (!entry.Open(full)) failure = "打开" + full.string() + "失败";
+    std::vector<std::string> failures;
+    std::uint32_t missing = 0;
+    // Edition by edition: one missing or unreadable file closes its own
+    // edition only, and every file that is not there gets its own line.
+    for (std::uint32_t first = 0; first < table_.count(); first += kArchiveKindCount) {
+        const std::uint32_t end = std::min<std::uint32_t>(first + kArchiveKindCount, table_.count());
+        bool complete = true;
+        for (std::uint32_t i = first; i < end; ++i) {
+            std::string failure = OpenEntry(i);
+            if (failure.empty()) continue;
+            complete = false;
+            if (failure.ends_with("不存在")) ++missing;
+            failures.push_back(std::move(failure));
         }
-        if (!failure.empty()) {
-            hints_.Add(std::move(failure));
-            // The table never mixes two game folders: what a previous pass
-            // opened after this entry is closed too.
-            for (std::uint32_t j = i + 1; j < table_.count(); ++j) table_.entry(j).Close();
-            return;
-        }
+        // Half an edition is no edition: the viewers and the exports only
+        // ever see editions whose four files are all open.
+        if (!complete)
+            for (std::uint32_t i = first; i < end; ++i) table_.entry(i).Close();
     }
+    // A folder without a single archive is one mistake, not sixteen: it is
+    // named by the first file looked for.
+    if (missing == table_.count() && !failures.empty()) failures.resize(1);
+    for (auto& line : failures) hints_.Add(std::move(line));
 }
 
 }  // namespace kavelo

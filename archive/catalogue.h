@@ -41,8 +41,10 @@ public:
     void WriteSettings(const std::filesystem::path& file = kSettingsFileName) const;
 
     void BuildPatternList();
-    // The resolution pass: stops at the first archive it cannot find or open,
-    // reporting it in the HintLog, and closes every entry after it.
+    // The resolution pass: opens every edition whose four archive files are
+    // found and can be opened, leaves the others closed, and names every
+    // missing or unopenable file in the HintLog, one line each. A folder
+    // with no archive at all gets one line, for the first file looked for.
     void OpenArchives();
 
     const std::string& folder() const { return folder_; }
@@ -59,6 +61,10 @@ public:
     std::string SearchPathText(const std::string& relative) const;
 
 private:
+    // Closes entry i and opens it on its pattern's first match; the HintLog
+    // line of the failure, or empty on success.
+    std::string OpenEntry(std::uint32_t i);
+
     ArchiveTable& table_;
     std::string folder_;
     std::vector<std::string> patterns_;

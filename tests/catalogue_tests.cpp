@@ -103,11 +103,36 @@ TEST_F(OpenArchivesTest, CompleteInstallationOpensAllSixteenSilently) {
     EXPECT_EQ(OpenEntries(), std::vector<bool>(16, true));
 }
 
-TEST_F(OpenArchivesTest, MissingEditionEndsThePassThere) {
-    for (int i = 0; i < 4; ++i) demo::WriteFile(dir.path() / demo::kSampleArchiveNames[i], {});
+TEST_F(OpenArchivesTest, EachMissingArchiveClosesItsOwnEditionOnly) {
+    demo::WriteSampleGame(dir.path());
+    for (std::uint32_t gone = 0; gone < 16; ++gone) {
+        const auto path = dir.path() / demo::kSampleArchiveNames[gone];
+        const auto kept = path.string() + ".kept";
+        std::filesystem::rename(path, kept);
+        Resolve(dir.path().string());
+        std::filesystem::rename(kept, path);
+
+        const std::string pattern = kArchivePatterns[gone];
+        EXPECT_EQ(game.hints().lines(), std::vector<std::string>{dir.folder() + "BIN/" + pattern + "不存在"})
+            << "without entry " << gone;
+        std::vector<bool> expected(16, true);
+        std::fill_n(expected.begin() + (gone / 4) * 4, 4, false);
+        EXPECT_EQ(OpenEntries(), expected) << "without entry " << gone;
+    }
+}
+
+TEST_F(OpenArchivesTest, EveryMissingFileHasItsOwnLine) {
+    // The base edition whole, V3 without its animation files, nothing else.
+    for (int i : {0, 1, 2, 3, 8, 9}) demo::WriteFile(dir.path() / demo::kSampleArchiveNames[i], {});
     Resolve(dir.path().string());
-    ASSERT_EQ(game.hints().lines().size(), 1u);
-    EXPECT_EQ(game.hints().lines()[0], dir.folder() + "BIN/GraphicInfoEx_*.bin不存在");
+    const std::string bin = dir.folder() + "BIN/";
+    EXPECT_EQ(game.hints().lines(), (std::vector<std::string>{
+                                        bin + "AnimeEx_*.bin不存在", bin + "AnimeInfoEx_*.bin不存在",
+                                        bin + "AnimeInfoV3_*.bin不存在", bin + "AnimeV3_*.bin不存在",
+                                        bin + "GraphicEx_*.bin不存在", bin + "GraphicInfoEx_*.bin不存在",
+                                        bin + "PUK2/AnimeInfo_PUK2_*.bin不存在", bin + "PUK2/Anime_PUK2_*.bin不存在",
+                                        bin + "PUK2/GraphicInfo_PUK2_*.bin不存在", bin + "PUK2/Graphic_PUK2_*.bin不存在",
+                                    }));
     std::vector<bool> expected(16, false);
     std::fill_n(expected.begin(), 4, true);
     EXPECT_EQ(OpenEntries(), expected);
@@ -172,8 +197,8 @@ TEST_F(OpenArchivesTest, MatchThatCannotBeOpenedIsReportedWithItsFullPath) {
         c.make(blocked);
         Resolve(dir.path().string());
         EXPECT_EQ(game.hints().lines(), std::vector<std::string>{"打开" + blocked.string() + "失败"}) << c.name;
-        std::vector<bool> expected(16, false);
-        std::fill_n(expected.begin(), 5, true);
+        std::vector<bool> expected(16, true);
+        std::fill_n(expected.begin() + 4, 4, false);
         EXPECT_EQ(OpenEntries(), expected) << c.name;
         std::error_code ignored;
         std::filesystem::permissions(blocked, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,

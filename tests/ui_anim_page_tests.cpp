@@ -95,16 +95,17 @@ protected:
     }
 };
 
-TEST_F(AnimPageTest, EditionListStopsAtTheFirstEditionWithClosedPictureFiles) {
+TEST_F(AnimPageTest, EditionListOffersEveryOpenEdition) {
     const std::vector<std::string> all(EditionLabels.begin(), EditionLabels.end());
     const struct {
         const char* missing;  // archive removed from the sample
         std::vector<std::string> labels;
+        int chosen;  // the list entry chosen afterwards, and its DataSet
+        int set;
     } cases[] = {
-        {nullptr, all},
-        {"BIN/GraphicInfoEx_5.bin", {all[0]}},
-        // Resolution stops there: V3's pictures are open, its animations not.
-        {"BIN/AnimeV3_8.bin", {all[0], all[1], all[2]}},
+        {nullptr, all, 3, 3},
+        {"BIN/GraphicInfoEx_5.bin", {all[0], all[2], all[3]}, 1, 2},
+        {"BIN/AnimeV3_8.bin", {all[0], all[1], all[3]}, 2, 3},
     };
     int k = 0;
     for (const auto& c : cases) {
@@ -114,24 +115,14 @@ TEST_F(AnimPageTest, EditionListStopsAtTheFirstEditionWithClosedPictureFiles) {
         if (c.missing != nullptr) std::filesystem::remove(root / c.missing);
         Open(root.string() + "/");
         ui::CAnimPage& page = AnimationPage();
-        EXPECT_EQ(Items(page, kDataSets), c.labels) << (c.missing ? c.missing : "complete");
+        const char* name = c.missing ? c.missing : "complete";
+        EXPECT_EQ(Items(page, kDataSets), c.labels) << name;
         EXPECT_EQ(At<platform::ComboBox>(page, kDataSets)->GetCurSel(), -1);
+        // An entry after a gap still names its own edition.
+        Choose(page, kDataSets, c.chosen);
+        EXPECT_EQ(page.currentDataSet(), c.set) << name;
+        EXPECT_EQ(page.animationCount(), AnimationCount(sheet->archiveTable(), static_cast<DataSet>(c.set))) << name;
     }
-
-    // The edition whose animation files are closed offers no number, and a
-    // request for it ends in the failed state without reading anything. No
-    // record has been scanned, so the action is kept at 0.
-    ui::CAnimPage& page = sheet->animationPage();
-    Choose(page, kDataSets, 2);
-    EXPECT_EQ(page.animationCount(), 0);
-    EXPECT_EQ(TextOf(page, kNumber), "");
-    EXPECT_FALSE(page.GetDlgItem(kNumber)->isEnabled());
-    TypeAndEnter(page, kAction, "1");
-    EXPECT_EQ(page.frameIndex(), -1);
-    EXPECT_FALSE(page.HasTimer(1));
-    EXPECT_EQ(TextOf(page, kAction), "0");
-    EXPECT_EQ(TextOf(page, kActionName), "站立");
-    EXPECT_EQ(TextOf(page, kNumber), "");
 }
 
 TEST_F(AnimPageTest, EditionWithoutAnimationsOffersNoNumberAndLoadsNothing) {

@@ -170,6 +170,8 @@ protected:
         writer.Add(demo::MakeInfo(1, 4, 3, -2, -3), demo::MakePictureRecord(2, small.Pixels(), own));
         writer.Add(demo::MakeInfo(2, 700, 600, 0, 0), demo::MakePictureRecord(1, large.Pixels()));
         writer.Save(dir.path() / demo::kSampleArchiveNames[0], dir.path() / demo::kSampleArchiveNames[1]);
+        // An edition opens only with all four files: no animations here.
+        for (int i : {2, 3}) demo::WriteFile(dir.path() / demo::kSampleArchiveNames[i], {});
         std::vector<std::uint8_t> palette(672, 128);
         const std::uint8_t firsts[] = {0, 0, 255, /* green */ 0, 255, 0, /* black */ 0, 0, 0};
         std::copy(std::begin(firsts), std::end(firsts), palette.begin());

@@ -12,7 +12,10 @@ class SettingsPageTest : public SheetTest {
 protected:
     void SetUp() override {
         demo::WriteSampleGame(dir.path() / "full");
-        for (int i = 0; i < 4; ++i) demo::WriteFile(dir.path() / "base" / demo::kSampleArchiveNames[i], {});
+        // Every archive but the Ex picture index: that edition stays closed,
+        // the three others open.
+        for (int i = 0; i < 16; ++i)
+            if (i != 4) demo::WriteFile(dir.path() / "base" / demo::kSampleArchiveNames[i], {});
     }
     std::string Full() const { return (dir.path() / "full").string() + "/"; }
     // Typed without its trailing separator, as a user types it.
@@ -67,7 +70,8 @@ TEST_F(SettingsPageTest, FolderTypedThenPageSwitchedIsStillAppliedByApply) {
     Apply();
     EXPECT_EQ(Hints(), (std::vector<std::string>{BaseMissingEx(), "未找到调色板文件"}));
     // The viewer pages hear of it and list what the new folder offers.
-    EXPECT_EQ(Items(sheet->picturePage(), ui::picture_ids::kDataSets), std::vector<std::string>{EditionLabels[0]});
+    EXPECT_EQ(Items(sheet->picturePage(), ui::picture_ids::kDataSets),
+              (std::vector<std::string>{EditionLabels[0], EditionLabels[2], EditionLabels[3]}));
     EXPECT_EQ(CloseAndReadSettings(), Base() + "/\r\n");
 }
 

@@ -62,11 +62,11 @@ bool CAnimPage::OnInitDialog() {
 void CAnimPage::FillDataSetList() {
     auto* list = Item<platform::ComboBox>(kDataSets);
     list->ResetContent();
-    // The leading editions whose picture files are open, up to the first
-    // that has one closed: the item index is the DataSet.
+    // Every edition whose picture files are open; an item's data is its
+    // DataSet, since a closed edition leaves a gap.
     for (int d = 0; 4u * static_cast<unsigned>(d) < table_.count() && d < kDataSetCount; ++d) {
         const auto set = static_cast<DataSet>(d);
-        if (!table_.IsOpen(set, ArchiveKind::PictureIndex) || !table_.IsOpen(set, ArchiveKind::PictureData)) break;
+        if (!table_.IsOpen(set, ArchiveKind::PictureIndex) || !table_.IsOpen(set, ArchiveKind::PictureData)) continue;
         list->AddString(EditionLabels[static_cast<std::size_t>(d)], d);
     }
 }
