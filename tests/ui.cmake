@@ -3,7 +3,7 @@ if(TARGET kavelo_platform)
   find_package(Qt6 REQUIRED COMPONENTS Test)
 
   kavelo_add_test(platform_tests
-    SOURCES platform_tests.cpp ui_qt_environment.cpp
+    SOURCES platform_tests.cpp ui_picture_view_tests.cpp ui_qt_environment.cpp
     LIBS kavelo_platform Qt6::Test
     ENV QT_QPA_PLATFORM=offscreen)
 endif()
