@@ -404,6 +404,34 @@ TEST_F(AnimPageTest, EditionChoiceShowsItsFirstAnimationAndANewGlobalPaletteReco
     EXPECT_EQ(shown(), global());
 }
 
+TEST_F(AnimPageTest, EveryAnimationOfADamagedCopyPlaysOrLeavesTheViewEmpty) {
+    demo::WriteSampleGame(dir.path());
+    // V3's animation data cut to a third, and its pictures to a half.
+    for (const auto& [entry, part] : {std::pair{11, 3}, std::pair{9, 2}}) {
+        const auto file = dir.path() / demo::kSampleArchiveNames[static_cast<std::size_t>(entry)];
+        std::filesystem::resize_file(file, std::filesystem::file_size(file) / static_cast<unsigned>(part));
+    }
+    Open(dir.folder());
+    ui::CAnimPage& page = AnimationPage();
+    Choose(page, kDataSets, 2);
+    page.view()->Fit();
+    const int count = page.animationCount();
+    ASSERT_GT(count, 2);
+    int playing = 0, empty = 0;
+    QWidget* number = page.GetDlgItem(kNumber);
+    for (int n = 1; n <= count; ++n) {
+        QTest::keyClick(number, Qt::Key_Up);
+        DeliverPosted();
+        Tick(page);
+        page.grab();
+        EXPECT_EQ(page.view()->HasPicture(), page.frameIndex() != -1) << n;
+        (page.frameIndex() != -1 ? playing : empty) += 1;
+    }
+    EXPECT_GT(playing, 0);
+    EXPECT_GT(empty, 0);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
 TEST_F(AnimPageTest, ArchivesOpenedAgainRefillTheListAndAreReadAfresh) {
     // A second game whose first V3 hidden-palette candidate carries another
     // map number: its animation 0 then takes a later candidate's palette.

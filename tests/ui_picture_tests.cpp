@@ -1,4 +1,5 @@
 #include <QScrollBar>
+#include <cstring>
 #include <variant>
 
 #include "canvas.h"
@@ -183,6 +184,52 @@ TEST_F(PicturePageTest, FailedPictureWhileSteppingIsToldInTheStatusLineWithoutAB
     EXPECT_EQ(page.currentNumber(), 13);
     EXPECT_TRUE(page.view()->HasPicture());
     EXPECT_NE(TextOf(page, kWidth), "");
+}
+
+TEST_F(PicturePageTest, EveryPictureOfADamagedCopyShowsOrSaysWhyWithoutABox) {
+    demo::WriteSampleGame(dir.path());
+    // Damage: a huge width, a huge height, a data offset past the end, and
+    // the data file cut in half.
+    const auto index = dir.path() / demo::kSampleArchiveNames[0];
+    auto bytes = ReadBytes(index);
+    const struct {
+        std::size_t record, field;
+        std::uint32_t value;
+    } patches[] = {{1, 20, 0x7FFFFFFF}, {2, 24, 0x7FFFFFFF}, {4, 4, 0xFFFFFF00}, {5, 20, 0xFFFFFFFF}};
+    for (const auto& p : patches)
+        if ((p.record + 1) * kIndexRecordSize <= bytes.size())
+            std::memcpy(bytes.data() + p.record * kIndexRecordSize + p.field, &p.value, sizeof p.value);
+    demo::WriteFile(index, bytes);
+    const auto data = dir.path() / demo::kSampleArchiveNames[1];
+    std::filesystem::resize_file(data, std::filesystem::file_size(data) / 2);
+
+    Open(dir.folder());
+    ui::CGraphicPage& page = PicturePage();
+    Choose(page, kDataSets, 0);
+    page.view()->SetZoom(16);
+    const int count = page.pictureCount();
+    ASSERT_GT(count, 5);
+    int shown = 0, failed = 0;
+    QWidget* number = page.GetDlgItem(kNumber);
+    for (int n = 1; n <= count; ++n) {
+        QTest::keyClick(number, Qt::Key_Up);
+        DeliverPosted();
+        page.grab();  // paints, whatever is on show
+        const int expected = n % count;
+        ASSERT_EQ(TextOf(page, kNumber), std::to_string(expected));
+        if (page.view()->HasPicture()) {
+            ++shown;
+            EXPECT_EQ(TextOf(page, kWidth), std::to_string(page.view()->picture()->width())) << expected;
+        } else {
+            ++failed;
+            EXPECT_EQ(page.view()->StatusText().rfind("读取编号[" + std::to_string(expected) + "]时错误: ", 0), 0u)
+                << page.view()->StatusText();
+            EXPECT_EQ(TextOf(page, kWidth), "") << expected;
+        }
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_GT(shown, 0);
+    EXPECT_GE(failed, 3);
 }
 
 // A game with only base pictures, drawn by a palette file whose first
