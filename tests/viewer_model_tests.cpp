@@ -138,6 +138,7 @@ TEST_F(AnimationPlayerTest, LoadsSkipsAndFailsAsTheRequestsSay) {
     EXPECT_EQ(player.Load(0, 0, 0).outcome, Outcome::Ignored);  // no edition yet
     ASSERT_TRUE(player.ChooseEdition(DataSet::Base));
     EXPECT_EQ(player.count(), 3);
+    EXPECT_EQ(player.highestDirection(), -1);
 
     const struct {
         std::int32_t number, direction, action;
@@ -163,6 +164,7 @@ TEST_F(AnimationPlayerTest, LoadsSkipsAndFailsAsTheRequestsSay) {
         const auto result = player.Load(s.number, s.direction, s.action);
         EXPECT_EQ(result.outcome, s.outcome) << what;
         EXPECT_EQ(result.scan.has_value(), s.scans) << what;
+        if (result.scan) EXPECT_EQ(player.highestDirection(), result.scan->highestDirection) << what;
         EXPECT_EQ(player.Playing(), s.outcome != Outcome::Failed) << what;
         if (s.outcome == Outcome::Playing) {
             EXPECT_EQ(player.frameIndex(), 0) << what;
@@ -172,6 +174,9 @@ TEST_F(AnimationPlayerTest, LoadsSkipsAndFailsAsTheRequestsSay) {
         }
         if (s.outcome == Outcome::Failed) EXPECT_EQ(player.Fields(), viewer::AnimationFields{}) << what;
     }
+    // Record 1 (2376): one sequence, direction 0 and action 0.
+    EXPECT_EQ(player.highestDirection(), 0);
+    EXPECT_EQ(player.highestAction(), 0);
     const auto fields = player.Fields();
     EXPECT_EQ(fields, (viewer::AnimationFields{"3", "501", "站立", "300毫秒", "1", "1", "全局"}));
 }

@@ -45,6 +45,7 @@ void AnimationPlayer::ArchivesReopened() {
     count_ = 0;
     currentRecord_ = currentDirection_ = currentAction_ = -1;
     held_.reset();
+    highestDirection_ = highestAction_ = -1;
     library_.ForgetHiddenPaletteList();
     Stop();
 }
@@ -93,6 +94,8 @@ AnimationPlayer::LoadResult AnimationPlayer::Load(std::int32_t number, std::int3
         if (!held_ || held_->set != set || held_->record != record) {
             const SequenceScan scan = library_.ScanSequences(set, record);
             held_ = HeldAnimationInfo{set, record, scan.info};
+            highestDirection_ = scan.highestDirection;
+            highestAction_ = scan.highestAction;
             result.scan = scan;
         }
         // The same request again changes nothing while it plays; after a

@@ -79,6 +79,11 @@ public:
     // Nothing on display any more.
     void Stop();
 
+    // The highest direction and action of the record scanned last, -1 each
+    // before the first scan.
+    std::int32_t highestDirection() const { return highestDirection_; }
+    std::int32_t highestAction() const { return highestAction_; }
+
     // One tick of the frame clock; true when the frame shows another run.
     bool Tick();
     bool Playing() const { return frameIndex_ != -1; }
@@ -123,6 +128,8 @@ private:
     std::int32_t currentAction_ = -1;
     std::int32_t requestedAction_ = 0;
     std::optional<HeldAnimationInfo> held_;
+    std::int32_t highestDirection_ = -1;
+    std::int32_t highestAction_ = -1;
     LoadedAnimation animation_;
     std::optional<ShownAnimation> shown_;
     // How far NormaliseRunOffsets moved every run: the anchor lies there.
