@@ -319,7 +319,9 @@ TEST_F(SaveTest, AnimationBatchWritesWhatTheCommandLineWrites) {
         Click(sheet->animationPage(), ui::animation_ids::kSave);
         EXPECT_TRUE(Boxes().empty());
 
-        if (c.chooseAfter >= 0) ASSERT_EQ(sheet->animationPage().frameIndex(), 0);
+        if (c.chooseAfter >= 0) {
+            ASSERT_EQ(sheet->animationPage().frameIndex(), 0);
+        }
         cli::ExportAnimationsOptions options;
         options.gameFolder = dir.folder();
         options.dataset = c.chooseAfter >= 0 ? c.chooseAfter : c.set;

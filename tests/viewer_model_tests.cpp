@@ -86,12 +86,16 @@ TEST_F(PictureBrowserTest, StepsLoadsAndFailuresLeaveTheRightFieldsAndErrors) {
     for (const auto& s : steps) {
         const std::string what = std::to_string(s.number);
         ASSERT_EQ(s.kind == Ask ? browser.Ask(s.number) : browser.Step(s.number), s.asks) << what;
-        if (s.asks) EXPECT_EQ(browser.Load(), s.loads) << what;
+        if (s.asks) {
+            EXPECT_EQ(browser.Load(), s.loads) << what;
+        }
         EXPECT_EQ(browser.Fields().number, s.shown) << what;
         EXPECT_EQ(browser.HasPicture(), s.loads) << what;
         EXPECT_EQ(browser.error(), s.error) << what;
         EXPECT_EQ(browser.asked(), s.loads ? s.number : -1) << what;
-        if (!s.loads) EXPECT_EQ(browser.Fields(), viewer::PictureFields{}) << what;
+        if (!s.loads) {
+            EXPECT_EQ(browser.Fields(), viewer::PictureFields{}) << what;
+        }
     }
 }
 
@@ -164,15 +168,21 @@ TEST_F(AnimationPlayerTest, LoadsSkipsAndFailsAsTheRequestsSay) {
         const auto result = player.Load(s.number, s.direction, s.action);
         EXPECT_EQ(result.outcome, s.outcome) << what;
         EXPECT_EQ(result.scan.has_value(), s.scans) << what;
-        if (result.scan) EXPECT_EQ(player.highestDirection(), result.scan->highestDirection) << what;
+        if (result.scan) {
+            EXPECT_EQ(player.highestDirection(), result.scan->highestDirection) << what;
+        }
         EXPECT_EQ(player.Playing(), s.outcome != Outcome::Failed) << what;
         if (s.outcome == Outcome::Playing) {
             EXPECT_EQ(player.frameIndex(), 0) << what;
             EXPECT_EQ(player.interval(), s.interval) << what;
-            if (!s.actionName.empty()) EXPECT_EQ(player.Fields().actionName, s.actionName) << what;
+            if (!s.actionName.empty()) {
+                EXPECT_EQ(player.Fields().actionName, s.actionName) << what;
+            }
             EXPECT_EQ(player.currentRecord(), s.number + 2375) << what;
         }
-        if (s.outcome == Outcome::Failed) EXPECT_EQ(player.Fields(), viewer::AnimationFields{}) << what;
+        if (s.outcome == Outcome::Failed) {
+            EXPECT_EQ(player.Fields(), viewer::AnimationFields{}) << what;
+        }
     }
     // Record 1 (2376): one sequence, direction 0 and action 0.
     EXPECT_EQ(player.highestDirection(), 0);

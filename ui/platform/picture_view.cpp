@@ -52,8 +52,8 @@ ViewPicture::ViewPicture(int width, int height, std::span<const std::uint8_t> ro
     indexed_ = QImage(width, height, QImage::Format_Indexed8);
     if (indexed_.isNull()) return;
     QList<QRgb> table(kColourCount, kOpaque);
-    for (std::size_t k = 0; k < colours.size() && k < table.size(); ++k)
-        table[static_cast<qsizetype>(k)] = kOpaque | (colours[k] & 0xFFFFFFu);
+    const std::size_t entries = std::min<std::size_t>(colours.size(), kColourCount);
+    for (std::size_t k = 0; k < entries; ++k) table[static_cast<qsizetype>(k)] = kOpaque | (colours[k] & 0xFFFFFFu);
     indexed_.setColorTable(table);
     for (std::size_t y = 0; y < h; ++y) {
         const std::size_t source = bottomUp ? h - 1 - y : y;
