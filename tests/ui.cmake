@@ -3,7 +3,7 @@ if(TARGET kavelo_platform)
   find_package(Qt6 REQUIRED COMPONENTS Test)
 
   kavelo_add_test(platform_tests
-    SOURCES platform_tests.cpp ui_qt_environment.cpp
+    SOURCES platform_tests.cpp ui_picture_view_tests.cpp ui_qt_environment.cpp
     LIBS kavelo_platform Qt6::Test
     ENV QT_QPA_PLATFORM=offscreen)
 endif()
@@ -13,4 +13,16 @@ if(TARGET kavelo_ui)
     SOURCES ui_settings_tests.cpp ui_picture_tests.cpp ui_sheet_tests.cpp ui_qt_environment.cpp
     LIBS kavelo_ui Qt6::Test
     ENV QT_QPA_PLATFORM=offscreen)
+endif()
+
+# The window's command line: a value or option it does not know prints the
+# usage and ends with status 2, before any display is opened; Qt's own
+# options are taken first.
+if(TARGET kavelo)
+  foreach(arguments IN ITEMS "--bogus" "--zoom 17" "--picture 1 --animation 2" "-platform offscreen --page maps")
+    string(MAKE_C_IDENTIFIER "${arguments}" label)
+    add_test(NAME WindowCommandLineRefuses${label}
+      COMMAND sh -c "\"$1\" ${arguments} 2>\"$2\"; status=$?; test $status -eq 2 && grep -q '^usage: kavelo' \"$2\""
+              sh $<TARGET_FILE:kavelo> ${CMAKE_CURRENT_BINARY_DIR}/usage${label}.txt)
+  endforeach()
 endif()

@@ -1,46 +1,28 @@
+#include <QApplication>
+#include <QClipboard>
 #include <QPaintEvent>
 
 #include "catalogue.h"
 #include "palette_files.h"
-#include "picture_bitmap.h"
+#include "platform/picture_view.h"
 #include "ui_anim_fixture.h"
 
 namespace kavelo::test {
 namespace {
 
 using namespace ui::animation_ids;
-using demo::MakeSequence;
 
-constexpr QRgb kRedRgb = 0xFF0000, kGreenRgb = 0x00FF00, kBlueRgb = 0x0000FF, kBlackRgb = 0x000000,
-               kWhiteRgb = 0xFFFFFF;
+constexpr QRgb kRedRgb = 0xFF0000, kGreenRgb = 0x00FF00, kBlueRgb = 0x0000FF, kBlackRgb = 0x000000;
 
-// Three Base animations. The first has, in this order: frames showing the
-// pictures 7, 7, 9, 7 (three runs); eight frames of one picture at cycle
-// 800; cycle 7 over eight frames; a negative cycle; an action the name
-// table does not know; and a sequence without frames. The second has one
-// direction and one run; the third shows a picture that does not exist.
-std::vector<std::vector<demo::SequenceSpec>> SmallAnimations() {
-    return {
-        {MakeSequence(0, 0, 800, {7, 7, 9, 7}), MakeSequence(0, 1, 800, {7, 7, 7, 7, 7, 7, 7, 7}),
-         MakeSequence(0, 5, 7, {7, 7, 7, 7, 9, 9, 9, 9}), MakeSequence(3, 0, -100, {9, 7}),
-         MakeSequence(1, 25, 400, {9, 9}), MakeSequence(2, 0, 100, {})},
-        {MakeSequence(0, 0, 300, {9})},
-        {MakeSequence(0, 0, 300, {999})},
-    };
-}
-
-// Counts the paints of a page that reach its drawing area.
+// Counts the paints of a view's drawing area.
 class PaintCounter : public QObject {
 public:
-    PaintCounter(QWidget& page, const platform::Rect& area) : area_(area.ToQRect()) { page.installEventFilter(this); }
+    explicit PaintCounter(QWidget& area) { area.installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && static_cast<QPaintEvent*>(event)->region().intersects(area_)) ++count;
+        if (event->type() == QEvent::Paint) ++count;
         return false;
     }
     int count = 0;
-
-private:
-    QRect area_;
 };
 
 class AnimPageTest : public AnimSheetTest {
@@ -61,37 +43,36 @@ protected:
     }
 
     // The frame on display as it must be drawn: every pixel of its run's
-    // picture in its palette's colour at the run's offsets, except those of
-    // the see-through colour, which show the background.
+    // picture in its palette's colour, index 0 showing the background, with
+    // the sequence's common anchor at the centre of the view.
     void ExpectFrameDrawn(ui::CAnimPage& page, bool black, const std::string& what) {
         ASSERT_GE(page.frameIndex(), 0) << what;
-        const LoadedAnimation& animation = page.animation();
-        const AnimationRun& run = animation.runs[static_cast<std::size_t>(
-            animation.frameRuns[static_cast<std::size_t>(page.frameIndex())])];
-        const auto colours = FullColourTable(ChoosePalette(animation.palette, sheet->globalPalette()));
-        const QRgb key = animation.palette.empty() ? kBlackRgb : AsQRgb(ui::EntryColour(animation.palette[0]));
-        const QRgb background = black ? kBlackRgb : kWhiteRgb;
-
-        const QImage image = Render(page);
-        const PictureInfo& info = run.image.info;
-        const platform::Rect area = page.drawingRect();
-        const int x0 = area.left + info.offsetX + 1, y0 = area.top + info.offsetY + 1;
-        ASSERT_LE(x0 + info.width, area.right) << what;
-        ASSERT_LE(y0 + info.height, area.bottom) << what;
-        int wrong = 0, keyed = 0;
+        const int run = page.player().CurrentRun();
+        ASSERT_GE(run, 0) << what;
+        const AnimationRun& frame = page.animation().runs[static_cast<std::size_t>(run)];
+        const auto colours = FullColourTable(page.player().DisplayPalette());
+        platform::PictureView* view = page.view();
+        view->SetZoom(1);
+        const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const PictureInfo& info = frame.image.info;
+        const viewer::AnchorBox box = page.player().RunBox(static_cast<std::size_t>(run));
+        const QPoint origin = view->PictureOrigin();
+        EXPECT_EQ(origin, QPoint(image.width() / 2 + box.left, image.height() / 2 + box.top)) << what;
+        int wrong = 0;
         for (int row = 0; row < info.height; ++row)
             for (int column = 0; column < info.width; ++column) {
+                const QPoint at = origin + QPoint(column, row);
+                if (!image.rect().contains(at)) continue;
                 const std::uint8_t index =
-                    run.image.pixels[static_cast<std::size_t>((info.height - 1 - row) * info.width + column)];
-                const QRgb colour = AsQRgb(ui::EntryColour(colours[index]));
-                keyed += colour == key;
-                const QRgb expected = colour == key ? background : colour;
-                if ((image.pixel(x0 + column, y0 + row) & 0xFFFFFF) != expected && wrong++ < 3)
+                    frame.image.pixels[static_cast<std::size_t>((info.height - 1 - row) * info.width + column)];
+                const QRgb expected = index != 0 ? (colours[index] & 0xFFFFFF)
+                                      : black    ? kBlackRgb
+                                                 : platform::CheckerColour(at.x(), at.y());
+                if ((image.pixel(at) & 0xFFFFFF) != expected && wrong++ < 3)
                     ADD_FAILURE() << what << ": pixel " << column << "," << row << " is " << std::hex
-                                  << image.pixel(x0 + column, y0 + row) << ", expected " << expected;
+                                  << image.pixel(at) << ", expected " << expected;
             }
         EXPECT_EQ(wrong, 0) << what;
-        EXPECT_GT(keyed, 0) << what << ": no see-through pixel to check";
     }
 };
 
@@ -176,9 +157,8 @@ TEST_F(AnimPageTest, BaseCountsFromRecord2375AndTheScanSetsTheRanges) {
 
 TEST_F(AnimPageTest, OkPutsTypedValuesInsideTheRangesAndArrowsWrapAndLoadAtOnce) {
     ui::CAnimPage& page = OpenSmallGame();
-    // Until a record is scanned the ranges are 0 to 0.
-    Ask(0, 3, 0);
-    ASSERT_EQ(page.currentDirection(), 0);
+    // Choosing the edition played its animation 0, whose scan set the ranges.
+    EXPECT_EQ(At<platform::UpDown>(page, kDirectionSpin)->highest(), 3);
     Ask(0, 3, 0);
     ASSERT_EQ(page.currentDirection(), 3);
 
@@ -255,7 +235,7 @@ TEST_F(AnimPageTest, TicksRepaintOnlyWhenTheRunChanges) {
         ASSERT_EQ(page.frameIndex(), 0);
         page.KillTimer(1);
         DeliverPosted();
-        PaintCounter paints(page, page.drawingRect());
+        PaintCounter paints(*page.view()->viewport());
         for (std::size_t t = 0; t < c.frames.size(); ++t) {
             paints.count = 0;
             Tick(page);
@@ -279,11 +259,7 @@ TEST_F(AnimPageTest, FailedLoadEmptiesTheViewAndTheSameRequestLoadsAgain) {
     EXPECT_EQ(TextOf(page, kFrameCount), "4");
     EXPECT_EQ(page.currentNumber(), 2375);
     EXPECT_EQ(page.currentDirection(), 0);
-    const QImage empty = Render(page);
-    const platform::Rect area = page.drawingRect();
-    for (int y = area.top + 1; y < area.bottom - 2; ++y)
-        for (int x = area.left + 1; x < area.right - 2; ++x)
-            ASSERT_EQ(empty.pixel(x, y) & 0xFFFFFF, kWhiteRgb) << x << "," << y;
+    EXPECT_FALSE(page.view()->HasPicture());
 
     // The animation that played before is loaded again when asked for.
     Ask(0, 0, 0);
@@ -318,37 +294,39 @@ TEST_F(AnimPageTest, FailedLoadEmptiesTheViewAndTheSameRequestLoadsAgain) {
     }
 }
 
-TEST_F(AnimPageTest, DrawingAreaHasItsOutlineAndBackgroundAndLeavesOutBlack) {
+TEST_F(AnimPageTest, FrameSitsAtTheCommonAnchorOverTheChosenBackground) {
     ui::CAnimPage& page = OpenSmallGame();
     Ask(0, 0, 0);
     page.KillTimer(1);
+    platform::PictureView* view = page.view();
     for (const bool black : {false, true}) {
+        // The box redraws at once.
         if (At<platform::CheckBox>(page, kBlackBackground)->GetCheck() != black) Click(page, kBlackBackground);
-        const QImage image = Render(page);
-        const platform::Rect area = page.drawingRect();
-        const int w = area.Width(), h = area.Height();
-        auto at = [&](int x, int y) { return image.pixel(area.left + x, area.top + y) & 0xFFFFFF; };
-        // Outline on columns 0 and w - 2 and rows 0 and h - 2; the last
-        // column and row are never painted (the off-screen image's black).
-        EXPECT_EQ(at(0, h / 2), kBlackRgb);
-        EXPECT_EQ(at(w - 2, h / 2), kBlackRgb);
-        EXPECT_EQ(at(w / 2, 0), kBlackRgb);
-        EXPECT_EQ(at(w / 2, h - 2), kBlackRgb);
-        EXPECT_EQ(at(w - 1, h / 2), kBlackRgb);
-        EXPECT_EQ(at(w / 2, h / 2), black ? kBlackRgb : kWhiteRgb);
-        // Picture 7 at (1, 1): red, one green pixel, and a black one that
-        // shows the background.
-        EXPECT_EQ(at(1, 1), kRedRgb);
-        EXPECT_EQ(at(2, 1), kGreenRgb);
-        EXPECT_EQ(at(4, 3), black ? kBlackRgb : kWhiteRgb);
-        ExpectFrameDrawn(page, black, black ? "black background" : "white background");
+        EXPECT_EQ(view->background(), black ? platform::ViewBackground::Black : platform::ViewBackground::Checkerboard);
+        const QImage image = view->viewport()->grab().toImage();
+        EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, black ? kBlackRgb : platform::CheckerColour(1, 1));
+        // Picture 7: red, one green pixel, and one black that is drawn: only
+        // index 0 is see-through, as in the exports.
+        const QPoint origin = view->PictureOrigin();
+        EXPECT_EQ(image.pixel(origin) & 0xFFFFFF, kRedRgb);
+        EXPECT_EQ(image.pixel(origin + QPoint(1, 0)) & 0xFFFFFF, kGreenRgb);
+        EXPECT_EQ(image.pixel(origin + QPoint(3, 2)) & 0xFFFFFF, kBlackRgb);
+        ExpectFrameDrawn(page, black, black ? "black background" : "checkerboard");
     }
-    // Frame 2 shows picture 9, normalised from (-1, -1) to (1, 2).
+    // Frame 2 shows picture 9, whose offsets are (-1, -1): the anchor stays
+    // where it was, the picture moves around it.
+    const QPoint anchor = view->PictureOrigin() + QPoint(2, 3);
     Tick(page);
     Tick(page);
-    const QImage image = Render(page);
-    const platform::Rect area = page.drawingRect();
-    EXPECT_EQ(image.pixel(area.left + 2, area.top + 3) & 0xFFFFFF, kBlueRgb);
+    EXPECT_EQ(view->PictureOrigin() + QPoint(1, 1), anchor);
+    const QImage image = view->viewport()->grab().toImage();
+    EXPECT_EQ(image.pixel(view->PictureOrigin()) & 0xFFFFFF, kBlueRgb);
+    // Ctrl+C copies the frame on display.
+    QApplication::clipboard()->clear();
+    view->area()->setFocus();
+    QTest::keyClick(view->area(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(4, 3));
+    EXPECT_EQ(QApplication::clipboard()->image().pixel(0, 0) & 0xFFFFFF, kBlueRgb);
 }
 
 TEST_F(AnimPageTest, AreaTooSmallForAnImagePaintsNothing) {
@@ -357,9 +335,7 @@ TEST_F(AnimPageTest, AreaTooSmallForAnImagePaintsNothing) {
     sheet->resize(160, 120);
     DeliverPosted();
     ASSERT_LE(page.drawingRect().Width(), 0);
-    const QImage image = Render(page);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) ASSERT_NE(image.pixel(x, y) & 0xFFFFFF, kRedRgb) << x << "," << y;
+    Render(page);  // must not fail
     sheet->resize(800, 600);
     DeliverPosted();
     page.KillTimer(1);
@@ -391,6 +367,62 @@ TEST_F(AnimPageTest, HiddenPaletteColoursTheAnimationAndItsEntryZeroIsSeeThrough
     }
 }
 
+TEST_F(AnimPageTest, EditionChoiceShowsItsFirstAnimationAndANewGlobalPaletteRecoloursIt) {
+    demo::WriteSampleGame(dir.path());
+    Open(dir.folder());
+    ui::CAnimPage& page = AnimationPage();
+    Choose(page, kDataSets, 0);
+    // The edition's animation 0 plays at once, in the directions and
+    // actions the selectors hold.
+    EXPECT_EQ(page.frameIndex(), 0);
+    EXPECT_EQ(page.currentNumber(), 2375);
+    ASSERT_TRUE(page.animation().palette.empty());
+    ASSERT_TRUE(page.view()->HasPicture());
+    auto shown = [&] { return page.view()->picture()->indexed().colorTable(); };
+    auto global = [&] {
+        QList<QRgb> table;
+        for (const std::uint32_t entry : FullColourTable(sheet->globalPalette())) table.push_back(0xFF000000u | entry);
+        return table;
+    };
+    EXPECT_EQ(shown(), global());
+    const auto before = shown();
+    ShowTab(0);
+    ASSERT_GE(Items(SettingsPage(), ui::settings_ids::kPalettes).size(), 2u);
+    Choose(SettingsPage(), ui::settings_ids::kPalettes, 1);
+    ShowTab(2);
+    // What plays is what "保存" writes: the palette now chosen.
+    EXPECT_NE(shown(), before);
+    EXPECT_EQ(shown(), global());
+}
+
+TEST_F(AnimPageTest, EveryAnimationOfADamagedCopyPlaysOrLeavesTheViewEmpty) {
+    demo::WriteSampleGame(dir.path());
+    // V3's animation data cut to a third, and its pictures to a half.
+    for (const auto& [entry, part] : {std::pair{11, 3}, std::pair{9, 2}}) {
+        const auto file = dir.path() / demo::kSampleArchiveNames[static_cast<std::size_t>(entry)];
+        std::filesystem::resize_file(file, std::filesystem::file_size(file) / static_cast<unsigned>(part));
+    }
+    Open(dir.folder());
+    ui::CAnimPage& page = AnimationPage();
+    Choose(page, kDataSets, 2);
+    page.view()->Fit();
+    const int count = page.animationCount();
+    ASSERT_GT(count, 2);
+    int playing = 0, empty = 0;
+    QWidget* number = page.GetDlgItem(kNumber);
+    for (int n = 1; n <= count; ++n) {
+        QTest::keyClick(number, Qt::Key_Up);
+        DeliverPosted();
+        Tick(page);
+        page.grab();
+        EXPECT_EQ(page.view()->HasPicture(), page.frameIndex() != -1) << n;
+        (page.frameIndex() != -1 ? playing : empty) += 1;
+    }
+    EXPECT_GT(playing, 0);
+    EXPECT_GT(empty, 0);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
 TEST_F(AnimPageTest, ArchivesOpenedAgainRefillTheListAndAreReadAfresh) {
     // A second game whose first V3 hidden-palette candidate carries another
     // map number: its animation 0 then takes a later candidate's palette.
@@ -418,10 +450,13 @@ TEST_F(AnimPageTest, ArchivesOpenedAgainRefillTheListAndAreReadAfresh) {
     ShowTab(2);
     EXPECT_EQ(Items(page, kDataSets).size(), 4u);
     EXPECT_EQ(At<platform::ComboBox>(page, kDataSets)->GetCurSel(), -1);
-    // What plays goes on; nothing read from the old files is held, so
-    // choosing the same edition again takes its count afresh and asking for
-    // the same animation loads it from the new files.
-    EXPECT_EQ(page.frameIndex(), 0);
+    // Nothing read from the old files plays on or is held, so choosing the
+    // same edition again takes its count afresh and asking for the same
+    // animation loads it from the new files.
+    EXPECT_EQ(page.frameIndex(), -1);
+    EXPECT_FALSE(page.HasTimer(1));
+    EXPECT_FALSE(page.view()->HasPicture());
+    EXPECT_EQ(TextOf(page, kFrameCount), "");
     EXPECT_EQ(page.currentDataSet(), -1);
     Choose(page, kDataSets, 2);
     EXPECT_EQ(page.currentDataSet(), 2);

@@ -1,4 +1,10 @@
+#include <QScrollBar>
+#include <cstring>
+#include <variant>
+
 #include "canvas.h"
+#include "launch_options.h"
+#include "platform/picture_view.h"
 #include "picture_reader.h"
 #include "picture_writer.h"
 #include "sample_game.h"
@@ -65,22 +71,27 @@ TEST_F(PicturePageTest, NumberAskedForAfterChoosingAnotherDataSetOrNewArchivesIs
     ShowNumber(0);
     EXPECT_EQ(TextOf(page, kMapNumber), "1000");
 
-    // The same number in another DataSet is another picture.
+    // Another edition shows its picture 0 at once: nothing of the old one
+    // stays on show.
     Choose(page, kDataSets, 2);
-    EXPECT_EQ(TextOf(page, kMapNumber), "1000");  // shown until asked
-    ShowNumber(0);
     EXPECT_EQ(TextOf(page, kMapNumber), "1200");
+    EXPECT_EQ(page.currentNumber(), 0);
+    ASSERT_TRUE(page.view()->HasPicture());
+    EXPECT_EQ(page.view()->picture()->width(), page.current().info.width);
 
-    // After a new folder is applied nothing is chosen; choosing the same
-    // edition again takes the count of the archives now open.
+    // After a new folder is applied nothing is chosen and nothing read from
+    // the old archives is shown; choosing the same edition again takes the
+    // count of the archives now open.
     ShowTab(0);
     Type(SettingsPage(), ui::settings_ids::kFolder, (dir.path() / "second").string());
     Click(SettingsPage(), platform::kIdOk);
     ShowTab(1);
     EXPECT_EQ(At<platform::ComboBox>(page, kDataSets)->GetCurSel(), -1);
     EXPECT_EQ(page.currentDataSet(), -1);
+    EXPECT_FALSE(page.view()->HasPicture());
+    for (int id : {kCount, kPictureNumber, kWidth, kMapNumber, kPalette}) EXPECT_EQ(TextOf(page, id), "") << id;
     ShowNumber(1);
-    EXPECT_EQ(TextOf(page, kMapNumber), "1200");  // nothing chosen, nothing loaded
+    EXPECT_EQ(TextOf(page, kMapNumber), "");  // nothing chosen, nothing loaded
     Choose(page, kDataSets, 2);
     EXPECT_EQ(TextOf(page, kCount), std::to_string(PictureCount(sheet->archiveTable(), DataSet::V3)));
     ShowNumber(0);
@@ -137,9 +148,88 @@ TEST_F(PicturePageTest, FailuresShowTheNumberAndTheReadersTextUnderTheProgramsNa
         EXPECT_EQ(dialogs.boxes[0].text, c.text);
         EXPECT_EQ(dialogs.boxes[0].caption, "kavelo");
         EXPECT_EQ(page.currentNumber(), -1);
-        // The texts keep the last picture shown.
-        EXPECT_EQ(TextOf(page, kPictureNumber), "3");
+        // Nothing stale: the view and the fields clear, the status line
+        // tells why.
+        EXPECT_EQ(TextOf(page, kPictureNumber), "");
+        EXPECT_FALSE(page.view()->HasPicture());
+        EXPECT_EQ(page.view()->StatusText(), c.text);
     }
+    // A number no 32-bit field holds is out of range, not picture 0.
+    dialogs.boxes.clear();
+    ShowNumber(3);
+    page.SetDlgItemText(kNumber, "4294967296");
+    QTest::keyClick(page.GetDlgItem(kNumber), Qt::Key_Return);
+    DeliverPosted();
+    ASSERT_EQ(Boxes(), std::vector<std::string>{"读取编号[4294967296]时错误: 编号超出范围[0 - " + std::to_string(last) + "]"});
+    EXPECT_FALSE(page.view()->HasPicture());
+}
+
+TEST_F(PicturePageTest, FailedPictureWhileSteppingIsToldInTheStatusLineWithoutABox) {
+    demo::WriteSampleGame(dir.path());
+    Open(dir.folder());
+    ui::CGraphicPage& page = PicturePage();
+    Choose(page, kDataSets, 0);
+    ShowNumber(11);
+    QWidget* number = page.GetDlgItem(kNumber);
+    QTest::keyClick(number, Qt::Key_Up);  // 12 is damaged
+    DeliverPosted();
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_FALSE(page.view()->HasPicture());
+    EXPECT_EQ(page.view()->StatusText(), "读取编号[12]时错误: 解码错误:偏移[4]");
+    EXPECT_EQ(TextOf(page, kWidth), "");
+    // Stepping on is not blocked.
+    QTest::keyClick(number, Qt::Key_Up);
+    DeliverPosted();
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(page.currentNumber(), 13);
+    EXPECT_TRUE(page.view()->HasPicture());
+    EXPECT_NE(TextOf(page, kWidth), "");
+}
+
+TEST_F(PicturePageTest, EveryPictureOfADamagedCopyShowsOrSaysWhyWithoutABox) {
+    demo::WriteSampleGame(dir.path());
+    // Damage: a huge width, a huge height, a data offset past the end, and
+    // the data file cut in half.
+    const auto index = dir.path() / demo::kSampleArchiveNames[0];
+    auto bytes = ReadBytes(index);
+    const struct {
+        std::size_t record, field;
+        std::uint32_t value;
+    } patches[] = {{1, 20, 0x7FFFFFFF}, {2, 24, 0x7FFFFFFF}, {4, 4, 0xFFFFFF00}, {5, 20, 0xFFFFFFFF}};
+    for (const auto& p : patches)
+        if ((p.record + 1) * kIndexRecordSize <= bytes.size())
+            std::memcpy(bytes.data() + p.record * kIndexRecordSize + p.field, &p.value, sizeof p.value);
+    demo::WriteFile(index, bytes);
+    const auto data = dir.path() / demo::kSampleArchiveNames[1];
+    std::filesystem::resize_file(data, std::filesystem::file_size(data) / 2);
+
+    Open(dir.folder());
+    ui::CGraphicPage& page = PicturePage();
+    Choose(page, kDataSets, 0);
+    page.view()->SetZoom(16);
+    const int count = page.pictureCount();
+    ASSERT_GT(count, 5);
+    int shown = 0, failed = 0;
+    QWidget* number = page.GetDlgItem(kNumber);
+    for (int n = 1; n <= count; ++n) {
+        QTest::keyClick(number, Qt::Key_Up);
+        DeliverPosted();
+        page.grab();  // paints, whatever is on show
+        const int expected = n % count;
+        ASSERT_EQ(TextOf(page, kNumber), std::to_string(expected));
+        if (page.view()->HasPicture()) {
+            ++shown;
+            EXPECT_EQ(TextOf(page, kWidth), std::to_string(page.view()->picture()->width())) << expected;
+        } else {
+            ++failed;
+            EXPECT_EQ(page.view()->StatusText().rfind("读取编号[" + std::to_string(expected) + "]时错误: ", 0), 0u)
+                << page.view()->StatusText();
+            EXPECT_EQ(TextOf(page, kWidth), "") << expected;
+        }
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_GT(shown, 0);
+    EXPECT_GE(failed, 3);
 }
 
 // A game with only base pictures, drawn by a palette file whose first
@@ -176,6 +266,11 @@ protected:
         const std::uint8_t firsts[] = {0, 0, 255, /* green */ 0, 255, 0, /* black */ 0, 0, 0};
         std::copy(std::begin(firsts), std::end(firsts), palette.begin());
         demo::WriteFile(dir.path() / "BIN" / "PAL" / "only.cgp", palette);
+        // A second palette file, whose red is another colour.
+        std::vector<std::uint8_t> second(672, 64);
+        const std::uint8_t seconds[] = {255, 0, 128, /* green */ 0, 255, 0, /* black */ 0, 0, 0};
+        std::copy(std::begin(seconds), std::end(seconds), second.begin());
+        demo::WriteFile(dir.path() / "BIN" / "PAL" / "second.cgp", second);
         Open(dir.folder());
         PicturePage();
         Choose(sheet->picturePage(), kDataSets, 0);
@@ -191,80 +286,137 @@ protected:
     }
 };
 
-constexpr QRgb R = 0xFF0000, G = 0x00FF00, K = 0x000000, W = 0xFFFFFF, B = 0x0000FF, Y = 0xFFFF00, C = 0x0A141E;
+constexpr QRgb R = 0xFF0000, G = 0x00FF00, K = 0x000000, B = 0x0000FF, Y = 0xFFFF00, C = 0x0A141E;
+// Marks a pixel that shows the view's background.
+constexpr QRgb T = 0x1000000;
 
-TEST_F(PictureDrawingTest, PictureSitsAtTheAnchorAndTheColourKeyFollowsItsPalette) {
+TEST_F(PictureDrawingTest, PictureSitsAtTheAnchorAndIndexZeroIsTransparentAsInTheExports) {
     ui::CGraphicPage& page = sheet->picturePage();
+    platform::PictureView* view = page.view();
+    view->SetZoom(3);
     const struct {
         int number;
         bool transparent;
         std::vector<std::vector<QRgb>> pixels;
     } cases[] = {
-        // Without an own palette black is the key, whatever its index.
-        {0, true, {{R, W, G, W}, {R, R, R, R}, {G, G, W, G}}},
+        // Index 0 shows the checkerboard; black of any other index is drawn.
+        {0, true, {{R, T, G, K}, {R, R, R, R}, {G, G, T, G}}},
         {0, false, {{R, K, G, K}, {R, R, R, R}, {G, G, K, G}}},
-        // With one, the colour of its entry 0 is the key; its black is drawn.
-        {1, true, {{B, W, Y, K}, {B, B, B, B}, {Y, Y, W, Y}}},
+        // An own palette's entry 0 is left out, not its colour elsewhere.
+        {1, true, {{B, T, Y, K}, {B, B, B, B}, {Y, Y, T, Y}}},
         {1, false, {{B, C, Y, K}, {B, B, B, B}, {Y, Y, C, Y}}},
     };
     for (const auto& c : cases) {
         ShowNumber(c.number);
         auto* box = At<platform::CheckBox>(page, kTransparent);
+        // The box redraws at once, without another load.
         if (box->GetCheck() != c.transparent) Click(page, kTransparent);
-        const QImage image = Render(page);
-        const platform::Rect frame = page.frameRect();
+        EXPECT_EQ(view->indexZeroTransparent(), c.transparent);
+        const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         // Offsets -width/2 and -height: centred, bottom edge on the centre line.
-        const int x = (frame.left + frame.right) / 2 - 2;
-        const int y = (frame.top + frame.bottom) / 2 - 3;
-        EXPECT_EQ(Drawn(image, x, y, 4, 3), c.pixels) << "picture " << c.number << " transparent " << c.transparent;
-        // The dotted outline starts with three drawn pixels.
-        EXPECT_EQ(Drawn(image, x - 1, y - 1, 6, 1), (std::vector<std::vector<QRgb>>{{K, K, K, W, W, W}}));
-        // The frame: a black outline filled white.
-        EXPECT_EQ(image.pixel(frame.left, frame.top) & 0xFFFFFF, K);
-        EXPECT_EQ(image.pixel(frame.left + 1, frame.top + 1) & 0xFFFFFF, W);
+        const QPoint origin = view->PictureOrigin();
+        EXPECT_EQ(origin, QPoint(image.width() / 2 - 2 * 3, image.height() / 2 - 3 * 3));
+        for (int y = 0; y < 3 * 3; ++y)
+            for (int x = 0; x < 4 * 3; ++x) {
+                QRgb expected = c.pixels[static_cast<std::size_t>(y / 3)][static_cast<std::size_t>(x / 3)];
+                if (expected == T) expected = platform::CheckerColour(origin.x() + x, origin.y() + y);
+                ASSERT_EQ(image.pixel(origin.x() + x, origin.y() + y) & 0xFFFFFF, expected)
+                    << "picture " << c.number << " transparent " << c.transparent << " at " << x << "," << y;
+            }
     }
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
-TEST_F(PictureDrawingTest, PictureLargerThanTheFrameIsCutAtItsRightAndBottom) {
+TEST_F(PictureDrawingTest, PictureLargerThanTheViewScrollsToItsFarCorner) {
     ui::CGraphicPage& page = sheet->picturePage();
+    platform::PictureView* view = page.view();
     ShowNumber(2);
-    const QImage image = Render(page);
-    const platform::Rect frame = page.frameRect();
-    ASSERT_LT(frame.Width(), 700);
-    ASSERT_LT(frame.Height(), 600);
-    const int x = frame.left + 2, y = frame.top + 2;
-    const int w = frame.right - x - 1, h = frame.bottom - y - 1;
     auto expected = [](int px, int py) { return (px / 10 + py / 10) % 2 == 0 ? R : G; };
+    QScrollBar* across = view->area()->horizontalScrollBar();
+    QScrollBar* down = view->area()->verticalScrollBar();
+    const QSize room = view->viewport()->size();
+    ASSERT_EQ(across->maximum(), 700 - room.width());
+    ASSERT_EQ(down->maximum(), 600 - room.height());
+    across->setValue(across->maximum());
+    down->setValue(down->maximum());
+    const QImage image = view->viewport()->grab().toImage();
     const struct {
-        int px, py;
-    } points[] = {{0, 0}, {11, 3}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {w / 2, h / 3}};
-    for (const auto& p : points)
-        EXPECT_EQ(image.pixel(x + p.px, y + p.py) & 0xFFFFFF, expected(p.px, p.py)) << p.px << "," << p.py;
-    // Nothing of the picture past the frame.
-    for (int py : {y, y + h / 2}) {
-        const QRgb outside = image.pixel(frame.right + 1, py) & 0xFFFFFF;
-        EXPECT_TRUE(outside != R && outside != G) << py;
+        int x, y;  // in the view
+    } points[] = {{0, 0}, {room.width() - 1, room.height() - 1}, {room.width() / 2, room.height() / 3}};
+    for (const auto& p : points) {
+        const int px = p.x + across->maximum(), py = p.y + down->maximum();
+        EXPECT_EQ(image.pixel(p.x, p.y) & 0xFFFFFF, expected(px, py)) << px << "," << py;
     }
+    // Fitted, the whole picture shows scaled down.
+    view->Fit();
+    EXPECT_LT(view->scale(), 1.0);
+    EXPECT_EQ(across->maximum(), 0);
 }
 
-TEST_F(PictureDrawingTest, FrameSmallerThanTheInsetDrawsNoPicture) {
+TEST_F(PictureDrawingTest, PaletteChosenOnTheSettingsPageRecoloursThePictureAtOnce) {
+    ui::CGraphicPage& page = sheet->picturePage();
+    platform::PictureView* view = page.view();
+    ShowNumber(0);
+    auto shown = [&] { return view->viewport()->grab().toImage().pixel(view->PictureOrigin()) & 0xFFFFFF; };
+    EXPECT_EQ(shown(), R);
+    ShowTab(0);
+    auto* palettes = At<platform::ComboBox>(SettingsPage(), ui::settings_ids::kPalettes);
+    ASSERT_EQ(Items(SettingsPage(), ui::settings_ids::kPalettes), (std::vector<std::string>{"only.cgp", "second.cgp"}));
+    palettes->ChooseAsUser(1);
+    DeliverPosted();
+    ShowTab(1);
+    EXPECT_EQ(shown(), 0x8000FFu);
+    // What is shown is what the save writes: the same global palette.
+    EXPECT_EQ(sheet->globalPalette()[kRed] & 0xFFFFFF, 0x8000FFu);
+}
+
+TEST_F(PictureDrawingTest, ViewTooSmallForThePictureStillWorksAfterGrowing) {
     ui::CGraphicPage& page = sheet->picturePage();
     ShowNumber(0);
     sheet->resize(190, 140);
     DeliverPosted();
-    ASSERT_LT(page.frameRect().Width(), 3);
-    const QImage image = Render(page);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y) & 0xFFFFFF;
-            ASSERT_TRUE(pixel != R && pixel != G) << x << "," << y;
-        }
+    page.grab();  // painting a view without room must not fail
     sheet->resize(800, 700);
     DeliverPosted();
-    const QImage again = Render(page);
-    const platform::Rect frame = page.frameRect();
-    EXPECT_EQ(again.pixel((frame.left + frame.right) / 2 - 2, (frame.top + frame.bottom) / 2 - 2) & 0xFFFFFF, R);
+    platform::PictureView* view = page.view();
+    const QImage again = view->viewport()->grab().toImage();
+    EXPECT_EQ(again.pixel(view->PictureOrigin()) & 0xFFFFFF, R);
+}
+
+TEST_F(PicturePageTest, CommandLineOpensTheWindowAtAPictureForThisRunOnly) {
+    demo::WriteSampleGame(dir.path() / "game");
+    WriteText(ini, "/nowhere/\r\n");
+    auto parsed = viewer::ParseLaunchOptions({(dir.path() / "game").string(), "--dataset", "0", "--picture", "5",
+                                              "--zoom", "4"});
+    ASSERT_TRUE(std::holds_alternative<viewer::LaunchOptions>(parsed));
+    sheet = std::make_unique<ui::CCtrlSheet>(ini, std::get<viewer::LaunchOptions>(parsed));
+    sheet->Create(nullptr, false);
+    sheet->show();
+    DeliverPosted();
+    ui::CGraphicPage& page = sheet->picturePage();
+    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+    EXPECT_EQ(page.currentDataSet(), 0);
+    EXPECT_EQ(At<platform::ComboBox>(page, kDataSets)->GetCurSel(), 0);
+    EXPECT_EQ(TextOf(page, kNumber), "5");
+    ASSERT_TRUE(page.browser().shown());
+    EXPECT_EQ(page.browser().shown()->number, 5);
+    EXPECT_EQ(page.view()->scale(), 4);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    // The folder was used for this run; the settings file keeps its own.
+    EXPECT_EQ(CloseAndReadSettings(), "/nowhere/\r\n");
+}
+
+TEST_F(PicturePageTest, CommandLineAtAMissingPictureTellsItInTheStatusLine) {
+    demo::WriteSampleGame(dir.path());
+    auto parsed = viewer::ParseLaunchOptions({dir.folder(), "--picture", "999999", "--zoom", "fit"});
+    sheet = std::make_unique<ui::CCtrlSheet>(ini, std::get<viewer::LaunchOptions>(parsed));
+    sheet->Create(nullptr, false);
+    sheet->show();
+    DeliverPosted();
+    ui::CGraphicPage& page = sheet->picturePage();
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(page.view()->StatusText().rfind("读取编号[999999]时错误: 编号超出范围", 0), 0u);
+    EXPECT_TRUE(page.view()->fitting());
 }
 
 }  // namespace

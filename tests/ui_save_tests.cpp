@@ -259,7 +259,7 @@ TEST_F(SaveTest, PictureBatchWritesWhatTheCommandLineWrites) {
     } cases[] = {
         {0, 0, 5, false, -1, ""},
         {2, 7, 3, true, -1, ""},   // own palettes
-        {2, 4, 5, false, 0, ""},   // the batch stays in the edition of the picture shown
+        {2, 4, 5, false, 0, ""},   // another edition shows its picture 0: the batch starts there
         {1, 11, 5, false, -1, "解码错误:偏移[4]"},  // picture 12 is damaged
     };
     int k = 0;
@@ -282,8 +282,8 @@ TEST_F(SaveTest, PictureBatchWritesWhatTheCommandLineWrites) {
 
         cli::ExportPicturesOptions options;
         options.gameFolder = dir.folder();
-        options.dataset = c.set;
-        options.from = c.number;
+        options.dataset = c.chooseAfter >= 0 ? c.chooseAfter : c.set;
+        options.from = c.chooseAfter >= 0 ? 0 : c.number;
         options.count = std::to_string(c.count);
         options.gif = c.gif;
         options.out = b.string();
@@ -303,7 +303,7 @@ TEST_F(SaveTest, AnimationBatchWritesWhatTheCommandLineWrites) {
         {0, 0, 0, 0, 4, true, -1},  // Base: records from 2375
         {2, 0, 5, 1, 4, false, -1},  // mirrored, hidden palettes; one BMP per run
         {3, 1, 2, 5, 3, true, -1},
-        {1, 2, 7, 1, 2, true, 0},   // the batch stays in the edition of the animation shown
+        {1, 2, 0, 0, 2, true, 0},   // another edition plays its animation 0: the batch starts there
     };
     int k = 0;
     for (const auto& c : cases) {
@@ -319,10 +319,13 @@ TEST_F(SaveTest, AnimationBatchWritesWhatTheCommandLineWrites) {
         Click(sheet->animationPage(), ui::animation_ids::kSave);
         EXPECT_TRUE(Boxes().empty());
 
+        if (c.chooseAfter >= 0) {
+            ASSERT_EQ(sheet->animationPage().frameIndex(), 0);
+        }
         cli::ExportAnimationsOptions options;
         options.gameFolder = dir.folder();
-        options.dataset = c.set;
-        options.from = c.number;
+        options.dataset = c.chooseAfter >= 0 ? c.chooseAfter : c.set;
+        options.from = c.chooseAfter >= 0 ? 0 : c.number;
         options.count = std::to_string(c.count);
         options.direction = c.direction;
         options.action = c.action;

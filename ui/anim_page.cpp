@@ -1,55 +1,55 @@
 #include "anim_page.h"
 
-#include <exception>
+#include <algorithm>
+#include <climits>
 
 #include "page_messages.h"
-#include "palette_files.h"
-#include "picture_bitmap.h"
-#include "pixel_view.h"
 #include "platform/controls.h"
 #include "platform/up_down.h"
 #include "res/dialog_templates.h"
+#include "view_picture.h"
 
 namespace kavelo::ui {
 
 namespace {
 using namespace animation_ids;
 using platform::UpDown;
+using Outcome = viewer::AnimationPlayer::Outcome;
 
 // The only timer of the program: one tick per animation frame.
 constexpr unsigned kPlaybackTimer = 1;
-// The drawing area keeps this distance from the edition list and from the
-// page's right and bottom edges.
+// The view keeps this distance from the edition list and from the page's
+// right and bottom edges.
 constexpr int kDrawingGap = 10;
-// Pictures are drawn this far inside the area's outline.
-constexpr int kOutlineWidth = 1;
+
+// A typed value as a selector takes it: beyond 32 bits it is at the end of
+// every range, never 0.
+std::int32_t Saturated(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
 }  // namespace
-
-std::string ActionText(std::int32_t action) {
-    const char* name = ActionName(action);
-    return name != nullptr ? name : std::to_string(action);
-}
-
-unsigned PlaybackInterval(const AnimationSequence& sequence) {
-    if (sequence.frameCount <= 0 || sequence.cycle <= 0) return 0;
-    return static_cast<unsigned>(sequence.cycle / sequence.frameCount);
-}
 
 CAnimPage::CAnimPage(ArchiveTable& table, Palette& globalPalette, CGraphicPage& picturePage)
     : PropertyPage(AnimationTemplate()),
       table_(table),
       globalPalette_(globalPalette),
       picturePage_(picturePage),
-      library_(table) {}
+      player_(table, globalPalette) {}
 
 CAnimPage::~CAnimPage() = default;
 
 bool CAnimPage::OnInitDialog() {
     PropertyPage::OnInitDialog();
-    // The drawing area starts right of the edition list, level with its top.
+    // The view starts right of the edition list, level with its top.
     const platform::Rect list = ControlRect(kDataSets);
     drawingRect_.left = list.right + kDrawingGap;
     drawingRect_.top = list.top;
+    view_ = new platform::PictureView(*this, kView);
+    AddItem(kView, view_);
+    view_->SetOutline(false);
+    view_->setGeometry(drawingRect_.ToQRect());
+    view_->show();
+    SetZoom(startZoom_);
     for (int id : {kNumberSpin, kDirectionSpin, kActionSpin}) {
         auto* spin = Item<UpDown>(id);
         spin->SetRange32(0, 0);
@@ -62,36 +62,52 @@ bool CAnimPage::OnInitDialog() {
 void CAnimPage::FillDataSetList() {
     auto* list = Item<platform::ComboBox>(kDataSets);
     list->ResetContent();
-    // Every edition whose picture files are open; an item's data is its
-    // DataSet, since a closed edition leaves a gap.
-    for (int d = 0; 4u * static_cast<unsigned>(d) < table_.count() && d < kDataSetCount; ++d) {
-        const auto set = static_cast<DataSet>(d);
-        if (!table_.IsOpen(set, ArchiveKind::PictureIndex) || !table_.IsOpen(set, ArchiveKind::PictureData)) continue;
-        list->AddString(EditionLabels[static_cast<std::size_t>(d)], d);
-    }
+    for (const DataSet set : player_.Editions())
+        list->AddString(EditionLabels[static_cast<std::size_t>(set)], static_cast<int>(set));
 }
 
 void CAnimPage::ChooseDataSet() {
     auto* list = Item<platform::ComboBox>(kDataSets);
     const int selected = list->GetCurSel();
     if (selected < 0) return;
-    const int set = static_cast<int>(list->GetItemData(selected));
-    if (set == currentDataSet_) return;
-    currentDataSet_ = set;
+    ChooseEdition(static_cast<DataSet>(list->GetItemData(selected)));
+}
+
+void CAnimPage::ChooseEdition(DataSet set) {
+    if (!player_.ChooseEdition(set)) return;
     auto* spin = Item<UpDown>(kNumberSpin);
     spin->SetPos32(0);
-    animationCount_ = AnimationCount(table_, static_cast<DataSet>(set));
-    const bool any = animationCount_ > 0;
-    spin->SetRange32(0, any ? animationCount_ - 1 : 0);
+    const bool any = player_.count() > 0;
+    spin->SetRange32(0, any ? player_.count() - 1 : 0);
     for (int id : {kNumber, kNumberSpin}) GetDlgItem(id)->setEnabled(any);
     EmptyNumberSelector();
-    // The next request loads whatever it names; what plays goes on until then.
-    currentNumber_ = currentDirection_ = currentAction_ = -1;
+    // The edition's first animation replaces what the old one played; an
+    // edition without animations shows nothing.
+    if (any) {
+        PostMessage(kLoadAnimation);
+    } else {
+        KillTimer(kPlaybackTimer);
+        player_.Stop();
+        ShowNothing();
+        ShowFields();
+    }
+}
+
+void CAnimPage::OpenAt(DataSet set, std::int32_t number, std::int32_t direction, std::int32_t action) {
+    auto* list = Item<platform::ComboBox>(kDataSets);
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (list->GetItemData(i) == static_cast<int>(set)) list->SetCurSel(i);
+    ChooseEdition(set);
+    if (player_.edition() != static_cast<int>(set)) return;
+    SetDlgItemInt(kNumber, number);
+    SetDlgItemInt(kDirection, direction);
+    SetDlgItemInt(kAction, action);
+    OnOK();
 }
 
 // An edition without animations offers no number.
 void CAnimPage::EmptyNumberSelector() {
-    if (currentDataSet_ != -1 && animationCount_ <= 0) SetDlgItemText(kNumber, "");
+    if (player_.edition() != -1 && player_.count() <= 0) SetDlgItemText(kNumber, "");
 }
 
 void CAnimPage::OnOK() {
@@ -99,8 +115,8 @@ void CAnimPage::OnOK() {
     const struct {
         int edit, spin;
     } selectors[] = {{kNumber, kNumberSpin}, {kDirection, kDirectionSpin}, {kAction, kActionSpin}};
-    int typed[3];
-    for (int i = 0; i < 3; ++i) typed[i] = GetDlgItemInt(selectors[i].edit);
+    std::int32_t typed[3];
+    for (int i = 0; i < 3; ++i) typed[i] = Saturated(viewer::ParseTypedNumber(GetDlgItemText(selectors[i].edit)));
     for (int i = 0; i < 3; ++i) {
         auto* spin = Item<UpDown>(selectors[i].spin);
         spin->SetPos32(typed[i]);
@@ -116,118 +132,103 @@ void CAnimPage::OnVScroll(int code, int, int controlId) {
         PostMessage(kLoadAnimation);
 }
 
-bool CAnimPage::AnimationFilesOpen(DataSet set) const {
-    return table_.IsOpen(set, ArchiveKind::AnimationIndex) && table_.IsOpen(set, ArchiveKind::AnimationData);
-}
-
 void CAnimPage::LoadRequested() {
-    if (currentDataSet_ == -1) return;
-    const auto set = static_cast<DataSet>(currentDataSet_);
+    if (player_.edition() == -1) return;
     auto* directionSpin = Item<UpDown>(kDirectionSpin);
     auto* actionSpin = Item<UpDown>(kActionSpin);
     const std::int32_t direction = directionSpin->GetPos32();
     const std::int32_t action = actionSpin->GetPos32();
-    // An edition listed for its pictures may have its animation files
-    // closed: nothing can be read, and nothing is.
-    if (!AnimationFilesOpen(set)) {
-        EnterFailedState(action);
+    const auto result = player_.Load(Item<UpDown>(kNumberSpin)->GetPos32(), direction, action);
+    if (result.scan) {
+        // A new record: its sequences give the ranges; the values stay.
+        directionSpin->SetRange32(0, result.scan->highestDirection);
+        actionSpin->SetRange32(0, result.scan->highestAction);
+        SetDlgItemInt(kDirection, direction);
+        SetDlgItemInt(kAction, action);
+    }
+    switch (result.outcome) {
+        case Outcome::Ignored:
+        case Outcome::Unchanged:
+            return;
+        case Outcome::Playing:
+            KillTimer(kPlaybackTimer);
+            BuildFrames();
+            SetTimer(kPlaybackTimer, player_.interval());
+            ShowFrame();
+            ShowFields();
+            return;
+        case Outcome::Failed:
+            // The failure's text is shown nowhere: the empty view says it.
+            KillTimer(kPlaybackTimer);
+            ShowNothing();
+            SetDlgItemText(kActionName, viewer::ActionText(action));
+            return;
+    }
+}
+
+void CAnimPage::BuildFrames() {
+    // Every run gets its picture now, so that a tick only switches.
+    const LoadedAnimation& animation = player_.animation();
+    const Palette& palette = player_.DisplayPalette();
+    frames_.clear();
+    for (std::size_t r = 0; r < animation.runs.size(); ++r) {
+        const viewer::AnchorBox box = player_.RunBox(r);
+        frames_.push_back(MakeViewPicture(animation.runs[r].image, palette, QPoint(-box.left, -box.top)));
+    }
+}
+
+void CAnimPage::ShowFrame() {
+    const int run = player_.CurrentRun();
+    if (run < 0 || static_cast<std::size_t>(run) >= frames_.size()) {
+        ShowNothing();
         return;
     }
-    if (animationCount_ <= 0) return;
-    const std::int32_t record = Item<UpDown>(kNumberSpin)->GetPos32() + RecordBase(set);
-
-    try {
-        // A new record: its sequences give the ranges of direction and
-        // action. The values stay as they are, in range or not.
-        if (!held_ || held_->set != set || held_->record != record) {
-            const SequenceScan scan = library_.ScanSequences(set, record);
-            held_ = HeldAnimationInfo{set, record, scan.info};
-            directionSpin->SetRange32(0, scan.highestDirection);
-            actionSpin->SetRange32(0, scan.highestAction);
-            SetDlgItemInt(kDirection, direction);
-            SetDlgItemInt(kAction, action);
-        }
-        // The same request again changes nothing while it plays; after a
-        // failed load it is tried again.
-        if (frameIndex_ != -1 && record == currentNumber_ && direction == currentDirection_ &&
-            action == currentAction_)
-            return;
-
-        KillTimer(kPlaybackTimer);
-        // The loader leaves animation_ as it was when it fails.
-        library_.LoadAnimation(set, record, direction, action, animation_, &*held_);
-        // A sequence without frames cannot be played.
-        if (animation_.frameRuns.empty() || animation_.runs.empty()) {
-            EnterFailedState(action);
-            return;
-        }
-        shown_ = {set, record, direction, action};
-        ShowAnimation();
-    } catch (const std::exception&) {
-        // The failure's text is shown nowhere: the empty view says it.
-        EnterFailedState(action);
-    }
+    // The sequence's whole canvas stays in view, so the figure keeps its
+    // place from frame to frame.
+    const viewer::AnchorBox canvas = player_.Canvas();
+    view_->SetPicture(frames_[static_cast<std::size_t>(run)], QRect(canvas.left, canvas.top, canvas.width, canvas.height));
 }
 
-void CAnimPage::ShowAnimation() {
-    // Every run gets its bitmap now, so that painting only copies.
-    const Palette& palette = ChoosePalette(animation_.palette, globalPalette_);
-    bitmaps_.clear();
-    bitmaps_.resize(animation_.runs.size());
-    for (std::size_t r = 0; r < animation_.runs.size(); ++r)
-        picturePage_.MakePictureBitmap(ViewOf(animation_.runs[r].image), palette, bitmaps_[r]);
-
-    currentNumber_ = shown_.record;
-    currentDirection_ = shown_.direction;
-    currentAction_ = shown_.action;
-    frameIndex_ = 0;
-    NormaliseRunOffsets(animation_.runs);
-    playbackInterval_ = PlaybackInterval(animation_.sequence);
-    SetTimer(kPlaybackTimer, playbackInterval_);
-    InvalidateRect(drawingRect_);
-    ShowFields();
-}
-
-void CAnimPage::EnterFailedState(std::int32_t requestedAction) {
-    frameIndex_ = -1;
-    KillTimer(kPlaybackTimer);
-    InvalidateRect(drawingRect_);
-    SetDlgItemText(kActionName, ActionText(requestedAction));
+void CAnimPage::ShowNothing() {
+    frames_.clear();
+    view_->Clear();
 }
 
 void CAnimPage::ShowFields() {
-    SetDlgItemInt(kCount, animationCount_);
-    SetDlgItemInt(kAnimationNumber, held_ ? held_->info.number : 0);
-    SetDlgItemInt(kFrameCount, animation_.sequence.frameCount);
-    SetDlgItemInt(kRunCount, static_cast<int>(animation_.runs.size()));
-    SetDlgItemText(kActionName, ActionText(currentAction_));
-    SetDlgItemText(kPalette, animation_.palette.empty() ? "全局" : "隐藏");
-    SetDlgItemText(kCycle, std::to_string(animation_.sequence.cycle) + "毫秒");
+    const viewer::AnimationFields fields = player_.Fields();
+    const std::pair<int, const std::string*> texts[] = {
+        {kCount, &fields.count},         {kAnimationNumber, &fields.number}, {kActionName, &fields.actionName},
+        {kCycle, &fields.cycle},         {kFrameCount, &fields.frameCount},  {kRunCount, &fields.runCount},
+        {kPalette, &fields.palette},
+    };
+    for (const auto& [id, text] : texts) SetDlgItemText(id, *text);
 }
 
 void CAnimPage::OnTimer(unsigned id) {
-    if (id != kPlaybackTimer || frameIndex_ < 0 || animation_.frameRuns.empty()) return;
-    const std::size_t previous = static_cast<std::size_t>(frameIndex_) % animation_.frameRuns.size();
-    const std::size_t next = (previous + 1) % animation_.frameRuns.size();
-    frameIndex_ = static_cast<int>(next);
+    if (id != kPlaybackTimer) return;
     // A run stays on screen for its repeat count of ticks: only a change of
     // run repaints.
-    if (animation_.frameRuns[next] != animation_.frameRuns[previous]) InvalidateRect(drawingRect_);
+    if (player_.Tick()) ShowFrame();
 }
 
 platform::LResult CAnimPage::WindowProc(unsigned message, platform::WParam wParam, platform::LParam lParam) {
     switch (message) {
         case kArchivesRebuilt:
-            // The files were opened again, perhaps from another folder: what
-            // was read from the old ones (the count, the held record, the
-            // hidden-palette candidates) is not reused, and choosing even the
-            // same edition again takes it afresh. What plays goes on until the
-            // next load.
-            currentDataSet_ = -1;
-            currentNumber_ = currentDirection_ = currentAction_ = -1;
-            held_.reset();
-            library_.ForgetHiddenPaletteList();
+            // The files were opened again, perhaps from another folder:
+            // nothing read from the old ones plays on or is reused.
+            KillTimer(kPlaybackTimer);
+            player_.ArchivesReopened();
             FillDataSetList();
+            ShowNothing();
+            ShowFields();
+            return 0;
+        case kGlobalPaletteChanged:
+            // The playing animation recolours at once when the global
+            // palette colours it.
+            if (player_.Playing() && player_.animation().palette.empty()) {
+                BuildFrames();
+                ShowFrame();
+            }
             return 0;
         case kLoadAnimation:
             LoadRequested();
@@ -244,6 +245,11 @@ bool CAnimPage::OnCommand(platform::WParam wParam, platform::LParam lParam) {
         ChooseDataSet();
         return true;
     }
+    if (id == kBlackBackground && code == platform::kBnClicked) {
+        const bool black = Item<platform::CheckBox>(kBlackBackground)->GetCheck();
+        view_->SetBackground(black ? platform::ViewBackground::Black : platform::ViewBackground::Checkerboard);
+        return true;
+    }
     if (id == kSave && code == platform::kBnClicked) {
         SaveAnimations();
         return true;
@@ -254,46 +260,16 @@ bool CAnimPage::OnCommand(platform::WParam wParam, platform::LParam lParam) {
 void CAnimPage::OnSize(int cx, int cy) {
     drawingRect_.right = cx - kDrawingGap;
     drawingRect_.bottom = cy - kDrawingGap;
-    clientWidth_ = cx;
-    clientHeight_ = cy;
-    Invalidate();
+    if (view_ != nullptr) view_->setGeometry(drawingRect_.ToQRect());
 }
 
-void CAnimPage::OnPaint(platform::DeviceContext& dc) {
-    const int width = drawingRect_.Width();
-    const int height = drawingRect_.Height();
-    // Drawn off screen and copied in one piece, so the view does not
-    // flicker. An area too small for an image shows nothing.
-    platform::Bitmap image;
-    if (!image.CreateCompatible(width, height)) return;
-    {
-        platform::DeviceContext memory(image);
-        if (Item<platform::CheckBox>(kBlackBackground)->GetCheck()) memory.SelectBrush({platform::kBlack});
-        // The outline covers columns 0 and width - 2, rows 0 and height - 2;
-        // the last column and row keep the image's own black.
-        memory.Rectangle(0, 0, width - 1, height - 1);
-        if (frameIndex_ != -1 && clientWidth_ > 0 && clientHeight_ > 0) DrawFrame(memory, width, height);
-    }
-    dc.BitBlt(drawingRect_.left, drawingRect_.top, width, height, image, 0, 0);
-}
-
-void CAnimPage::DrawFrame(platform::DeviceContext& memory, int width, int height) const {
-    if (frameIndex_ < 0 || static_cast<std::size_t>(frameIndex_) >= animation_.frameRuns.size()) return;
-    const std::int32_t run = animation_.frameRuns[static_cast<std::size_t>(frameIndex_)];
-    if (run < 0 || static_cast<std::size_t>(run) >= bitmaps_.size()) return;
-    const platform::Bitmap& bitmap = bitmaps_[static_cast<std::size_t>(run)];
-    const PictureInfo& info = animation_.runs[static_cast<std::size_t>(run)].image.info;
-    // Offsets were normalised to be non-negative; damaged ones may still lie
-    // far outside the area.
-    const std::int64_t x = std::int64_t{info.offsetX} + kOutlineWidth;
-    const std::int64_t y = std::int64_t{info.offsetY} + kOutlineWidth;
-    if (x >= width || y >= height) return;
-    // The hidden palette's entry 0 is the see-through colour, else black.
-    const platform::ColorRef key =
-        animation_.palette.empty() ? platform::kBlack : EntryColour(animation_.palette.front());
-    const int w = std::min(info.width, bitmap.Width());
-    const int h = std::min(info.height, bitmap.Height());
-    memory.TransparentBlt(static_cast<int>(x), static_cast<int>(y), w, h, bitmap, 0, 0, w, h, key);
+void CAnimPage::SetZoom(int zoom) {
+    startZoom_ = zoom;
+    if (view_ == nullptr) return;
+    if (zoom == 0)
+        view_->Fit();
+    else
+        view_->SetZoom(zoom);
 }
 
 }  // namespace kavelo::ui

@@ -14,7 +14,8 @@ namespace kavelo::ui {
 void CAnimPage::SaveAnimations() {
     // Before the first load, or after a failed one, nothing plays to start
     // from.
-    if (frameIndex_ == -1) {
+    const auto shown = player_.shown();
+    if (!player_.Playing() || !shown) {
         MessageBox("没有可保存的动画", kApplicationName);
         return;
     }
@@ -23,14 +24,14 @@ void CAnimPage::SaveAnimations() {
 
     // The batch starts from the last animation that loaded, in its own
     // edition, even when another edition has been chosen since.
-    const AnimationBatch batch{TargetOf(saveSettings_), shown_.set, shown_.record, shown_.direction, shown_.action,
+    const AnimationBatch batch{TargetOf(saveSettings_), shown->set, shown->record, shown->direction, shown->action,
                                *count};
-    const std::int64_t end = std::int64_t{RecordBase(shown_.set)} + AnimationCount(table_, shown_.set);
-    const std::int64_t items = std::min<std::int64_t>(*count, end - shown_.record);
+    const std::int64_t end = std::int64_t{RecordBase(shown->set)} + AnimationCount(table_, shown->set);
+    const std::int64_t items = std::min<std::int64_t>(*count, end - shown->record);
     BatchResult result;
     {
         SaveProgress progress(this, "正在保存动画...", static_cast<std::int32_t>(std::max<std::int64_t>(items, 0)));
-        result = ExportAnimations(batch, &animation_, library_, table_, globalPalette_, progress.get());
+        result = ExportAnimations(batch, &player_.animation(), player_.library(), table_, globalPalette_, progress.get());
     }
     // The progress window is closed before a failure is told.
     if (!result.failure.empty()) MessageBox(result.failure, kApplicationName);

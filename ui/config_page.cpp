@@ -34,8 +34,17 @@ CConfigPage::CConfigPage(ArchiveTable& table, Palette& globalPalette, const std:
 }
 
 CConfigPage::~CConfigPage() {
-    // The folder in use, never a text that was typed and not applied.
+    // The folder in use, never a text that was typed and not applied; a
+    // folder given for this run only is not remembered.
+    if (runFolder_ && game_.folder() == *runFolder_) game_.set_folder(savedFolder_);
     game_.WriteSettings(settingsFile_);
+}
+
+void CConfigPage::UseFolderForThisRun(const std::string& folder) {
+    savedFolder_ = game_.folder();
+    runFolder_ = NormaliseFolder(folder);
+    game_.set_folder(*runFolder_);
+    folderText_ = *runFolder_;
 }
 
 void CConfigPage::DoDataExchange(platform::DataExchange& exchange) {
@@ -97,8 +106,11 @@ void CConfigPage::ChoosePalette() {
     auto* palettes = Item<platform::ComboBox>(kPalettes);
     const int selected = palettes->GetCurSel();
     if (selected < 0) return;
-    LoadPalette(game_, palettes->GetLBText(selected), globalPalette_);
+    const bool loaded = LoadPalette(game_, palettes->GetLBText(selected), globalPalette_);
     ShowHints();
+    // The viewer pages recolour what they show at once.
+    if (loaded)
+        if (platform::Dialog* sheet = ParentDialog()) sheet->PostMessage(kGlobalPaletteChanged);
 }
 
 bool CConfigPage::OnCommand(platform::WParam wParam, platform::LParam lParam) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "archive_table.h"
@@ -23,6 +24,11 @@ public:
     // text in the folder box.
     const GameFolder& gameFolder() const { return game_; }
 
+    // Uses folder for this run, as if chosen and applied, before the window
+    // is made. The settings file keeps the folder it named unless another
+    // folder is applied during the run.
+    void UseFolderForThisRun(const std::string& folder);
+
 protected:
     void DoDataExchange(platform::DataExchange& exchange) override;
     bool OnInitDialog() override;
@@ -43,6 +49,9 @@ private:
     // The folder box's text as last exchanged: typed, perhaps never applied.
     std::string folderText_;
     std::filesystem::path settingsFile_;
+    // The folder of the command line and the one the settings file named.
+    std::optional<std::string> runFolder_;
+    std::string savedFolder_;
 };
 
 }  // namespace kavelo::ui

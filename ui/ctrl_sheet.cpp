@@ -15,11 +15,17 @@ constexpr int kTabMargin = 10;
 constexpr int kPageMargin = 15;
 }  // namespace
 
-CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile)
+CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<viewer::LaunchOptions> launch)
     : PropertySheet(kSheetCaption),
       picturePage_(archiveTable_, globalPalette_),
       animationPage_(archiveTable_, globalPalette_, picturePage_),
-      settingsPage_(archiveTable_, globalPalette_, settingsFile) {
+      settingsPage_(archiveTable_, globalPalette_, settingsFile),
+      launch_(std::move(launch)) {
+    if (launch_ && launch_->gameFolder) settingsPage_.UseFolderForThisRun(*launch_->gameFolder);
+    if (launch_ && launch_->zoom) {
+        picturePage_.SetZoom(*launch_->zoom);
+        animationPage_.SetZoom(*launch_->zoom);
+    }
     platform::SetIconLoader(&MakeIcon);
     platform::SetApplicationName(kApplicationName);
     AddPage(settingsPage_, kSettingsTabIcon);
@@ -64,6 +70,18 @@ platform::LResult CCtrlSheet::WindowProc(unsigned message, platform::WParam wPar
         // Pages not shown yet have no window and fill their lists when made.
         picturePage_.PostMessage(kArchivesRebuilt);
         animationPage_.PostMessage(kArchivesRebuilt);
+        // The first time the archives are open, the command line's page and
+        // item are opened, after the pages have taken the news.
+        if (launch_) PostMessage(kOpenLaunchItem);
+        return 0;
+    }
+    if (message == kGlobalPaletteChanged) {
+        picturePage_.PostMessage(kGlobalPaletteChanged);
+        animationPage_.PostMessage(kGlobalPaletteChanged);
+        return 0;
+    }
+    if (message == kOpenLaunchItem) {
+        OpenLaunchItem();
         return 0;
     }
     if (message == platform::kWmSysCommand && (wParam & 0xFFF0) == kAboutCommand) {
@@ -71,6 +89,20 @@ platform::LResult CCtrlSheet::WindowProc(unsigned message, platform::WParam wPar
         return 0;
     }
     return PropertySheet::WindowProc(message, wParam, lParam);
+}
+
+void CCtrlSheet::OpenLaunchItem() {
+    if (!launch_) return;
+    const viewer::LaunchOptions options = *launch_;
+    launch_.reset();
+    const viewer::StartPage page = options.StartingPage();
+    SetActivePage(static_cast<int>(page));
+    const DataSet set = options.dataSet.value_or(DataSet::Base);
+    if (page == viewer::StartPage::Pictures && (options.picture || options.dataSet))
+        picturePage_.OpenAt(set, options.picture.value_or(0));
+    if (page == viewer::StartPage::Animations && (options.animation || options.dataSet))
+        animationPage_.OpenAt(set, options.animation.value_or(0), options.direction.value_or(0),
+                              options.action.value_or(0));
 }
 
 void CCtrlSheet::ShowAbout() {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "anim_page.h"
 #include "archive_table.h"
 #include "catalogue.h"
 #include "config_page.h"
 #include "graphic_page.h"
+#include "launch_options.h"
 #include "palette.h"
 #include "platform/property_sheet.h"
 
@@ -17,7 +19,8 @@ namespace kavelo::ui {
 // OK action; the sheet itself never closes on it.
 class CCtrlSheet : public platform::PropertySheet {
 public:
-    explicit CCtrlSheet(const std::filesystem::path& settingsFile = kSettingsFileName);
+    explicit CCtrlSheet(const std::filesystem::path& settingsFile = kSettingsFileName,
+                        std::optional<viewer::LaunchOptions> launch = std::nullopt);
     ~CCtrlSheet() override;
 
     CConfigPage& settingsPage() { return settingsPage_; }
@@ -35,6 +38,7 @@ protected:
 
 private:
     void ShowAbout();
+    void OpenLaunchItem();
 
     // Constructed in this order, destroyed in the reverse: the settings page
     // (which writes the settings file) goes first, the archives close last.
@@ -43,6 +47,8 @@ private:
     CGraphicPage picturePage_;
     CAnimPage animationPage_;
     CConfigPage settingsPage_;
+    // What the command line asked for, until the archives are open.
+    std::optional<viewer::LaunchOptions> launch_;
 };
 
 }  // namespace kavelo::ui

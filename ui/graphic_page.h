@@ -1,22 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "archive_table.h"
 #include "data_set.h"
 #include "palette.h"
-#include "picture_reader.h"
-#include "pixel_view.h"
-#include "platform/bitmap.h"
+#include "picture_browser.h"
+#include "platform/picture_view.h"
 #include "platform/property_sheet.h"
 #include "save_dlg.h"
 
 namespace kavelo::ui {
 
 // The picture page: choose a DataSet, step through its pictures by physical
-// number and see each drawn in a frame beside the controls, with the fields
-// of its index record.
+// number and see each in a picture view beside the controls, with the
+// fields of its index record. The logic is the PictureBrowser's; the page
+// turns controls and messages into its calls.
 class CGraphicPage : public platform::PropertyPage {
 public:
     CGraphicPage(ArchiveTable& table, Palette& globalPalette);
@@ -25,24 +26,28 @@ public:
     // What the save dialog reads. currentDataSet is -1 until a DataSet is
     // chosen (again after the archives are opened anew); currentNumber is -1
     // until a picture of it is asked for and after a failed load.
-    int currentDataSet() const { return currentDataSet_; }
-    int currentNumber() const { return currentNumber_; }
-    int pictureCount() const { return pictureCount_; }
-    const PictureImage& current() const { return current_; }
+    int currentDataSet() const { return browser_.edition(); }
+    std::int64_t currentNumber() const { return browser_.asked(); }
+    int pictureCount() const { return browser_.count(); }
+    const PictureImage& current() const { return browser_.current(); }
     const Palette& globalPalette() const { return globalPalette_; }
     SaveSettings& saveSettings() { return saveSettings_; }
+    const viewer::PictureBrowser& browser() const { return browser_; }
 
-    // The picture on display and where it is drawn.
-    const platform::Bitmap& bitmap() const { return bitmap_; }
+    // The view and the area it takes.
+    platform::PictureView* view() const { return view_; }
     const platform::Rect& frameRect() const { return frameRect_; }
-
-    // The picture reader and bitmap maker, also for the animation page.
-    void ReadPicture(DataSet set, std::int32_t number, PictureImage& image, bool wantPalette);
-    bool MakePictureBitmap(const PixelView& picture, const Palette& palette, platform::Bitmap& target);
 
     // The save button: the save dialog, then the export of the picture on
     // display and those after it.
     void SavePictures();
+
+    // Opens on a picture, as the command line asks: chooses the edition and
+    // loads the number, telling a failure in the status line only.
+    void OpenAt(DataSet set, std::int32_t number);
+
+    // The view's zoom (0 fits), also before the page has a window.
+    void SetZoom(int zoom);
 
 protected:
     bool OnInitDialog() override;
@@ -51,31 +56,24 @@ protected:
     bool OnCommand(platform::WParam wParam, platform::LParam lParam) override;
     void OnVScroll(int code, int position, int controlId) override;
     void OnSize(int cx, int cy) override;
-    void OnPaint(platform::DeviceContext& dc) override;
 
 private:
-    // The record and colour key of the picture the bitmap shows.
-    struct Shown {
-        PictureInfo info{};
-        platform::ColorRef key = 0;
-        // Where current_ was read from; set -1 while it holds no picture.
-        int set = -1;
-        int number = -1;
-    };
-
     void FillDataSetList();
     void ChooseDataSet();
+    bool ChooseEdition(DataSet set);
+    void LoadStepped(std::int64_t number);
     void LoadCurrentPicture();
+    void ShowPicture();
     void ShowProperties();
 
     ArchiveTable& table_;
     Palette& globalPalette_;
-    int currentDataSet_ = -1;
-    int currentNumber_ = -1;
-    int pictureCount_ = 0;
-    PictureImage current_;
-    platform::Bitmap bitmap_;
-    Shown shown_;
+    viewer::PictureBrowser browser_;
+    platform::PictureView* view_ = nullptr;
+    int startZoom_ = 1;
+    // The load asked for by "確定" tells a failure in a message box too;
+    // steps of the arrows only in the status line, so they never block.
+    bool boxOnFailure_ = false;
     platform::Rect frameRect_;
     SaveSettings saveSettings_;
 };

@@ -13,7 +13,8 @@ namespace kavelo::ui {
 void CGraphicPage::SavePictures() {
     // Before the first load, or after a failed one, nothing is on display
     // to start from.
-    if (shown_.set == -1) {
+    const auto shown = browser_.shown();
+    if (!shown) {
         MessageBox("没有可保存的图片", kApplicationName);
         return;
     }
@@ -22,13 +23,13 @@ void CGraphicPage::SavePictures() {
 
     // The batch starts from the picture on display, in the edition it was
     // read from, also when another edition has been chosen since.
-    const auto set = static_cast<DataSet>(shown_.set);
-    const PictureBatch batch{TargetOf(saveSettings_), set, shown_.number, *count};
-    const std::int64_t items = std::min<std::int64_t>(*count, std::int64_t{PictureCount(table_, set)} - shown_.number);
+    const DataSet set = shown->set;
+    const PictureBatch batch{TargetOf(saveSettings_), set, shown->number, *count};
+    const std::int64_t items = std::min<std::int64_t>(*count, std::int64_t{PictureCount(table_, set)} - shown->number);
     BatchResult result;
     {
         SaveProgress progress(this, "正在保存图片...", static_cast<std::int32_t>(std::max<std::int64_t>(items, 0)));
-        result = ExportPictures(batch, &current_, table_, globalPalette_, progress.get());
+        result = ExportPictures(batch, &browser_.current(), table_, globalPalette_, progress.get());
     }
     // The progress window is closed before a failure is told.
     if (!result.failure.empty()) MessageBox(result.failure, kApplicationName);

@@ -1,14 +1,57 @@
 // kavelo: the window. Reads the game folder from Kavelo.ini in the current
-// directory and writes it back on exit.
+// directory and writes it back on exit. The command line may name a game
+// folder for this run and the page, edition and item to open on.
 #include <QApplication>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <variant>
+#include <vector>
 
+#include "launch_options.h"
 #include "res/strings.h"
 #include "viewer_app.h"
 
+namespace {
+// Exit status for a command line that cannot be followed.
+constexpr int kUsageError = 2;
+
+std::vector<std::string> Arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
+// Qt's own options (-platform, -style, ...) start with a single dash; the
+// window's start with two.
+bool MayHoldQtOptions(const std::vector<std::string>& arguments) {
+    return std::any_of(arguments.begin(), arguments.end(),
+                       [](const std::string& a) { return a.size() > 1 && a[0] == '-' && a[1] != '-'; });
+}
+
+int Usage(const std::string& problem) {
+    std::fprintf(stderr, "kavelo: %s\n%s", problem.c_str(), kavelo::viewer::LaunchUsage("kavelo").c_str());
+    return kUsageError;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+    using kavelo::viewer::LaunchOptions;
+    // Refused before a display is opened, so that a bad command line is
+    // told also where there is none.
+    auto parsed = kavelo::viewer::ParseLaunchOptions(Arguments(argc, argv));
+    const bool qtOptions = MayHoldQtOptions(Arguments(argc, argv));
+    if (const auto* problem = std::get_if<std::string>(&parsed); problem != nullptr && !qtOptions)
+        return Usage(*problem);
+    if (const auto* options = std::get_if<LaunchOptions>(&parsed); options != nullptr && options->help) {
+        std::fputs(kavelo::viewer::LaunchUsage("kavelo").c_str(), stdout);
+        return 0;
+    }
+
+    // Qt takes its own options out of argv.
     QApplication qt(argc, argv);
     QApplication::setApplicationName(kavelo::ui::kApplicationName);
     QApplication::setApplicationVersion(kavelo::ui::kVersion);
-    kavelo::ui::CViewerApp app;
+    if (qtOptions) {
+        parsed = kavelo::viewer::ParseLaunchOptions(Arguments(argc, argv));
+        if (const auto* problem = std::get_if<std::string>(&parsed)) return Usage(*problem);
+    }
+    kavelo::ui::CViewerApp app(kavelo::kSettingsFileName, std::move(std::get<LaunchOptions>(parsed)));
     return app.InitInstance() ? QApplication::exec() : 0;
 }

@@ -14,6 +14,12 @@ inline constexpr unsigned kLoadPicture = platform::kWmUser + 2;
 // The animation page asks itself to load the chosen sequence.
 inline constexpr unsigned kLoadAnimation = platform::kWmUser + 3;
 
+// The settings page loaded another global palette: the sheet tells the
+// viewer pages, which recolour what they show.
+inline constexpr unsigned kGlobalPaletteChanged = platform::kWmUser + 4;
+// The sheet asks itself to open the page and picture of its command line.
+inline constexpr unsigned kOpenLaunchItem = platform::kWmUser + 5;
+
 // The system command of the About item.
 inline constexpr unsigned kAboutCommand = 16;
 

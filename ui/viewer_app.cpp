@@ -5,7 +5,7 @@
 namespace kavelo::ui {
 
 bool CViewerApp::InitInstance() {
-    CCtrlSheet sheet(settingsFile_);
+    CCtrlSheet sheet(settingsFile_, launch_);
     sheet.DoModal();
     return false;
 }

@@ -1,22 +1,26 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "catalogue.h"
+#include "launch_options.h"
 
 namespace kavelo::ui {
 
 // The application: shows the main sheet until the user closes it.
 class CViewerApp {
 public:
-    explicit CViewerApp(std::filesystem::path settingsFile = kSettingsFileName)
-        : settingsFile_(std::move(settingsFile)) {}
+    explicit CViewerApp(std::filesystem::path settingsFile = kSettingsFileName,
+                        std::optional<viewer::LaunchOptions> launch = std::nullopt)
+        : settingsFile_(std::move(settingsFile)), launch_(std::move(launch)) {}
 
     // Runs the sheet modally; false, as the program ends when the sheet does.
     bool InitInstance();
 
 private:
     std::filesystem::path settingsFile_;
+    std::optional<viewer::LaunchOptions> launch_;
 };
 
 }  // namespace kavelo::ui

@@ -61,6 +61,9 @@ public:
     void Invalidate();
 
     QWidget* GetDlgItem(int id) const;
+    // Makes a control created in code reachable by its id, as the template's
+    // controls are.
+    void AddItem(int id, QWidget* control) { items_[id] = control; }
     template <class Control>
     Control* Item(int id) const {
         return dynamic_cast<Control*>(GetDlgItem(id));

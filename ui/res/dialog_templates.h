@@ -42,6 +42,8 @@ inline constexpr int kOffsetY = 1018;
 inline constexpr int kMapNumber = 1019;
 inline constexpr int kPassable = 1020;
 inline constexpr int kPalette = 1021;
+// The picture view, made in code where the drawing frame was.
+inline constexpr int kView = 1050;
 }  // namespace picture_ids
 
 // Control ids of the animation page.
@@ -62,6 +64,8 @@ inline constexpr int kCycle = 1037;
 inline constexpr int kFrameCount = 1038;
 inline constexpr int kRunCount = 1039;
 inline constexpr int kPalette = 1036;
+// The picture view, made in code where the drawing area was.
+inline constexpr int kView = 1050;
 }  // namespace animation_ids
 
 // Control ids of the save dialog.

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "animation_player.h"
+#include "catalogue.h"
+#include "launch_options.h"
+#include "picture_browser.h"
+#include "sample_game.h"
+#include "small_game.h"
+#include "test_support.h"
+
+namespace kavelo::test {
+namespace {
+
+using viewer::AnimationPlayer;
+using viewer::PictureBrowser;
+using Outcome = AnimationPlayer::Outcome;
+
+// The archives of a game folder, opened as the settings page opens them.
+struct OpenGame {
+    explicit OpenGame(const std::filesystem::path& root) {
+        game.set_folder(root.string() + "/");
+        game.BuildPatternList();
+        table.Reset(static_cast<std::uint32_t>(game.patterns().size()));
+        game.OpenArchives();
+    }
+    ArchiveTable table;
+    GameFolder game{table};
+    Palette global = Palette(256, 0x00808080);
+};
+
+class PictureBrowserTest : public ::testing::Test {
+protected:
+    void SetUp() override { demo::WriteSampleGame(dir.path()); }
+    TempDir dir;
+};
+
+TEST(ParseTypedNumber, ReadsDigitsAndKeepsWhatNoThirtyTwoBitsHold) {
+    const struct {
+        const char* text;
+        std::int64_t value;
+    } cases[] = {
+        {"0", 0}, {"17", 17}, {" 42 ", 42}, {"-4", -4}, {"", 0}, {"abc", 0}, {"12x", 0},
+        {"4294967296", 4294967296LL}, {"99999999999999999999999", INT64_MAX},
+    };
+    for (const auto& c : cases) EXPECT_EQ(viewer::ParseTypedNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST_F(PictureBrowserTest, StepsLoadsAndFailuresLeaveTheRightFieldsAndErrors) {
+    OpenGame open(dir.path());
+    PictureBrowser browser(open.table, open.global);
+    EXPECT_EQ(browser.Editions().size(), 4u);
+    const std::string last = std::to_string(PictureCount(open.table, DataSet::Base) - 1);
+    const std::string range = "编号超出范围[0 - " + last + "]";
+
+    // Nothing is chosen: nothing is asked for.
+    EXPECT_FALSE(browser.Ask(0));
+    EXPECT_FALSE(browser.Load());
+    EXPECT_TRUE(browser.ChooseEdition(DataSet::Base));
+    EXPECT_FALSE(browser.ChooseEdition(DataSet::Base));
+    EXPECT_EQ(browser.CountText(), std::to_string(PictureCount(open.table, DataSet::Base)));
+
+    enum Kind { Ask, Step };
+    const struct {
+        Kind kind;
+        std::int64_t number;
+        bool asks;          // whether a load is wanted
+        bool loads;         // whether that load succeeds
+        std::string shown;  // the number field afterwards
+        std::string error;
+    } steps[] = {
+        {Ask, 0, true, true, "0", ""},
+        {Ask, 0, false, true, "0", ""},  // the same number: nothing to do
+        {Step, 0, true, true, "0", ""},  // the arrows load it again
+        {Ask, 3, true, true, "3", ""},
+        {Ask, 12, true, false, "", "读取编号[12]时错误: 解码错误:偏移[4]"},
+        {Ask, 99, true, false, "", "读取编号[99]时错误: " + range},
+        {Ask, 99, true, false, "", "读取编号[99]时错误: " + range},  // after a failure: tried again
+        {Ask, -4, true, false, "", "读取编号[-4]时错误: " + range},
+        {Ask, 4294967296LL, true, false, "", "读取编号[4294967296]时错误: " + range},
+        {Step, 2, true, true, "2", ""},
+    };
+    for (const auto& s : steps) {
+        const std::string what = std::to_string(s.number);
+        ASSERT_EQ(s.kind == Ask ? browser.Ask(s.number) : browser.Step(s.number), s.asks) << what;
+        if (s.asks) {
+            EXPECT_EQ(browser.Load(), s.loads) << what;
+        }
+        EXPECT_EQ(browser.Fields().number, s.shown) << what;
+        EXPECT_EQ(browser.HasPicture(), s.loads) << what;
+        EXPECT_EQ(browser.error(), s.error) << what;
+        EXPECT_EQ(browser.asked(), s.loads ? s.number : -1) << what;
+        if (!s.loads) {
+            EXPECT_EQ(browser.Fields(), viewer::PictureFields{}) << what;
+        }
+    }
+}
+
+TEST_F(PictureBrowserTest, FieldsAndPaletteFollowThePicture) {
+    OpenGame open(dir.path());
+    PictureBrowser browser(open.table, open.global);
+    const struct {
+        DataSet set;
+        int number;
+        viewer::PictureFields fields;
+        bool ownPalette;
+    } cases[] = {
+        {DataSet::Base, 0, {"0", "64", "47", "东1 南1", "-32", "-24", "1000", "可穿越", "全局"}, false},
+        {DataSet::V3, 7, {"20", "72", "64", "东3 南2", "-36", "-52", "3002", "不可穿越", "局部"}, true},
+    };
+    for (const auto& c : cases) {
+        browser.ChooseEdition(c.set);
+        ASSERT_TRUE(browser.Step(c.number));
+        ASSERT_TRUE(browser.Load()) << browser.error();
+        EXPECT_EQ(browser.Fields(), c.fields) << c.number;
+        EXPECT_EQ(&browser.DisplayPalette() == &open.global, !c.ownPalette);
+        ASSERT_TRUE(browser.shown());
+        EXPECT_EQ(browser.shown()->set, c.set);
+        EXPECT_EQ(browser.shown()->number, c.number);
+    }
+    // New archives: nothing chosen, nothing on display, the same edition
+    // can be chosen again.
+    browser.ArchivesReopened();
+    EXPECT_EQ(browser.edition(), -1);
+    EXPECT_FALSE(browser.HasPicture());
+    EXPECT_EQ(browser.CountText(), "");
+    EXPECT_TRUE(browser.ChooseEdition(DataSet::V3));
+}
+
+class AnimationPlayerTest : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(AnimationPlayerTest, LoadsSkipsAndFailsAsTheRequestsSay) {
+    WriteSmallGame(dir.path(), SmallAnimations());
+    OpenGame open(dir.path());
+    AnimationPlayer player(open.table, open.global);
+    EXPECT_EQ(player.Load(0, 0, 0).outcome, Outcome::Ignored);  // no edition yet
+    ASSERT_TRUE(player.ChooseEdition(DataSet::Base));
+    EXPECT_EQ(player.count(), 3);
+    EXPECT_EQ(player.highestDirection(), -1);
+
+    const struct {
+        std::int32_t number, direction, action;
+        Outcome outcome;
+        bool scans;
+        std::string actionName;  // of the fields, when playing
+        unsigned interval;
+    } steps[] = {
+        {0, 0, 0, Outcome::Playing, true, "站立", 200},
+        {0, 0, 0, Outcome::Unchanged, false, "站立", 200},
+        {0, 0, 1, Outcome::Playing, false, "走路", 100},  // 800 / 8
+        {0, 0, 5, Outcome::Playing, false, "", 0},         // 7 / 8: the shortest
+        {0, 3, 0, Outcome::Playing, false, "站立", 0},     // negative cycle
+        {0, 1, 25, Outcome::Playing, false, "25", 200},    // no name: its number
+        {0, 2, 0, Outcome::Failed, false, "", 0},          // no frames
+        {1, 3, 0, Outcome::Failed, true, "", 0},           // record 1 has direction 0 only
+        {2, 0, 0, Outcome::Failed, true, "", 0},           // its picture does not exist
+        {1, 0, 0, Outcome::Playing, true, "站立", 300},
+    };
+    for (const auto& s : steps) {
+        const std::string what =
+            std::to_string(s.number) + "/" + std::to_string(s.direction) + "/" + std::to_string(s.action);
+        const auto result = player.Load(s.number, s.direction, s.action);
+        EXPECT_EQ(result.outcome, s.outcome) << what;
+        EXPECT_EQ(result.scan.has_value(), s.scans) << what;
+        if (result.scan) {
+            EXPECT_EQ(player.highestDirection(), result.scan->highestDirection) << what;
+        }
+        EXPECT_EQ(player.Playing(), s.outcome != Outcome::Failed) << what;
+        if (s.outcome == Outcome::Playing) {
+            EXPECT_EQ(player.frameIndex(), 0) << what;
+            EXPECT_EQ(player.interval(), s.interval) << what;
+            if (!s.actionName.empty()) {
+                EXPECT_EQ(player.Fields().actionName, s.actionName) << what;
+            }
+            EXPECT_EQ(player.currentRecord(), s.number + 2375) << what;
+        }
+        if (s.outcome == Outcome::Failed) {
+            EXPECT_EQ(player.Fields(), viewer::AnimationFields{}) << what;
+        }
+    }
+    // Record 1 (2376): one sequence, direction 0 and action 0.
+    EXPECT_EQ(player.highestDirection(), 0);
+    EXPECT_EQ(player.highestAction(), 0);
+    const auto fields = player.Fields();
+    EXPECT_EQ(fields, (viewer::AnimationFields{"3", "501", "站立", "300毫秒", "1", "1", "全局"}));
+}
+
+TEST_F(AnimationPlayerTest, TicksWrapAndTellWhenTheRunChangesAndTheCanvasHoldsEveryRun) {
+    WriteSmallGame(dir.path(), SmallAnimations());
+    OpenGame open(dir.path());
+    AnimationPlayer player(open.table, open.global);
+    player.ChooseEdition(DataSet::Base);
+    ASSERT_EQ(player.Load(0, 0, 0).outcome, Outcome::Playing);
+    // Pictures 7, 7, 9, 7: runs 0, 0, 1, 2.
+    const struct {
+        int frame, run;
+        bool changed;
+    } ticks[] = {{1, 0, false}, {2, 1, true}, {3, 2, true}, {0, 0, true}, {1, 0, false}};
+    for (const auto& t : ticks) {
+        EXPECT_EQ(player.Tick(), t.changed) << t.frame;
+        EXPECT_EQ(player.frameIndex(), t.frame);
+        EXPECT_EQ(player.CurrentRun(), t.run);
+    }
+    // Picture 7 lies at (-2, -3) around the anchor, picture 9 at (-1, -1),
+    // both 4 × 3, whatever NormaliseRunOffsets made of the offsets.
+    EXPECT_EQ(player.RunBox(0), (viewer::AnchorBox{-2, -3, 4, 3}));
+    EXPECT_EQ(player.RunBox(1), (viewer::AnchorBox{-1, -1, 4, 3}));
+    EXPECT_EQ(player.Canvas(), (viewer::AnchorBox{-2, -3, 5, 5}));
+    EXPECT_GE(player.animation().runs[0].image.info.offsetX, 0);
+
+    player.ArchivesReopened();
+    EXPECT_FALSE(player.Playing());
+    EXPECT_EQ(player.edition(), -1);
+    EXPECT_FALSE(player.Tick());
+    EXPECT_EQ(player.CurrentRun(), -1);
+}
+
+TEST_F(AnimationPlayerTest, EditionsWithoutAnimationsOrWithClosedFilesLoadNothing) {
+    WriteSmallGame(dir.path() / "none", {}, 2375);
+    OpenGame none(dir.path() / "none");
+    AnimationPlayer empty(none.table, none.global);
+    empty.ChooseEdition(DataSet::Base);
+    EXPECT_FALSE(empty.HasNumbers());
+    EXPECT_EQ(empty.Load(0, 0, 0).outcome, Outcome::Ignored);
+
+    demo::WriteSampleGame(dir.path() / "sample");
+    std::filesystem::remove(dir.path() / "sample" / "BIN/AnimeV3_8.bin");
+    OpenGame sample(dir.path() / "sample");
+    AnimationPlayer player(sample.table, sample.global);
+    // V3 is not offered: an edition missing a file is not opened at all.
+    EXPECT_EQ(player.Editions(), (std::vector<DataSet>{DataSet::Base, DataSet::Ex, DataSet::Puk2}));
+    player.ChooseEdition(DataSet::V3);
+    EXPECT_EQ(player.count(), 0);
+    EXPECT_EQ(player.Load(0, 0, 1).outcome, Outcome::Failed);
+    EXPECT_EQ(player.requestedAction(), 1);
+}
+
+TEST(LaunchOptions, ParsesTheWindowsCommandLineAndRefusesTheRest) {
+    using viewer::StartPage;
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;  // a part of the reason, empty when accepted
+        StartPage page = StartPage::Settings;
+        std::optional<DataSet> set = std::nullopt;
+        std::optional<std::int32_t> picture = std::nullopt, animation = std::nullopt;
+        std::optional<int> zoom = std::nullopt;
+    } cases[] = {
+        {{}, ""},
+        {{"/games/sa", "--dataset", "0", "--picture", "5", "--zoom", "4"}, "", StartPage::Pictures, DataSet::Base, 5,
+         std::nullopt, 4},
+        {{"--animation=3", "--direction", "2", "--action=1", "--dataset=puk2", "--zoom", "fit"}, "",
+         StartPage::Animations, DataSet::Puk2, std::nullopt, 3, 0},
+        {{"--page", "animations", "--dataset", "V3"}, "", StartPage::Animations, DataSet::V3},
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--page", "maps"}, "bad value for --page"},
+        {{"--dataset", "4"}, "bad value for --dataset"},
+        {{"--picture", "-1"}, "bad value for --picture"},
+        {{"--picture", "4294967296"}, "bad value for --picture"},
+        {{"--zoom", "17"}, "bad value for --zoom"},
+        {{"--zoom", "0"}, "bad value for --zoom"},
+        {{"--picture"}, "needs a value"},
+        {{"--picture", "1", "--animation", "2"}, "exclude each other"},
+        {{"--direction", "1"}, "need --animation"},
+        {{"--page", "pictures", "--animation", "2"}, "belongs to"},
+        {{"--page", "settings", "--picture", "2"}, "not the settings page"},
+        {{"a", "b"}, "more than one game folder"},
+    };
+    for (const auto& c : cases) {
+        std::string what;
+        for (const auto& a : c.arguments) what += a + " ";
+        const auto parsed = viewer::ParseLaunchOptions(c.arguments);
+        if (!c.error.empty()) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << what;
+            EXPECT_NE(std::get<std::string>(parsed).find(c.error), std::string::npos)
+                << what << ": " << std::get<std::string>(parsed);
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<viewer::LaunchOptions>(parsed)) << what << std::get<std::string>(parsed);
+        const auto& options = std::get<viewer::LaunchOptions>(parsed);
+        EXPECT_EQ(options.StartingPage(), c.page) << what;
+        EXPECT_EQ(options.dataSet, c.set) << what;
+        EXPECT_EQ(options.picture, c.picture) << what;
+        EXPECT_EQ(options.animation, c.animation) << what;
+        EXPECT_EQ(options.zoom, c.zoom) << what;
+    }
+}
+
+}  // namespace
+}  // namespace kavelo::test

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "animation.h"
+#include "archive_table.h"
+#include "data_set.h"
+#include "palette.h"
+
+namespace kavelo::viewer {
+
+// The texts of the animation page's read-only fields.
+struct AnimationFields {
+    std::string count, number, actionName, cycle, frameCount, runCount, palette;
+    friend bool operator==(const AnimationFields&, const AnimationFields&) = default;
+};
+
+// The request that loaded the animation on display.
+struct ShownAnimation {
+    DataSet set = DataSet::Base;
+    std::int32_t record = 0;
+    std::int32_t direction = 0;
+    std::int32_t action = 0;
+};
+
+// An area in the coordinates of an animation's anchor point.
+struct AnchorBox {
+    std::int32_t left = 0, top = 0, width = 0, height = 0;
+    friend bool operator==(const AnchorBox&, const AnchorBox&) = default;
+};
+
+// The text of the action-name field: the name, or the number of an action
+// the table does not name.
+std::string ActionText(std::int32_t action);
+
+// The playback tick: one frame per cycle ÷ frameCount milliseconds
+// (truncated); 0, the shortest interval, for a negative cycle or no frames.
+unsigned PlaybackInterval(const AnimationSequence& sequence);
+
+// What the animation page plays: the editions on offer, the chosen one and
+// its count, the record scanned last and its ranges, the loaded sequence,
+// the frame clock and the frame on display. Knows nothing of windows or
+// timers: the page starts and stops its timer as the outcomes say.
+class AnimationPlayer {
+public:
+    enum class Outcome {
+        Ignored,    // no edition chosen, or it has no animations
+        Unchanged,  // the request that plays already
+        Playing,    // loaded; frame 0 is on display
+        Failed,     // nothing on display
+    };
+    struct LoadResult {
+        Outcome outcome = Outcome::Ignored;
+        // Set when a new record was scanned: its highest direction and action.
+        std::optional<SequenceScan> scan;
+    };
+
+    AnimationPlayer(ArchiveTable& table, const Palette& globalPalette);
+
+    // The leading DataSets whose picture files are both open.
+    std::vector<DataSet> Editions() const;
+    // The archives were opened again: nothing read from the old ones is
+    // kept, no edition is chosen and nothing plays.
+    void ArchivesReopened();
+
+    // Chooses an edition and its count; false when it was the chosen one.
+    bool ChooseEdition(DataSet set);
+    int edition() const { return edition_; }
+    std::int32_t count() const { return count_; }
+    bool HasNumbers() const { return edition_ != -1 && count_ > 0; }
+    bool AnimationFilesOpen() const;
+
+    // Loads number (counted from the edition's first offered record),
+    // direction and action.
+    LoadResult Load(std::int32_t number, std::int32_t direction, std::int32_t action);
+    // Nothing on display any more.
+    void Stop();
+
+    // The highest direction and action of the record scanned last, -1 each
+    // before the first scan.
+    std::int32_t highestDirection() const { return highestDirection_; }
+    std::int32_t highestAction() const { return highestAction_; }
+
+    // One tick of the frame clock; true when the frame shows another run.
+    bool Tick();
+    bool Playing() const { return frameIndex_ != -1; }
+    int frameIndex() const { return frameIndex_; }
+    // The run on display, -1 when none.
+    int CurrentRun() const;
+    unsigned interval() const { return interval_; }
+
+    const LoadedAnimation& animation() const { return animation_; }
+    LoadedAnimation& animation() { return animation_; }
+    std::optional<ShownAnimation> shown() const { return shown_; }
+    AnimationLibrary& library() { return library_; }
+    // The hidden palette when the animation has one, else the global one.
+    const Palette& DisplayPalette() const;
+    // Where a run's picture lies around the sequence's common anchor, and
+    // the area all runs cover.
+    AnchorBox RunBox(std::size_t run) const;
+    AnchorBox Canvas() const;
+
+    // The fields after a successful load; after a failure the page shows
+    // only the requested action's name.
+    AnimationFields Fields() const;
+    // The action of the last request, loaded or not.
+    std::int32_t requestedAction() const { return requestedAction_; }
+
+    // The record, direction and action that loaded last; -1 each before the
+    // first, after choosing an edition and after the archives were reopened.
+    std::int32_t currentRecord() const { return currentRecord_; }
+    std::int32_t currentDirection() const { return currentDirection_; }
+    std::int32_t currentAction() const { return currentAction_; }
+
+private:
+    void Fail();
+
+    ArchiveTable& table_;
+    const Palette& globalPalette_;
+    AnimationLibrary library_;
+    int edition_ = -1;
+    std::int32_t count_ = 0;
+    std::int32_t currentRecord_ = -1;
+    std::int32_t currentDirection_ = -1;
+    std::int32_t currentAction_ = -1;
+    std::int32_t requestedAction_ = 0;
+    std::optional<HeldAnimationInfo> held_;
+    std::int32_t highestDirection_ = -1;
+    std::int32_t highestAction_ = -1;
+    LoadedAnimation animation_;
+    std::optional<ShownAnimation> shown_;
+    // How far NormaliseRunOffsets moved every run: the anchor lies there.
+    std::int32_t shiftX_ = 0;
+    std::int32_t shiftY_ = 0;
+    int frameIndex_ = -1;
+    unsigned interval_ = 0;
+};
+
+}  // namespace kavelo::viewer

@@ -1,0 +1,125 @@
+#include "launch_options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "picture_view_limits.h"
+
+namespace kavelo::viewer {
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// A whole number from 0 to INT32_MAX, digits only.
+std::optional<std::int32_t> Count(const std::string& text) {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<DataSet> ParseDataSet(const std::string& text) {
+    if (const auto number = Count(text); number && *number < kDataSetCount) return static_cast<DataSet>(*number);
+    const std::string names[kDataSetCount] = {"base", "ex", "v3", "puk2"};
+    for (int d = 0; d < kDataSetCount; ++d)
+        if (Lower(text) == names[d]) return static_cast<DataSet>(d);
+    return std::nullopt;
+}
+
+}  // namespace
+
+StartPage LaunchOptions::StartingPage() const {
+    if (page) return *page;
+    if (picture) return StartPage::Pictures;
+    if (animation) return StartPage::Animations;
+    return StartPage::Settings;
+}
+
+std::string LaunchUsage(const std::string& program) {
+    return "usage: " + program +
+           " [GAMEDIR] [--page settings|pictures|animations] [--dataset D]\n"
+           "       [--picture N | --animation N [--direction d] [--action a]] [--zoom Z|fit]\n"
+           "\n"
+           "  GAMEDIR            game folder to use for this run (the saved one stays)\n"
+           "  --page P           page to open: settings, pictures or animations\n"
+           "  --dataset D        edition: 0-3 or base, ex, v3, puk2\n"
+           "  --picture N        show picture N of the edition\n"
+           "  --animation N      play animation N of the edition\n"
+           "  --direction d      direction of the animation (default 0)\n"
+           "  --action a         action of the animation (default 0)\n"
+           "  --zoom Z|fit       zoom 1-16, or fit the picture to the view\n"
+           "  --help             show this text\n";
+}
+
+std::variant<LaunchOptions, std::string> ParseLaunchOptions(const std::vector<std::string>& arguments) {
+    LaunchOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (argument.rfind("--", 0) != 0 || argument == "--") {
+            if (argument == "--" && i + 1 < arguments.size()) argument = arguments[++i];
+            if (options.gameFolder) return "more than one game folder: " + argument;
+            options.gameFolder = argument;
+            continue;
+        }
+        std::string name = argument;
+        std::optional<std::string> value;
+        if (const auto equals = argument.find('='); equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        static const char* const kKnown[] = {"--page", "--dataset", "--picture", "--animation",
+                                             "--direction", "--action", "--zoom"};
+        if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return name == k; }) ==
+            std::end(kKnown))
+            return "unknown option " + name;
+        if (!value) {
+            if (i + 1 >= arguments.size()) return name + " needs a value";
+            value = arguments[++i];
+        }
+        const std::string bad = "bad value for " + name + ": " + *value;
+        if (name == "--page") {
+            const std::string page = Lower(*value);
+            if (page == "settings") options.page = StartPage::Settings;
+            else if (page == "pictures") options.page = StartPage::Pictures;
+            else if (page == "animations") options.page = StartPage::Animations;
+            else return bad;
+        } else if (name == "--dataset") {
+            if (!(options.dataSet = ParseDataSet(*value))) return bad;
+        } else if (name == "--zoom") {
+            if (Lower(*value) == "fit") {
+                options.zoom = 0;
+            } else {
+                const auto zoom = Count(*value);
+                if (!zoom || *zoom < kMinViewZoom || *zoom > kMaxViewZoom) return bad;
+                options.zoom = *zoom;
+            }
+        } else {
+            const auto number = Count(*value);
+            if (!number) return bad;
+            if (name == "--picture") options.picture = number;
+            if (name == "--animation") options.animation = number;
+            if (name == "--direction") options.direction = number;
+            if (name == "--action") options.action = number;
+        }
+    }
+    if (options.picture && options.animation) return "--picture and --animation exclude each other";
+    if ((options.direction || options.action) && !options.animation) return "--direction and --action need --animation";
+    if (options.page == StartPage::Settings && (options.picture || options.animation))
+        return "--picture and --animation open their own pages, not the settings page";
+    if (options.page == StartPage::Pictures && options.animation) return "--animation belongs to --page animations";
+    if (options.page == StartPage::Animations && options.picture) return "--picture belongs to --page pictures";
+    return options;
+}
+
+}  // namespace kavelo::viewer

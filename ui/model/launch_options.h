@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "data_set.h"
+
+namespace kavelo::viewer {
+
+enum class StartPage { Settings = 0, Pictures = 1, Animations = 2 };
+
+// How the window opens, from its command line:
+//   kavelo [GAMEDIR] [--page settings|pictures|animations] [--dataset D]
+//          [--picture N | --animation N [--direction d] [--action a]]
+//          [--zoom Z|fit]
+struct LaunchOptions {
+    std::optional<std::string> gameFolder;
+    std::optional<StartPage> page;
+    std::optional<DataSet> dataSet;
+    std::optional<std::int32_t> picture;
+    std::optional<std::int32_t> animation;
+    std::optional<std::int32_t> direction;
+    std::optional<std::int32_t> action;
+    std::optional<int> zoom;  // 0 for fit
+    bool help = false;
+
+    // The page to show: the one named, else the page of the picture or
+    // animation asked for, else the settings page.
+    StartPage StartingPage() const;
+};
+
+// The usage text, ending with a newline.
+std::string LaunchUsage(const std::string& program);
+
+// The options after the program's name, or the reason they are refused.
+std::variant<LaunchOptions, std::string> ParseLaunchOptions(const std::vector<std::string>& arguments);
+
+}  // namespace kavelo::viewer

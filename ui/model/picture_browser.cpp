@@ -1,0 +1,110 @@
+#include "picture_browser.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <exception>
+
+#include "palette_files.h"
+
+namespace kavelo::viewer {
+
+std::int64_t ParseTypedNumber(const std::string& text) {
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(start, &end, 10);
+    if (end == start) return 0;
+    while (*end == ' ') ++end;
+    if (*end != '\0') return 0;
+    // Beyond even 64 bits: as far out as can be said, which no range holds.
+    if (errno == ERANGE) value = value < 0 ? LLONG_MIN : LLONG_MAX;
+    return value;
+}
+
+PictureBrowser::PictureBrowser(ArchiveTable& table, const Palette& globalPalette)
+    : table_(table), globalPalette_(globalPalette) {}
+
+std::vector<DataSet> PictureBrowser::Editions() const {
+    std::vector<DataSet> editions;
+    for (int d = 0; d < kDataSetCount; ++d) {
+        const auto set = static_cast<DataSet>(d);
+        if (table_.IsOpen(set, ArchiveKind::PictureIndex) && table_.IsOpen(set, ArchiveKind::PictureData))
+            editions.push_back(set);
+    }
+    return editions;
+}
+
+void PictureBrowser::ArchivesReopened() {
+    edition_ = -1;
+    count_ = 0;
+    asked_ = -1;
+    current_ = {};
+    shown_.reset();
+    error_.clear();
+}
+
+bool PictureBrowser::ChooseEdition(DataSet set) {
+    const int d = static_cast<int>(set);
+    if (d == edition_) return false;
+    edition_ = d;
+    count_ = PictureCount(table_, set);
+    // A number asked for in another edition is no picture of this one.
+    asked_ = -1;
+    return true;
+}
+
+bool PictureBrowser::Ask(std::int64_t number) {
+    if (edition_ == -1 || number == asked_) return false;
+    asked_ = number;
+    return true;
+}
+
+bool PictureBrowser::Step(std::int64_t number) {
+    if (edition_ == -1) return false;
+    asked_ = number;
+    return true;
+}
+
+bool PictureBrowser::Load() {
+    if (edition_ == -1) return false;
+    const auto set = static_cast<DataSet>(edition_);
+    const std::int64_t number = asked_;
+    error_.clear();
+    try {
+        // A number no 32-bit field can hold is out of every range: the
+        // reader is asked for -1, which it refuses with the range text
+        // (or the not-open text, which goes first).
+        const bool fits = number >= INT32_MIN && number <= INT32_MAX;
+        ReadPicture(table_, set, fits ? static_cast<std::int32_t>(number) : -1, current_, true);
+        shown_ = ShownPicture{set, static_cast<std::int32_t>(number)};
+        return true;
+    } catch (const std::exception& failure) {
+        error_ = "读取编号[" + std::to_string(number) + "]时错误: " + failure.what();
+        asked_ = -1;
+        // The reader may have replaced the record and emptied the pixels:
+        // nothing of it is shown or saved.
+        shown_.reset();
+        return false;
+    }
+}
+
+const Palette& PictureBrowser::DisplayPalette() const { return ChoosePalette(current_.ownPalette, globalPalette_); }
+
+PictureFields PictureBrowser::Fields() const {
+    if (!shown_) return {};
+    const PictureInfo& info = current_.info;
+    return {std::to_string(info.number),
+            std::to_string(info.width),
+            std::to_string(info.height),
+            "东" + std::to_string(info.footprintEast) + " 南" + std::to_string(info.footprintSouth),
+            std::to_string(info.offsetX),
+            std::to_string(info.offsetY),
+            std::to_string(info.mapNumber),
+            info.passable != 0 ? "可穿越" : "不可穿越",
+            current_.ownPalette.empty() ? "全局" : "局部"};
+}
+
+std::string PictureBrowser::CountText() const { return edition_ == -1 ? std::string() : std::to_string(count_); }
+
+}  // namespace kavelo::viewer
