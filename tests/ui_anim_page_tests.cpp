@@ -2,7 +2,10 @@
 #include <QClipboard>
 #include <QPaintEvent>
 
+#include <variant>
+
 #include "catalogue.h"
+#include "launch_options.h"
 #include "palette_files.h"
 #include "platform/picture_view.h"
 #include "ui_anim_fixture.h"
@@ -474,6 +477,25 @@ TEST_F(AnimPageTest, ArchivesOpenedAgainRefillTheListAndAreReadAfresh) {
     library.LoadAnimation(DataSet::V3, 0, 0, 0, expected);
     ASSERT_NE(expected.palette, before);
     EXPECT_EQ(page.animation().palette, expected.palette);
+}
+
+TEST_F(AnimPageTest, CommandLineOpensTheAnimationAtItsDirectionAndAction) {
+    demo::WriteSampleGame(dir.path() / "game");
+    auto parsed = viewer::ParseLaunchOptions({(dir.path() / "game").string(), "--dataset", "2", "--animation", "3",
+                                              "--direction", "2", "--action", "1"});
+    ASSERT_TRUE(std::holds_alternative<viewer::LaunchOptions>(parsed));
+    sheet = std::make_unique<ui::CCtrlSheet>(ini, std::get<viewer::LaunchOptions>(parsed));
+    sheet->Create(nullptr, false);
+    sheet->show();
+    DeliverPosted();
+    ui::CAnimPage& page = sheet->animationPage();
+    EXPECT_EQ(sheet->GetActivePage(), &page);
+    EXPECT_EQ(page.player().currentRecord(), 3);
+    EXPECT_EQ(page.player().currentDirection(), 2);
+    EXPECT_EQ(page.player().currentAction(), 1);
+    EXPECT_EQ(TextOf(page, kDirection), "2");
+    EXPECT_EQ(TextOf(page, kAction), "1");
+    EXPECT_TRUE(page.HasTimer(1));
 }
 
 }  // namespace

@@ -102,6 +102,13 @@ void CAnimPage::OpenAt(DataSet set, std::int32_t number, std::int32_t direction,
     SetDlgItemInt(kNumber, number);
     SetDlgItemInt(kDirection, direction);
     SetDlgItemInt(kAction, action);
+    // The selectors still hold the ranges of the record scanned before (none
+    // yet at start-up); the record asked for sets its own when it is read,
+    // so the direction and action are taken as given.
+    for (const auto& [spin, value] : {std::pair{kDirectionSpin, direction}, std::pair{kActionSpin, action}}) {
+        auto* selector = Item<UpDown>(spin);
+        selector->SetRange32(selector->lowest(), std::max(selector->highest(), value));
+    }
     OnOK();
 }
 
