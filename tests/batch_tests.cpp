@@ -192,7 +192,7 @@ TEST(PictureBatchTest, StopsQuietlyAtTheEndOfTheDataSet) {
     const Palette global = GlobalPalette();
 
     const BatchResult result =
-        ExportPictures({{game.folder(), "KV", false}, DataSet::Ex, 10, 3}, nullptr, game.table, global);
+        ExportPictures({{game.folder(), "KV", ExportFormat::Bmp}, DataSet::Ex, 10, 3}, nullptr, game.table, global);
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.itemsWritten, 2);
     EXPECT_EQ(result.filesWritten, 2);
@@ -215,7 +215,7 @@ TEST(PictureBatchTest, GifFilesTakeEachPicturesOwnPaletteOrTheGlobalOne) {
     const Palette global = GlobalPalette();
 
     const BatchResult result =
-        ExportPictures({{game.folder(), "p", true}, DataSet::Ex, 0, 4}, nullptr, game.table, global);
+        ExportPictures({{game.folder(), "p", ExportFormat::Gif}, DataSet::Ex, 0, 4}, nullptr, game.table, global);
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.itemsWritten, 4);
     for (int k = 0; k < 4; ++k) {
@@ -249,7 +249,7 @@ TEST(PictureBatchTest, ItemZeroIsThePictureOnDisplay) {
     std::fill(current.pixels.begin(), current.pixels.end(), 99);
     current.ownPalette = {PaletteEntry(1, 2, 3)};
     const BatchResult result =
-        ExportPictures({{game.folder(), "KV", false}, DataSet::Ex, 4, 2}, &current, game.table, GlobalPalette());
+        ExportPictures({{game.folder(), "KV", ExportFormat::Bmp}, DataSet::Ex, 4, 2}, &current, game.table, GlobalPalette());
     EXPECT_EQ(result.itemsWritten, 2);
     const test::BmpRead shown = test::ReadBmp(game.Read("KV1000004.bmp"));
     EXPECT_EQ(shown.pixels, std::vector<std::uint8_t>(shown.pixels.size(), 99));
@@ -260,7 +260,7 @@ TEST(PictureBatchTest, ItemZeroIsThePictureOnDisplay) {
 
     // A page with nothing on display has no number: nothing is written.
     const BatchResult none =
-        ExportPictures({{game.folder(), "none", false}, DataSet::Ex, -1, 2}, &current, game.table, GlobalPalette());
+        ExportPictures({{game.folder(), "none", ExportFormat::Bmp}, DataSet::Ex, -1, 2}, &current, game.table, GlobalPalette());
     EXPECT_EQ(none.failure, "编号超出范围[0 - 11]");
     EXPECT_EQ(none.itemsWritten, 0);
 }
@@ -278,7 +278,7 @@ TEST(PictureBatchTest, AReadFailureEndsTheBatchAndKeepsEarlierFiles) {
     ASSERT_FALSE(readError.empty());
 
     const BatchResult result =
-        ExportPictures({{game.folder(), "KV", true}, DataSet::Ex, 5, 5}, nullptr, game.table, GlobalPalette());
+        ExportPictures({{game.folder(), "KV", ExportFormat::Gif}, DataSet::Ex, 5, 5}, nullptr, game.table, GlobalPalette());
     EXPECT_EQ(result.failure, readError);
     EXPECT_EQ(result.itemsWritten, 2);
     EXPECT_EQ(game.Written(), (std::set<std::string>{"KV1000005.gif", "KV1000006.gif"}));
@@ -292,8 +292,8 @@ TEST(PictureBatchTest, UnwritableFolderEndsTheBatchInEitherFormat) {
     for (const bool gif : {false, true}) {
         SCOPED_TRACE(gif);
         const BatchResult result =
-            ExportPictures({{folder, "KV", gif}, DataSet::Ex, 3, 4}, nullptr, game.table, GlobalPalette());
-        EXPECT_EQ(result.failure, "打开文件[" + folder + "KV1000003]失败");
+            ExportPictures({{folder, "KV", gif ? ExportFormat::Gif : ExportFormat::Bmp}, DataSet::Ex, 3, 4}, nullptr, game.table, GlobalPalette());
+        EXPECT_EQ(result.failure, "打开文件[" + folder + "KV1000003]失败: Not a directory");
         EXPECT_EQ(result.itemsWritten, 0);
     }
 }
@@ -302,7 +302,7 @@ TEST(PictureBatchTest, ReportsProgressAndStopsWhenCancelled) {
     Installation game;
     game.SavePictures(DataSet::Ex, TwelvePictures());
     RecordingProgress progress(2);
-    const BatchResult result = ExportPictures({{game.folder(), "KV", false}, DataSet::Ex, 6, 100}, nullptr, game.table,
+    const BatchResult result = ExportPictures({{game.folder(), "KV", ExportFormat::Bmp}, DataSet::Ex, 6, 100}, nullptr, game.table,
                                               GlobalPalette(), &progress);
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(result.failure, "");
@@ -348,7 +348,7 @@ TEST(AnimationBatchTest, GifHasOneFramePerRunAtItsNormalisedPlace) {
     SaveAnimationRecords(game);
     AnimationLibrary library(game.table);
     const Palette global = GlobalPalette();
-    const BatchResult result = ExportAnimations({{game.folder(), "KV", true}, DataSet::Ex, 0, 3, 5, 1}, nullptr,
+    const BatchResult result = ExportAnimations({{game.folder(), "KV", ExportFormat::Gif}, DataSet::Ex, 0, 3, 5, 1}, nullptr,
                                                 library, game.table, global);
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.itemsWritten, 1);
@@ -397,7 +397,7 @@ TEST(AnimationBatchTest, BmpsHaveOneCanvasPerRun) {
     SaveAnimationRecords(game);
     AnimationLibrary library(game.table);
     const Palette global = GlobalPalette();
-    const BatchResult result = ExportAnimations({{game.folder(), "KV", false}, DataSet::Ex, 0, 3, 5, 1}, nullptr,
+    const BatchResult result = ExportAnimations({{game.folder(), "KV", ExportFormat::Bmp}, DataSet::Ex, 0, 3, 5, 1}, nullptr,
                                                 library, game.table, global);
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.itemsWritten, 1);
@@ -423,7 +423,7 @@ TEST(AnimationBatchTest, RecordsThatCannotBeLoadedLeaveGapsAndTheBatchStopsAtThe
     for (const bool gif : {true, false}) {
         SCOPED_TRACE(gif);
         RecordingProgress progress(1000);
-        const BatchResult result = ExportAnimations({{game.folder(), gif ? "G" : "B", gif}, DataSet::Ex, 0, 3, 5, 4000},
+        const BatchResult result = ExportAnimations({{game.folder(), gif ? "G" : "B", gif ? ExportFormat::Gif : ExportFormat::Bmp}, DataSet::Ex, 0, 3, 5, 4000},
                                                     nullptr, library, game.table, GlobalPalette(), &progress);
         EXPECT_EQ(result.failure, "");
         EXPECT_FALSE(result.cancelled);
@@ -459,7 +459,7 @@ TEST(AnimationBatchTest, ItemZeroIsTheAnimationOnDisplayWithItsHiddenPalette) {
     current.palette = {PaletteEntry(9, 8, 7), PaletteEntry(6, 5, 4)};
 
     const Palette global = GlobalPalette();
-    const BatchResult result = ExportAnimations({{game.folder(), "KV", true}, DataSet::Ex, 0, 3, 5, 3}, &current,
+    const BatchResult result = ExportAnimations({{game.folder(), "KV", ExportFormat::Gif}, DataSet::Ex, 0, 3, 5, 3}, &current,
                                                 library, game.table, global);
     EXPECT_EQ(result.itemsWritten, 2);
     const test::GifRead shown = test::ReadGifWithGiflib(game.Read("KV1000305.gif"));
@@ -480,11 +480,12 @@ TEST(AnimationBatchTest, UnwritableFolderEndsTheBatchInEitherFormat) {
     const std::string folder = (game.output.path() / "file").string() + "/";
     for (const bool gif : {false, true}) {
         SCOPED_TRACE(gif);
-        const BatchResult result = ExportAnimations({{folder, "KV", gif}, DataSet::Ex, 1, 3, 5, 5}, nullptr, library,
+        const BatchResult result = ExportAnimations({{folder, "KV", gif ? ExportFormat::Gif : ExportFormat::Bmp}, DataSet::Ex, 1, 3, 5, 5}, nullptr, library,
                                                     game.table, GlobalPalette());
-        EXPECT_EQ(result.failure, "打开文件[" + folder + (gif ? "KV1002305" : "KV1002305000") + "]失败");
+        // Found before the first record, which would have been skipped.
+        EXPECT_EQ(result.failure, "打开文件[" + folder + (gif ? "KV1001305" : "KV1001305000") + "]失败: Not a directory");
         EXPECT_EQ(result.itemsWritten, 0);
-        EXPECT_EQ(result.itemsSkipped, 1);
+        EXPECT_EQ(result.itemsSkipped, 0);
     }
 }
 

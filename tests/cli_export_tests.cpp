@@ -127,7 +127,7 @@ TEST_F(CliExportOnSample, AFailureEndsTheBatchKeepingWhatWasWritten) {
     const std::string blocked = (output.path() / "file").string();
     const Outcome unwritable = Pictures({game.path().string(), 0, 0, "2", false, blocked, "KV", ""});
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_EQ(unwritable.err, "打开文件[" + blocked + "/KV0000000]失败\n");
+    EXPECT_EQ(unwritable.err, "打开文件[" + blocked + "/KV0000000]失败: Not a directory\n");
 }
 
 TEST_F(CliExportOnSample, NothingToExportIsAFailure) {

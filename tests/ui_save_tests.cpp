@@ -384,11 +384,13 @@ TEST_F(SaveTest, WriteFailureEndsTheBatchWithItsText) {
     demo::WriteSampleGame(dir.path());
     Open(dir.folder());
     PlayAnimation(1, 0, 0, 0);
-    const auto missing = dir.path() / "no" / "such";
-    AnswerSaveDialog({missing.string(), "KV", "3", false});
+    // A missing folder is created; one below a file cannot be.
+    test::WriteText(dir.path() / "file", "not a folder");
+    const auto blocked = dir.path() / "file" / "such";
+    AnswerSaveDialog({blocked.string(), "KV", "3", false});
     Click(sheet->animationPage(), ui::animation_ids::kSave);
     ASSERT_EQ(fake.boxes.size(), 1u);
-    EXPECT_EQ(fake.boxes[0].text, "打开文件[" + missing.string() + "/KV1000000000]失败");
+    EXPECT_EQ(fake.boxes[0].text, "打开文件[" + blocked.string() + "/KV1000000000]失败: Not a directory");
     EXPECT_EQ(fake.boxes[0].caption, "kavelo");
 }
 
