@@ -8,7 +8,7 @@
 #include "animation.h"
 #include "palette.h"
 #include "picture_reader.h"
-#include "png.h"
+#include "png_writer.h"
 
 namespace kavelo {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "export_error.h"
-#include "png.h"
+#include "png_writer.h"
 
 #ifndef KAVELO_VERSION
 #define KAVELO_VERSION "unknown"
