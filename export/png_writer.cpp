@@ -1,6 +1,6 @@
 #include "png_writer.h"
 
-#include <libdeflate.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstring>
@@ -35,21 +35,59 @@ constexpr std::uint8_t kBlendSource = 0;          // APNG_BLEND_OP_SOURCE: index
 constexpr std::uint64_t kLargestDelayTerm = std::numeric_limits<std::uint16_t>::max();
 constexpr const char* kPngExtension = ".png";
 
-// libdeflate, not zlib: on the same unfiltered rows it compressed a 64 × 96
-// sprite 20 times and a 640 × 480 scene 3 times as fast as zlib's level 6,
-// whose stream set-up alone (256 KiB cleared per stream) outweighs a
-// sprite; level 6 gave files within 3 % of zlib's, smaller on sprites.
-// One compressor per thread, kept: allocating it costs more than a sprite.
-constexpr int kCompressionLevel = 6;
+// zlib, not libdeflate, chosen by measurement on the sample's pictures
+// (bench/png_bench.cpp). libdeflate compressed them up to 2.4 times as fast
+// as libpng, but its files came out 0.5 to 1.3 % larger at every level up to
+// 8: on pictures of a few hundred bytes of image data the short streams
+// zlib makes are a few bytes shorter. zlib at libpng's default level writes
+// the same bytes libpng writes; what made libpng slow on small pictures was
+// setting up a stream per picture (its 64 KiB hash table allocated and
+// cleared each time). So each thread keeps its streams and resets them, and
+// pictures of a few kilobytes use a 4 KiB hash table (memory level 4),
+// which on the sample gave files of exactly libpng's total size at twice
+// its speed; larger pictures keep zlib's default table.
+constexpr int kCompressionLevel = 6;  // Z_DEFAULT_COMPRESSION, libpng's default
+constexpr int kWindowBits = 15;
+constexpr int kSmallMemoryLevel = 4;
+constexpr int kDefaultMemoryLevel = 8;
+constexpr std::size_t kSmallPictureBytes = 16u << 10;
 
-libdeflate_compressor* Compressor() {
-    struct Holder {
-        libdeflate_compressor* compressor = libdeflate_alloc_compressor(kCompressionLevel);
-        ~Holder() { libdeflate_free_compressor(compressor); }
-    };
-    thread_local Holder holder;
-    if (holder.compressor == nullptr) throw std::bad_alloc();
-    return holder.compressor;
+class Deflater {
+public:
+    explicit Deflater(int memoryLevel) {
+        if (deflateInit2(&stream_, kCompressionLevel, Z_DEFLATED, kWindowBits, memoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::bad_alloc();
+    }
+    ~Deflater() { deflateEnd(&stream_); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // The zlib stream of data, whole, appended to out.
+    void Compress(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out) {
+        deflateReset(&stream_);
+        const std::size_t at = out.size();
+        out.resize(at + deflateBound(&stream_, static_cast<uLong>(data.size())));
+        stream_.next_in = const_cast<Bytef*>(data.data());
+        stream_.avail_in = static_cast<uInt>(data.size());
+        stream_.next_out = out.data() + at;
+        stream_.avail_out = static_cast<uInt>(out.size() - at);
+        // With deflateBound's room one call finishes the stream.
+        if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) throw ExportError("图片压缩失败");
+        out.resize(out.size() - stream_.avail_out);
+    }
+
+private:
+    z_stream stream_{};
+};
+
+Deflater& DeflaterFor(std::size_t size) {
+    thread_local Deflater small(kSmallMemoryLevel);
+    thread_local Deflater large(kDefaultMemoryLevel);
+    return size < kSmallPictureBytes ? small : large;
+}
+
+std::uint32_t Crc(const std::uint8_t* data, std::size_t size) {
+    return static_cast<std::uint32_t>(crc32(0, data, static_cast<uInt>(size)));
 }
 
 void Put32(std::uint8_t* at, std::uint32_t value) {
@@ -79,7 +117,7 @@ public:
         std::memcpy(out + 4, type, 4);
         if (!head.empty()) std::memcpy(out + 8, head.data(), head.size());
         if (!body.empty()) std::memcpy(out + 8 + head.size(), body.data(), body.size());
-        Put32(out + 8 + length, libdeflate_crc32(0, out + 4, 4 + length));
+        Put32(out + 8 + length, Crc(out + 4, 4 + length));
     }
 
     void Reserve(std::size_t more) { bytes_.reserve(bytes_.size() + more); }
@@ -100,22 +138,28 @@ void CheckPngSize(const PixelView& picture) {
 
 // The zlib stream of a picture's rows, top row first (PNG's order; ours
 // stores the bottom row first), each after its filter byte.
-std::vector<std::uint8_t> CompressRows(const PixelView& picture) {
+// The buffers kept per thread give back what one large canvas made them
+// hold, so that a thread holds no more than a few sprites' worth after it.
+constexpr std::size_t kKeptBufferBytes = 4u << 20;
+void ReleaseIfLarge(std::vector<std::uint8_t>& buffer) {
+    if (buffer.capacity() > kKeptBufferBytes) std::vector<std::uint8_t>().swap(buffer);
+}
+
+void CompressRows(const PixelView& picture, std::vector<std::uint8_t>& stream) {
     const std::size_t width = static_cast<std::size_t>(picture.width);
     const std::size_t height = static_cast<std::size_t>(picture.height);
-    std::vector<std::uint8_t> rows((width + 1) * height);
+    // Kept per thread: a batch writes thousands of pictures.
+    thread_local std::vector<std::uint8_t> rows;
+    rows.resize((width + 1) * height);
     std::uint8_t* out = rows.data();
     for (std::size_t r = height; r-- > 0;) {
         *out++ = kFilterNone;
         std::memcpy(out, picture.pixels.data() + r * width, width);
         out += width;
     }
-    libdeflate_compressor* compressor = Compressor();
-    std::vector<std::uint8_t> stream(libdeflate_zlib_compress_bound(compressor, rows.size()));
-    const std::size_t size = libdeflate_zlib_compress(compressor, rows.data(), rows.size(), stream.data(), stream.size());
-    if (size == 0) throw ExportError("图片压缩失败");  // cannot happen with the bound's room
-    stream.resize(size);
-    return stream;
+    stream.clear();
+    DeflaterFor(rows.size()).Compress(rows, stream);
+    ReleaseIfLarge(rows);
 }
 
 void PutHead(ChunkStream& png, std::int32_t width, std::int32_t height) {
@@ -227,12 +271,14 @@ FrameDelay DelayFraction(std::uint64_t numerator, std::uint64_t denominator) {
 
 std::vector<std::uint8_t> EncodePng(const PixelView& picture, const Palette& palette) {
     CheckPngSize(picture);
-    const std::vector<std::uint8_t> stream = CompressRows(picture);
+    thread_local std::vector<std::uint8_t> stream;
+    CompressRows(picture, stream);
     ChunkStream png;
     png.Reserve(1024 + stream.size());
     PutHead(png, picture.width, picture.height);
     PutColours(png, palette);
     PutImageData(png, stream, nullptr);
+    ReleaseIfLarge(stream);
     png.Chunk("IEND", {});
     return png.Take();
 }
@@ -263,10 +309,12 @@ std::vector<std::uint8_t> EncodeApng(std::int32_t width, std::int32_t height, co
     // so that it is the picture of viewers that know no APNG.
     std::uint32_t sequence = 0;
     for (std::size_t k = 0; k < frames.size(); ++k) {
-        const std::vector<std::uint8_t> stream = CompressRows(frames[k].picture);
+        thread_local std::vector<std::uint8_t> stream;
+        CompressRows(frames[k].picture, stream);
         png.Reserve(64 + stream.size());
         PutFrameControl(png, sequence, frames[k]);
         PutImageData(png, stream, k == 0 ? nullptr : &sequence);
+        ReleaseIfLarge(stream);
     }
     png.Chunk("IEND", {});
     return png.Take();
