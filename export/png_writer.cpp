@@ -136,8 +136,6 @@ void CheckPngSize(const PixelView& picture) {
         throw ExportError("图片尺寸无效[" + std::to_string(picture.width) + "x" + std::to_string(picture.height) + "]");
 }
 
-// The zlib stream of a picture's rows, top row first (PNG's order; ours
-// stores the bottom row first), each after its filter byte.
 // The buffers kept per thread give back what one large canvas made them
 // hold, so that a thread holds no more than a few sprites' worth after it.
 constexpr std::size_t kKeptBufferBytes = 4u << 20;
@@ -145,6 +143,8 @@ void ReleaseIfLarge(std::vector<std::uint8_t>& buffer) {
     if (buffer.capacity() > kKeptBufferBytes) std::vector<std::uint8_t>().swap(buffer);
 }
 
+// The zlib stream of a picture's rows, top row first (PNG's order; ours
+// stores the bottom row first), each after its filter byte, into stream.
 void CompressRows(const PixelView& picture, std::vector<std::uint8_t>& stream) {
     const std::size_t width = static_cast<std::size_t>(picture.width);
     const std::size_t height = static_cast<std::size_t>(picture.height);
