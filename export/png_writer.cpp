@@ -37,7 +37,7 @@ constexpr const char* kPngExtension = ".png";
 
 // zlib, not libdeflate, chosen by measurement on the sample's pictures
 // (bench/png_bench.cpp). libdeflate compressed them up to 2.4 times as fast
-// as libpng, but its files came out 0.5 to 1.3 % larger at every level up to
+// as libpng, but its files came out 0.2 to 1.3 % larger at every level up to
 // 8: on pictures of a few hundred bytes of image data the short streams
 // zlib makes are a few bytes shorter. zlib at libpng's default level writes
 // the same bytes libpng writes; what made libpng slow on small pictures was
