@@ -286,15 +286,15 @@ TEST(PictureBatchTest, AReadFailureEndsTheBatchAndKeepsEarlierFiles) {
     EXPECT_EQ(game.Written(), (std::set<std::string>{"KV1000005.gif", "KV1000006.gif"}));
 }
 
-TEST(PictureBatchTest, UnwritableFolderEndsTheBatchInEitherFormat) {
+TEST(PictureBatchTest, UnwritableFolderEndsTheBatchInEveryFormat) {
     Installation game;
     game.SavePictures(DataSet::Ex, TwelvePictures());
     test::WriteText(game.output.path() / "file", "not a folder");
     const std::string folder = (game.output.path() / "file").string() + "/";
-    for (const bool gif : {false, true}) {
-        SCOPED_TRACE(gif);
+    for (const ExportFormat format : {ExportFormat::Bmp, ExportFormat::Gif, ExportFormat::Png}) {
+        SCOPED_TRACE(FormatName(format));
         const BatchResult result =
-            ExportPictures({{folder, "KV", gif ? ExportFormat::Gif : ExportFormat::Bmp}, DataSet::Ex, 3, 4}, nullptr, game.table, GlobalPalette());
+            ExportPictures({{folder, "KV", format}, DataSet::Ex, 3, 4}, nullptr, game.table, GlobalPalette());
         EXPECT_EQ(result.failure, "打开文件[" + folder + "KV1000003]失败: Not a directory");
         EXPECT_EQ(result.itemsWritten, 0);
     }
@@ -474,18 +474,24 @@ TEST(AnimationBatchTest, ItemZeroIsTheAnimationOnDisplayWithItsHiddenPalette) {
     EXPECT_EQ(test::ReadGifWithGiflib(game.Read("KV1002305.gif")).colours, global);
 }
 
-TEST(AnimationBatchTest, UnwritableFolderEndsTheBatchInEitherFormat) {
+TEST(AnimationBatchTest, UnwritableFolderEndsTheBatchInEveryFormat) {
     Installation game;
     SaveAnimationRecords(game);
     AnimationLibrary library(game.table);
     test::WriteText(game.output.path() / "file", "not a folder");
     const std::string folder = (game.output.path() / "file").string() + "/";
-    for (const bool gif : {false, true}) {
-        SCOPED_TRACE(gif);
-        const BatchResult result = ExportAnimations({{folder, "KV", gif ? ExportFormat::Gif : ExportFormat::Bmp}, DataSet::Ex, 1, 3, 5, 5}, nullptr, library,
+    // The first file each format would write: per run formats name run 0.
+    const std::pair<ExportFormat, const char*> cases[] = {{ExportFormat::Gif, "KV1001305"},
+                                                          {ExportFormat::Bmp, "KV1001305000"},
+                                                          {ExportFormat::Apng, "KV1001305"},
+                                                          {ExportFormat::Png, "KV1001305000"},
+                                                          {ExportFormat::Sheet, "KV1001305"}};
+    for (const auto& [format, name] : cases) {
+        SCOPED_TRACE(FormatName(format));
+        const BatchResult result = ExportAnimations({{folder, "KV", format}, DataSet::Ex, 1, 3, 5, 5}, nullptr, library,
                                                     game.table, GlobalPalette());
         // Found before the first record, which would have been skipped.
-        EXPECT_EQ(result.failure, "打开文件[" + folder + (gif ? "KV1001305" : "KV1001305000") + "]失败: Not a directory");
+        EXPECT_EQ(result.failure, "打开文件[" + folder + name + "]失败: Not a directory");
         EXPECT_EQ(result.itemsWritten, 0);
         EXPECT_EQ(result.itemsSkipped, 0);
     }
