@@ -37,6 +37,7 @@ inline constexpr std::uint16_t kMirroredFlag = 0x0001;
 struct AnimationRun {
     PictureImage image;          // read without its own palette
     std::uint16_t repeat = 0;    // frames covered, at least 1
+    std::int32_t pictureNumber = -1;  // physical number of the picture; -1 when not loaded from an archive
 };
 
 struct LoadedAnimation {

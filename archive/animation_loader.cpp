@@ -183,6 +183,7 @@ void AnimationLibrary::LoadAnimation(DataSet set, std::int32_t record, std::int3
         ReadPicture(table_, set, plans[r].picture, runs[r].image, false);
         if (mirrored) MirrorPicture(runs[r].image);
         runs[r].repeat = static_cast<std::uint16_t>(plans[r].repeat);
+        runs[r].pictureNumber = plans[r].picture;
         bytesHeld += runs[r].image.pixels.size();
         if (bytesHeld > kMaxAnimationBytes) throw ArchiveError("动画数据过大: " + IdText(record));
     }

@@ -82,10 +82,16 @@ bool ArchivesOpen(OpenGame& open, DataSet set, bool animations, std::ostream& er
     return ok;
 }
 
-ExportTarget Target(const std::string& out, const std::string& prefix, bool gif, std::int32_t jobs) {
+ExportTarget Target(const std::string& out, const std::string& prefix, ExportFormat format, std::int32_t jobs) {
     // As the save dialog stores them: a folder with its final separator, "KV"
     // for an empty prefix.
-    return {NormaliseFolder(out), prefix.empty() ? kDefaultPrefix : prefix, gif, jobs};
+    return {NormaliseFolder(out), prefix.empty() ? kDefaultPrefix : prefix, format, jobs};
+}
+
+// --format, or the older flag when it is not given.
+ExportFormat ChosenFormat(const std::string& name, bool flag, ExportFormat withFlag, ExportFormat without) {
+    if (const auto format = ParseFormat(name)) return *format;
+    return flag ? withFlag : without;
 }
 
 int Finish(const BatchResult& result, const ExportTarget& target, const std::string& items, std::ostream& out,
@@ -144,19 +150,21 @@ std::optional<std::int32_t> ParseCount(const std::string& text) {
 }
 
 CLI::App* AddExportPicturesCommand(CLI::App& app, ExportPicturesOptions& options) {
-    auto* command = app.add_subcommand("export-pictures", "Write pictures as BMP (or GIF) files");
+    auto* command = app.add_subcommand("export-pictures", "Write pictures as BMP, GIF or PNG files");
     AddCommonOptions(*command, options.gameFolder, options.dataset, options.count, options.out, options.prefix,
                      options.palette, options.jobs);
     command->add_option("--from", options.from, "Physical number of the first picture")
         ->required()
         ->check(CLI::NonNegativeNumber);
-    command->add_flag("--gif", options.gif, "Write one-frame GIF files instead of BMP");
+    auto* format = command->add_option("--format", options.format, "bmp (default), gif or png")
+                       ->check(CLI::IsMember({"bmp", "gif", "png"}));
+    command->add_flag("--gif", options.gif, "The same as --format gif")->excludes(format);
     return command;
 }
 
 CLI::App* AddExportAnimationsCommand(CLI::App& app, ExportAnimationsOptions& options) {
     auto* command =
-        app.add_subcommand("export-animations", "Write animations as animated GIF (or one BMP per run) files");
+        app.add_subcommand("export-animations", "Write animations as animated GIF, BMP, APNG, PNG or sprite sheet files");
     AddCommonOptions(*command, options.gameFolder, options.dataset, options.count, options.out, options.prefix,
                      options.palette, options.jobs);
     command->add_option("--from", options.from, "Physical number of the first animation, as the animation page counts")
@@ -164,7 +172,13 @@ CLI::App* AddExportAnimationsCommand(CLI::App& app, ExportAnimationsOptions& opt
         ->check(CLI::NonNegativeNumber);
     command->add_option("--direction", options.direction, "Direction number")->required();
     command->add_option("--action", options.action, "Action number")->required();
-    command->add_flag("--bmp", options.bmp, "Write one BMP file per run instead of an animated GIF");
+    auto* format = command
+                       ->add_option("--format", options.format,
+                                    "gif (default: one animated GIF), bmp (one BMP per run), apng (one animated PNG), "
+                                    "png (one PNG per run on a common canvas) or sheet (a sprite sheet PNG and its "
+                                    "JSON)")
+                       ->check(CLI::IsMember({"gif", "bmp", "apng", "png", "sheet"}));
+    command->add_flag("--bmp", options.bmp, "The same as --format bmp")->excludes(format);
     return command;
 }
 
@@ -182,7 +196,9 @@ int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, s
         return 1;
     }
 
-    const PictureBatch batch{Target(options.out, options.prefix, options.gif, options.jobs), set, options.from,
+    const PictureBatch batch{Target(options.out, options.prefix,
+                                    ChosenFormat(options.format, options.gif, ExportFormat::Gif, ExportFormat::Bmp),
+                                    options.jobs), set, options.from,
                              *count};
     const std::int64_t total = std::min<std::int64_t>(*count, std::int64_t{pictures} - options.from);
     ProgressLine line(err, "pictures");
@@ -208,7 +224,9 @@ int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& ou
         return 1;
     }
 
-    const AnimationBatch batch{Target(options.out, options.prefix, !options.bmp, options.jobs), set,
+    const AnimationBatch batch{Target(options.out, options.prefix,
+                                      ChosenFormat(options.format, options.bmp, ExportFormat::Bmp, ExportFormat::Gif),
+                                      options.jobs), set,
                                options.from + RecordBase(set), options.direction, options.action, *count};
     const std::int64_t total = std::min<std::int64_t>(*count, std::int64_t{animations} - options.from);
     ProgressLine line(err, "animations");

@@ -32,6 +32,7 @@ struct ExportPicturesOptions {
     std::string prefix = "KV";
     std::string palette;         // empty: the first palette file in sorted order
     std::int32_t jobs = DefaultJobs();
+    std::string format;          // "bmp", "gif" or "png"; empty: as gif says
 };
 
 struct ExportAnimationsOptions {
@@ -46,6 +47,7 @@ struct ExportAnimationsOptions {
     std::string prefix = "KV";
     std::string palette;
     std::int32_t jobs = DefaultJobs();
+    std::string format;          // "gif", "bmp", "apng", "png" or "sheet"; empty: as bmp says
 };
 
 // Register the subcommands "export-pictures" and "export-animations" with

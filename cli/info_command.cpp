@@ -1,10 +1,11 @@
 #include "info_command.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 
 #include "animation.h"
 #include "catalogue.h"
-#include "json_writer.h"
 #include "open_game.h"
 #include "palette_files.h"
 #include "picture_reader.h"
@@ -26,22 +27,25 @@ int RunInfo(const InfoOptions& options, std::ostream& out) {
     const std::vector<std::string> palettes = ListPalettes(game, open.global);
 
     if (options.json) {
-        out << "{\"folder\": " << JsonString(game.folder()) << ", \"hints\": [";
-        const auto& lines = game.hints().lines();
-        for (std::size_t i = 0; i < lines.size(); ++i) out << (i ? ", " : "") << JsonString(lines[i]);
-        out << "], \"palettes\": [";
-        for (std::size_t i = 0; i < palettes.size(); ++i) out << (i ? ", " : "") << JsonString(palettes[i]);
-        out << "], \"datasets\": [";
+        nlohmann::ordered_json catalogue;
+        catalogue["folder"] = game.folder();
+        catalogue["hints"] = game.hints().lines();
+        catalogue["palettes"] = palettes;
+        nlohmann::ordered_json datasets = nlohmann::ordered_json::array();
         for (int d = 0; d < kDataSetCount; ++d) {
             const auto set = static_cast<DataSet>(d);
-            out << (d ? ", " : "") << "{\"dataset\": " << d << ", \"label\": " << JsonString(EditionLabels[d])
-                << ", \"open\": [";
-            for (int k = 0; k < kArchiveKindCount; ++k)
-                out << (k ? ", " : "") << (table.IsOpen(set, static_cast<ArchiveKind>(k)) ? "true" : "false");
-            out << "], \"pictures\": " << PictureCount(table, set) << ", \"animations\": " << AnimationCount(table, set)
-                << "}";
+            nlohmann::ordered_json open = nlohmann::ordered_json::array();
+            for (int k = 0; k < kArchiveKindCount; ++k) open.push_back(table.IsOpen(set, static_cast<ArchiveKind>(k)));
+            datasets.push_back({{"dataset", d},
+                                {"label", EditionLabels[d]},
+                                {"open", std::move(open)},
+                                {"pictures", PictureCount(table, set)},
+                                {"animations", AnimationCount(table, set)}});
         }
-        out << "]}\n";
+        catalogue["datasets"] = std::move(datasets);
+        // A folder given in another encoding than UTF-8 shows its stray
+        // bytes replaced rather than ending the command.
+        out << catalogue.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         return 0;
     }
 

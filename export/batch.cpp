@@ -4,7 +4,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <cerrno>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
@@ -16,10 +18,14 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bmp.h"
+#include "export_error.h"
 #include "file_names.h"
 #include "item_export.h"
 #include "palette_files.h"
+#include "sprite_sheet.h"
 
 namespace kavelo {
 
@@ -281,12 +287,44 @@ BatchResult RunBatch(std::int32_t total, std::int32_t jobs, BatchProgress* progr
     return tally.result();
 }
 
+// Creates the target folder with its parents. The text of a folder that
+// cannot be created or written: the open failure of the first file the
+// batch would write, and why.
+std::string PrepareFolder(const std::string& folder, const std::string& firstBaseName) {
+    if (folder.empty()) return {};  // the current folder
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder), error);
+    // A file where a folder should be: the library says the name exists,
+    // the user needs to hear that it is no folder.
+    if (error == std::errc::file_exists || (!error && !std::filesystem::is_directory(std::filesystem::path(folder))))
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (!error && ::access(folder.c_str(), W_OK | X_OK) != 0) error = std::error_code(errno, std::generic_category());
+    return error ? OpenFailedText(firstBaseName) + ": " + error.message() : std::string();
+}
+
+// The name of an animation batch's first file, for PrepareFolder.
+std::string FirstAnimationFile(const AnimationBatch& batch) {
+    const std::string base = AnimationBaseName(batch.target.folder, batch.target.prefix, batch.set, batch.firstRecord,
+                                               batch.direction, batch.action);
+    const ExportFormat format = batch.target.format;
+    return format == ExportFormat::Bmp || format == ExportFormat::Png ? RunBaseName(base, 0) : base;
+}
+
 }  // namespace
 
 BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* current, ArchiveTable& table,
                            const Palette& global, BatchProgress* progress) {
     const std::int32_t total = Total(batch.first, batch.count, PictureCount(table, batch.set));
     const ExportTarget& target = batch.target;
+    BatchResult refused;
+    if (!IsPictureFormat(target.format)) {
+        refused.failure = "图片不能保存为" + std::string(FormatName(target.format)) + "格式";
+        return refused;
+    }
+    if (total > 0) {
+        refused.failure = PrepareFolder(target.folder, PictureBaseName(target.folder, target.prefix, batch.set, batch.first));
+        if (!refused.failure.empty()) return refused;
+    }
     return RunBatch(total, target.jobs, progress, [&](std::int32_t i) -> ItemWrite {
         const std::int32_t number = batch.first + i;
         // Without a picture on display (or with a number no picture has)
@@ -302,10 +340,10 @@ BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* curren
         return [&target, &global, set = batch.set, number, item, owned](std::int32_t& files) {
             const std::string base = PictureBaseName(target.folder, target.prefix, set, number);
             const Palette& palette = ChoosePalette(item->ownPalette, global);
-            if (target.gif) {
-                SavePictureAsGif(base, *item, palette);
-            } else {
-                WriteBmp(base, *item, palette);
+            switch (target.format) {
+                case ExportFormat::Gif: SavePictureAsGif(base, *item, palette); break;
+                case ExportFormat::Png: SavePictureAsPng(base, *item, palette); break;
+                default: WriteBmp(base, *item, palette); break;
             }
             ++files;
         };
@@ -317,36 +355,59 @@ BatchResult ExportAnimations(const AnimationBatch& batch, const LoadedAnimation*
     const std::int64_t end = std::int64_t{RecordBase(batch.set)} + AnimationCount(table, batch.set);
     const std::int32_t total = Total(batch.firstRecord, batch.count, end);
     const ExportTarget& target = batch.target;
+    if (total > 0) {
+        BatchResult refused;
+        refused.failure = PrepareFolder(target.folder, FirstAnimationFile(batch));
+        if (!refused.failure.empty()) return refused;
+    }
+    // A sheet describes where the anchor lies, which normalised runs no
+    // longer tell: its item 0 is loaded afresh too, from the same record,
+    // when it can be.
+    const bool wantAnchor = target.format == ExportFormat::Sheet;
     return RunBatch(total, target.jobs, progress, [&](std::int32_t i) -> ItemWrite {
         const std::int32_t record = batch.firstRecord + i;
         std::shared_ptr<LoadedAnimation> loaded;
         const LoadedAnimation* item = current;
+        Anchor anchor;
         if (record < RecordBase(batch.set)) {
             item = nullptr;  // never offered to the user, so never exported
-        } else if (i > 0 || item == nullptr) {
+        } else if (i > 0 || item == nullptr || wantAnchor) {
             try {
                 loaded = std::make_shared<LoadedAnimation>();
                 library.LoadAnimation(batch.set, record, batch.direction, batch.action, *loaded);
+                anchor = AnchorOf(loaded->runs);
                 NormaliseRunOffsets(loaded->runs);
                 item = loaded.get();
             } catch (const std::exception&) {
-                item = nullptr;
+                if (i > 0 || item == nullptr) item = nullptr;
             }
         }
         // A sequence without frames has no delays and nothing to show: it
         // is skipped like one that failed to load.
         auto delays = item != nullptr ? RunDelays(item->sequence, item->runs) : std::nullopt;
         if (!delays || item->runs.empty()) return nullptr;
+        auto durations = RunDurations(item->sequence, item->runs);
 
-        return [&target, &global, &batch, record, item, loaded, delays = std::move(*delays)](std::int32_t& files) {
+        return [&target, &global, &batch, record, item, loaded, anchor, delays = std::move(*delays),
+                durations = std::move(*durations)](std::int32_t& files) {
             const std::string base =
                 AnimationBaseName(target.folder, target.prefix, batch.set, record, batch.direction, batch.action);
             const Palette& palette = ChoosePalette(item->palette, global);
-            if (target.gif) {
-                SaveAnimationAsGif(base, item->runs, delays, palette);
-                ++files;
-            } else {
-                SaveAnimationAsBmps(base, item->runs, palette, &files);
+            switch (target.format) {
+                case ExportFormat::Gif:
+                    SaveAnimationAsGif(base, item->runs, delays, palette);
+                    ++files;
+                    break;
+                case ExportFormat::Apng:
+                    SaveAnimationAsApng(base, item->runs, durations, palette);
+                    ++files;
+                    break;
+                case ExportFormat::Png: SaveAnimationAsPngs(base, item->runs, palette, &files); break;
+                case ExportFormat::Sheet:
+                    SaveAnimationAsSheet(base, item->runs, durations, palette,
+                                         SheetSource{batch.set, record, item->sequence, anchor}, &files);
+                    break;
+                case ExportFormat::Bmp: SaveAnimationAsBmps(base, item->runs, palette, &files); break;
             }
         };
     });

@@ -6,18 +6,20 @@
 #include "animation.h"
 #include "archive_table.h"
 #include "data_set.h"
+#include "export_format.h"
 #include "palette.h"
 #include "picture_reader.h"
 
 namespace kavelo {
 
 // Where and how a batch writes: the folder (empty, or ending with a
-// separator), the file-name prefix, the format, and how many threads encode
-// and write the items (1 or less: all on the calling thread).
+// separator; created with its parents when missing), the file-name prefix,
+// the format, and how many threads encode and write the items (1 or less:
+// all on the calling thread).
 struct ExportTarget {
     std::string folder;
     std::string prefix;
-    bool gif = false;
+    ExportFormat format = ExportFormat::Bmp;
     std::int32_t jobs = 1;
 };
 
@@ -60,8 +62,14 @@ struct BatchResult {
     std::string failure;            // the text that ended the batch; empty when it ran to its end
 };
 
-// Writes the pictures, BMP or GIF, each coloured by its own palette when it
-// has one, else by the global palette. Item 0 is current, the picture on
+// Both batches create the target folder, with its parents, before the first
+// item; a folder that cannot be created or written ends the batch before
+// it, with the open-failure text of the first file followed by the system's
+// reason.
+
+// Writes the pictures, BMP, GIF or PNG, each coloured by its own palette
+// when it has one, else by the global palette (an animation format ends the
+// batch before its first item). Item 0 is current, the picture on
 // display (its own palette included), or, when there is none, read like the
 // others. The batch stops quietly at the end of the DataSet; a failure to
 // read or write a picture ends it, keeping the files already written.
@@ -75,9 +83,9 @@ struct BatchResult {
 BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* current, ArchiveTable& table,
                            const Palette& global, BatchProgress* progress = nullptr);
 
-// Writes the animations, each as one animated GIF or as one BMP per run,
-// coloured by its hidden palette when it has one, else by the global
-// palette. Item 0 is current, the animation on display (its runs
+// Writes the animations, each as one animated GIF, one BMP per run, one
+// APNG, one PNG per run or a sprite sheet with its JSON, coloured by its
+// hidden palette when it has one, else by the global palette. Item 0 is current, the animation on display (its runs
 // normalised), or, when there is none, loaded like the others. A record
 // that cannot be loaded (none of it in this direction and action, damaged,
 // no frames) is skipped without a message; the batch stops quietly at the

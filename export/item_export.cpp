@@ -16,7 +16,9 @@ namespace {
 constexpr std::uint8_t kBackgroundIndex = 0;
 constexpr std::int32_t kTransparentIndex = 0;
 constexpr std::int32_t kMillisecondsPerDelayUnit = 10;
+constexpr std::uint64_t kMillisecondsPerSecond = 1000;
 constexpr const char* kGifExtension = ".gif";
+constexpr const char* kPngExtension = ".png";
 
 GifFrame FrameOf(const PictureInfo& info, std::int32_t left, std::int32_t top, std::int32_t delay) {
     return {left, top, info.width, info.height, delay, kTransparentIndex, kGifFrameFlags};
@@ -61,23 +63,82 @@ void SaveAnimationAsGif(const std::string& baseName, const std::vector<Animation
     WriteGifAnimation(baseName + kGifExtension, images, frames, palette, kBackgroundIndex);
 }
 
-void SaveAnimationAsBmps(const std::string& baseName, const std::vector<AnimationRun>& runs, const Palette& palette,
-                         std::int32_t* filesWritten) {
+Canvas CanvasOf(const std::vector<AnimationRun>& runs) {
     std::int64_t width = 0;
     std::int64_t height = 0;
     for (const AnimationRun& run : runs) {
         width = std::max(width, std::int64_t{run.image.info.offsetX} + run.image.info.width);
         height = std::max(height, std::int64_t{run.image.info.offsetY} + run.image.info.height);
     }
-    if (runs.empty()) return;
     if (width <= 0 || height <= 0 || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxCanvasSize)
         throw ExportError("动画画布尺寸无效[" + std::to_string(width) + "x" + std::to_string(height) + "]");
+    return {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+}
 
-    const auto w = static_cast<std::int32_t>(width);
-    const auto h = static_cast<std::int32_t>(height);
+void SaveAnimationAsBmps(const std::string& baseName, const std::vector<AnimationRun>& runs, const Palette& palette,
+                         std::int32_t* filesWritten) {
+    if (runs.empty()) return;
+    const Canvas canvas = CanvasOf(runs);
     for (std::size_t k = 0; k < runs.size(); ++k) {
-        const std::vector<std::uint8_t> canvas = ComposeRunOnCanvas(w, h, runs[k]);
-        WriteBmp(RunBaseName(baseName, static_cast<std::int32_t>(k)), PixelView{w, h, canvas}, palette);
+        const std::vector<std::uint8_t> pixels = ComposeRunOnCanvas(canvas.width, canvas.height, runs[k]);
+        WriteBmp(RunBaseName(baseName, static_cast<std::int32_t>(k)), PixelView{canvas.width, canvas.height, pixels},
+                 palette);
+        if (filesWritten != nullptr) ++*filesWritten;
+    }
+}
+
+void SavePictureAsPng(const std::string& baseName, const PictureImage& picture, const Palette& palette) {
+    WritePng(baseName, ViewOf(picture), palette);
+}
+
+std::optional<std::vector<RunDuration>> RunDurations(const AnimationSequence& sequence,
+                                                     const std::vector<AnimationRun>& runs) {
+    if (sequence.frameCount <= 0) return std::nullopt;
+    std::vector<RunDuration> durations;
+    durations.reserve(runs.size());
+    for (const AnimationRun& run : runs) {
+        if (sequence.cycle <= 0) {
+            durations.push_back({run.repeat * kShortestFrameMilliseconds, 1});
+        } else {
+            durations.push_back({std::uint64_t{run.repeat} * static_cast<std::uint64_t>(sequence.cycle),
+                                 static_cast<std::uint64_t>(sequence.frameCount)});
+        }
+    }
+    return durations;
+}
+
+void SaveAnimationAsApng(const std::string& baseName, const std::vector<AnimationRun>& runs,
+                         const std::vector<RunDuration>& durations, const Palette& palette) {
+    if (runs.empty()) return;
+    const Canvas canvas = CanvasOf(runs);
+    for (const AnimationRun& run : runs) CheckPixelView(ViewOf(run.image));
+    const std::vector<std::uint8_t> first = ComposeRunOnCanvas(canvas.width, canvas.height, runs[0]);
+    std::vector<ApngFrame> frames;
+    frames.reserve(runs.size());
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const PictureImage& picture = runs[k].image;
+        const RunDuration duration = k < durations.size() ? durations[k] : RunDuration{};
+        // Milliseconds to seconds: the denominator takes the factor 1000.
+        ApngFrame frame{picture.info.offsetX, picture.info.offsetY, ViewOf(picture),
+                        DelayFraction(duration.numerator, duration.denominator * kMillisecondsPerSecond)};
+        if (k == 0) {
+            frame.left = 0;
+            frame.top = 0;
+            frame.picture = PixelView{canvas.width, canvas.height, first};
+        }
+        frames.push_back(frame);
+    }
+    WriteWholeFile(baseName + kPngExtension, baseName, EncodeApng(canvas.width, canvas.height, frames, palette));
+}
+
+void SaveAnimationAsPngs(const std::string& baseName, const std::vector<AnimationRun>& runs, const Palette& palette,
+                         std::int32_t* filesWritten) {
+    if (runs.empty()) return;
+    const Canvas canvas = CanvasOf(runs);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const std::vector<std::uint8_t> pixels = ComposeRunOnCanvas(canvas.width, canvas.height, runs[k]);
+        WritePng(RunBaseName(baseName, static_cast<std::int32_t>(k)), PixelView{canvas.width, canvas.height, pixels},
+                 palette);
         if (filesWritten != nullptr) ++*filesWritten;
     }
 }

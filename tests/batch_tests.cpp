@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <set>
@@ -10,6 +11,7 @@
 #include "batch.h"
 #include "export_error.h"
 #include "export_readers.h"
+#include "png_readers.h"
 #include "file_names.h"
 #include "item_export.h"
 #include "picture_writer.h"
@@ -192,7 +194,7 @@ TEST(PictureBatchTest, StopsQuietlyAtTheEndOfTheDataSet) {
     const Palette global = GlobalPalette();
 
     const BatchResult result =
-        ExportPictures({{game.folder(), "KV", false}, DataSet::Ex, 10, 3}, nullptr, game.table, global);
+        ExportPictures({{game.folder(), "KV", ExportFormat::Bmp}, DataSet::Ex, 10, 3}, nullptr, game.table, global);
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.itemsWritten, 2);
     EXPECT_EQ(result.filesWritten, 2);
@@ -215,7 +217,7 @@ TEST(PictureBatchTest, GifFilesTakeEachPicturesOwnPaletteOrTheGlobalOne) {
     const Palette global = GlobalPalette();
 
     const BatchResult result =
-        ExportPictures({{game.folder(), "p", true}, DataSet::Ex, 0, 4}, nullptr, game.table, global);
+        ExportPictures({{game.folder(), "p", ExportFormat::Gif}, DataSet::Ex, 0, 4}, nullptr, game.table, global);
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.itemsWritten, 4);
     for (int k = 0; k < 4; ++k) {
@@ -249,7 +251,7 @@ TEST(PictureBatchTest, ItemZeroIsThePictureOnDisplay) {
     std::fill(current.pixels.begin(), current.pixels.end(), 99);
     current.ownPalette = {PaletteEntry(1, 2, 3)};
     const BatchResult result =
-        ExportPictures({{game.folder(), "KV", false}, DataSet::Ex, 4, 2}, &current, game.table, GlobalPalette());
+        ExportPictures({{game.folder(), "KV", ExportFormat::Bmp}, DataSet::Ex, 4, 2}, &current, game.table, GlobalPalette());
     EXPECT_EQ(result.itemsWritten, 2);
     const test::BmpRead shown = test::ReadBmp(game.Read("KV1000004.bmp"));
     EXPECT_EQ(shown.pixels, std::vector<std::uint8_t>(shown.pixels.size(), 99));
@@ -260,7 +262,7 @@ TEST(PictureBatchTest, ItemZeroIsThePictureOnDisplay) {
 
     // A page with nothing on display has no number: nothing is written.
     const BatchResult none =
-        ExportPictures({{game.folder(), "none", false}, DataSet::Ex, -1, 2}, &current, game.table, GlobalPalette());
+        ExportPictures({{game.folder(), "none", ExportFormat::Bmp}, DataSet::Ex, -1, 2}, &current, game.table, GlobalPalette());
     EXPECT_EQ(none.failure, "编号超出范围[0 - 11]");
     EXPECT_EQ(none.itemsWritten, 0);
 }
@@ -278,22 +280,22 @@ TEST(PictureBatchTest, AReadFailureEndsTheBatchAndKeepsEarlierFiles) {
     ASSERT_FALSE(readError.empty());
 
     const BatchResult result =
-        ExportPictures({{game.folder(), "KV", true}, DataSet::Ex, 5, 5}, nullptr, game.table, GlobalPalette());
+        ExportPictures({{game.folder(), "KV", ExportFormat::Gif}, DataSet::Ex, 5, 5}, nullptr, game.table, GlobalPalette());
     EXPECT_EQ(result.failure, readError);
     EXPECT_EQ(result.itemsWritten, 2);
     EXPECT_EQ(game.Written(), (std::set<std::string>{"KV1000005.gif", "KV1000006.gif"}));
 }
 
-TEST(PictureBatchTest, UnwritableFolderEndsTheBatchInEitherFormat) {
+TEST(PictureBatchTest, UnwritableFolderEndsTheBatchInEveryFormat) {
     Installation game;
     game.SavePictures(DataSet::Ex, TwelvePictures());
     test::WriteText(game.output.path() / "file", "not a folder");
     const std::string folder = (game.output.path() / "file").string() + "/";
-    for (const bool gif : {false, true}) {
-        SCOPED_TRACE(gif);
+    for (const ExportFormat format : {ExportFormat::Bmp, ExportFormat::Gif, ExportFormat::Png}) {
+        SCOPED_TRACE(FormatName(format));
         const BatchResult result =
-            ExportPictures({{folder, "KV", gif}, DataSet::Ex, 3, 4}, nullptr, game.table, GlobalPalette());
-        EXPECT_EQ(result.failure, "打开文件[" + folder + "KV1000003]失败");
+            ExportPictures({{folder, "KV", format}, DataSet::Ex, 3, 4}, nullptr, game.table, GlobalPalette());
+        EXPECT_EQ(result.failure, "打开文件[" + folder + "KV1000003]失败: Not a directory");
         EXPECT_EQ(result.itemsWritten, 0);
     }
 }
@@ -302,7 +304,7 @@ TEST(PictureBatchTest, ReportsProgressAndStopsWhenCancelled) {
     Installation game;
     game.SavePictures(DataSet::Ex, TwelvePictures());
     RecordingProgress progress(2);
-    const BatchResult result = ExportPictures({{game.folder(), "KV", false}, DataSet::Ex, 6, 100}, nullptr, game.table,
+    const BatchResult result = ExportPictures({{game.folder(), "KV", ExportFormat::Bmp}, DataSet::Ex, 6, 100}, nullptr, game.table,
                                               GlobalPalette(), &progress);
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(result.failure, "");
@@ -348,7 +350,7 @@ TEST(AnimationBatchTest, GifHasOneFramePerRunAtItsNormalisedPlace) {
     SaveAnimationRecords(game);
     AnimationLibrary library(game.table);
     const Palette global = GlobalPalette();
-    const BatchResult result = ExportAnimations({{game.folder(), "KV", true}, DataSet::Ex, 0, 3, 5, 1}, nullptr,
+    const BatchResult result = ExportAnimations({{game.folder(), "KV", ExportFormat::Gif}, DataSet::Ex, 0, 3, 5, 1}, nullptr,
                                                 library, game.table, global);
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.itemsWritten, 1);
@@ -397,7 +399,7 @@ TEST(AnimationBatchTest, BmpsHaveOneCanvasPerRun) {
     SaveAnimationRecords(game);
     AnimationLibrary library(game.table);
     const Palette global = GlobalPalette();
-    const BatchResult result = ExportAnimations({{game.folder(), "KV", false}, DataSet::Ex, 0, 3, 5, 1}, nullptr,
+    const BatchResult result = ExportAnimations({{game.folder(), "KV", ExportFormat::Bmp}, DataSet::Ex, 0, 3, 5, 1}, nullptr,
                                                 library, game.table, global);
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.itemsWritten, 1);
@@ -423,7 +425,7 @@ TEST(AnimationBatchTest, RecordsThatCannotBeLoadedLeaveGapsAndTheBatchStopsAtThe
     for (const bool gif : {true, false}) {
         SCOPED_TRACE(gif);
         RecordingProgress progress(1000);
-        const BatchResult result = ExportAnimations({{game.folder(), gif ? "G" : "B", gif}, DataSet::Ex, 0, 3, 5, 4000},
+        const BatchResult result = ExportAnimations({{game.folder(), gif ? "G" : "B", gif ? ExportFormat::Gif : ExportFormat::Bmp}, DataSet::Ex, 0, 3, 5, 4000},
                                                     nullptr, library, game.table, GlobalPalette(), &progress);
         EXPECT_EQ(result.failure, "");
         EXPECT_FALSE(result.cancelled);
@@ -459,7 +461,7 @@ TEST(AnimationBatchTest, ItemZeroIsTheAnimationOnDisplayWithItsHiddenPalette) {
     current.palette = {PaletteEntry(9, 8, 7), PaletteEntry(6, 5, 4)};
 
     const Palette global = GlobalPalette();
-    const BatchResult result = ExportAnimations({{game.folder(), "KV", true}, DataSet::Ex, 0, 3, 5, 3}, &current,
+    const BatchResult result = ExportAnimations({{game.folder(), "KV", ExportFormat::Gif}, DataSet::Ex, 0, 3, 5, 3}, &current,
                                                 library, game.table, global);
     EXPECT_EQ(result.itemsWritten, 2);
     const test::GifRead shown = test::ReadGifWithGiflib(game.Read("KV1000305.gif"));
@@ -472,19 +474,26 @@ TEST(AnimationBatchTest, ItemZeroIsTheAnimationOnDisplayWithItsHiddenPalette) {
     EXPECT_EQ(test::ReadGifWithGiflib(game.Read("KV1002305.gif")).colours, global);
 }
 
-TEST(AnimationBatchTest, UnwritableFolderEndsTheBatchInEitherFormat) {
+TEST(AnimationBatchTest, UnwritableFolderEndsTheBatchInEveryFormat) {
     Installation game;
     SaveAnimationRecords(game);
     AnimationLibrary library(game.table);
     test::WriteText(game.output.path() / "file", "not a folder");
     const std::string folder = (game.output.path() / "file").string() + "/";
-    for (const bool gif : {false, true}) {
-        SCOPED_TRACE(gif);
-        const BatchResult result = ExportAnimations({{folder, "KV", gif}, DataSet::Ex, 1, 3, 5, 5}, nullptr, library,
+    // The first file each format would write: per run formats name run 0.
+    const std::pair<ExportFormat, const char*> cases[] = {{ExportFormat::Gif, "KV1001305"},
+                                                          {ExportFormat::Bmp, "KV1001305000"},
+                                                          {ExportFormat::Apng, "KV1001305"},
+                                                          {ExportFormat::Png, "KV1001305000"},
+                                                          {ExportFormat::Sheet, "KV1001305"}};
+    for (const auto& [format, name] : cases) {
+        SCOPED_TRACE(FormatName(format));
+        const BatchResult result = ExportAnimations({{folder, "KV", format}, DataSet::Ex, 1, 3, 5, 5}, nullptr, library,
                                                     game.table, GlobalPalette());
-        EXPECT_EQ(result.failure, "打开文件[" + folder + (gif ? "KV1002305" : "KV1002305000") + "]失败");
+        // Found before the first record, which would have been skipped.
+        EXPECT_EQ(result.failure, "打开文件[" + folder + name + "]失败: Not a directory");
         EXPECT_EQ(result.itemsWritten, 0);
-        EXPECT_EQ(result.itemsSkipped, 1);
+        EXPECT_EQ(result.itemsSkipped, 0);
     }
 }
 
@@ -496,6 +505,213 @@ TEST(AnimationBatchTest, RefusesACanvasBeyondTheLimit) {
     test::TempDir dir;
     EXPECT_THROW(SaveAnimationAsBmps((dir.path() / "far").string(), {far}, {}), ExportError);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(PictureBatchTest, PngFilesReadBackThroughLibpngAndQt) {
+    Installation game;
+    const auto pictures = TwelvePictures();
+    // Picture 7 is damaged: the batch ends there, its files before it whole.
+    game.SavePictures(DataSet::Ex, pictures, {7});
+    const Palette global = GlobalPalette();
+    const BatchResult result =
+        ExportPictures({{game.folder(), "KV", ExportFormat::Png}, DataSet::Ex, 2, 8}, nullptr, game.table, global);
+    EXPECT_NE(result.failure, "");
+    EXPECT_EQ(result.itemsWritten, 5);
+    EXPECT_EQ(game.Written(), (std::set<std::string>{"KV1000002.png", "KV1000003.png", "KV1000004.png",
+                                                     "KV1000005.png", "KV1000006.png"}));
+    for (int k = 2; k < 7; ++k) {
+        SCOPED_TRACE(k);
+        const Source& s = pictures[static_cast<std::size_t>(k)];
+        const auto bytes = game.Read("KV100000" + std::to_string(k) + ".png");
+        const test::PngRead png = test::ReadPngWithLibpng(bytes);
+        ASSERT_TRUE(png.ok) << png.problem;
+        // Own palettes on even numbers, the global one on odd numbers.
+        const Palette colours = ExpectedTable(s.ownColours > 0 ? OwnPalette(s.ownColours, k) : global);
+        EXPECT_EQ(png.colours, colours);
+        EXPECT_EQ(png.alphas, std::vector<std::uint8_t>{0});
+        EXPECT_EQ(png.pixels, s.topFirst);
+        EXPECT_EQ(test::QtShowsIndices(test::ReadWithQt(bytes), s.width, s.height, s.topFirst, colours), "");
+    }
+    // An animation format is refused before anything is written.
+    EXPECT_EQ(ExportPictures({{game.folder(), "KV", ExportFormat::Sheet}, DataSet::Ex, 0, 1}, nullptr, game.table,
+                             global)
+                  .failure,
+              "图片不能保存为sheet格式");
+}
+
+// Frame k of an APNG as a viewer shows it: the canvas cleared to index 0
+// (every frame is disposed to transparent), the frame drawn at its place.
+std::vector<std::uint8_t> Shown(const test::ApngFrameRead& frame, std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(width) * height, 0);
+    for (std::uint32_t r = 0; r < frame.height; ++r)
+        for (std::uint32_t c = 0; c < frame.width; ++c)
+            canvas[(frame.y + r) * width + frame.x + c] = frame.image.pixels[r * frame.width + c];
+    return canvas;
+}
+
+TEST(AnimationBatchTest, ApngHasOneFramePerRunWithItsExactDuration) {
+    Installation game;
+    SaveAnimationRecords(game);
+    AnimationLibrary library(game.table);
+    const Palette global = GlobalPalette();
+    const BatchResult result = ExportAnimations({{game.folder(), "KV", ExportFormat::Apng}, DataSet::Ex, 0, 3, 5, 6},
+                                                nullptr, library, game.table, global);
+    EXPECT_EQ(result.failure, "");
+    EXPECT_EQ(result.itemsWritten, 3);
+    EXPECT_EQ(game.Written(), (std::set<std::string>{"KV1000305.png", "KV1002305.png", "KV1005305.png"}));
+    const auto pictures = AnimationPictures();
+    struct Expected {
+        const char* file;
+        std::uint32_t width, height;
+        std::vector<std::vector<std::uint8_t>> canvases;  // bottom row first
+        std::vector<FrameDelay> delays;
+    };
+    const Expected cases[] = {
+        // A, A, B, A over 400 ms: 200, 100 and 100 ms.
+        {"KV1000305.png", 9, 6,
+         {Canvas(9, 6, pictures[kA], 0, 4), Canvas(9, 6, pictures[kB], 7, 0), Canvas(9, 6, pictures[kA], 0, 4)},
+         {{1, 5}, {1, 10}, {1, 10}}},
+        // B at (2, -1) then C at (0, 0) over 1000 ms: moved down by one.
+        {"KV1002305.png", 4, 4, {Canvas(4, 4, pictures[kB], 2, 0), Canvas(4, 4, pictures[kC], 0, 1)}, {{1, 2}, {1, 2}}},
+        // A single run of 30 ms.
+        {"KV1005305.png", 1, 1, {Canvas(1, 1, pictures[kC], 0, 0)}, {{3, 100}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto bytes = game.Read(c.file);
+        const test::ApngRead apng = test::ReadApngFrames(bytes);
+        ASSERT_TRUE(apng.ok) << apng.problem;
+        EXPECT_EQ(apng.plays, 0u);
+        ASSERT_EQ(apng.frames.size(), c.canvases.size());
+        for (std::size_t k = 0; k < c.canvases.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(apng.frames[k].image.colours, global);
+            EXPECT_EQ(Shown(apng.frames[k], c.width, c.height), test::TopRowFirst(c.canvases[k], c.width, c.height));
+            EXPECT_EQ(apng.frames[k].delayNumerator, c.delays[k].numerator);
+            EXPECT_EQ(apng.frames[k].delayDenominator, c.delays[k].denominator);
+        }
+        // Without APNG support: frame 0 in place, as Qt shows it.
+        const auto first = test::TopRowFirst(c.canvases[0], c.width, c.height);
+        EXPECT_EQ(test::QtShowsIndices(test::ReadWithQt(bytes), static_cast<int>(c.width), static_cast<int>(c.height),
+                                       first, global),
+                  "");
+    }
+}
+
+TEST(AnimationBatchTest, AlignedPngFramesShareTheCanvasOfTheBmps) {
+    Installation game;
+    SaveAnimationRecords(game);
+    AnimationLibrary library(game.table);
+    const Palette global = GlobalPalette();
+    for (const ExportFormat format : {ExportFormat::Png, ExportFormat::Bmp}) {
+        const BatchResult result = ExportAnimations({{game.folder(), "KV", format}, DataSet::Ex, 0, 3, 5, 1}, nullptr,
+                                                    library, game.table, global);
+        EXPECT_EQ(result.failure, "");
+        EXPECT_EQ(result.filesWritten, 3);
+    }
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const std::string base = "KV100030500" + std::to_string(k);
+        const auto bytes = game.Read(base + ".png");
+        const test::PngRead png = test::ReadPngWithLibpng(bytes);
+        const test::BmpRead bmp = test::ReadBmp(game.Read(base + ".bmp"));
+        ASSERT_TRUE(png.ok && bmp.ok) << png.problem << bmp.problem;
+        EXPECT_EQ(png.width, 9u);
+        EXPECT_EQ(png.height, 6u);
+        EXPECT_EQ(png.pixels, test::TopRowFirst(bmp.pixels, 9, 6));
+        EXPECT_EQ(png.colours, bmp.colours);
+        EXPECT_EQ(test::QtShowsIndices(test::ReadWithQt(bytes), 9, 6, png.pixels, global), "");
+    }
+}
+
+TEST(AnimationBatchTest, SheetFramesAndJsonDescribeEveryRun) {
+    Installation game;
+    SaveAnimationRecords(game);
+    AnimationLibrary library(game.table);
+    const Palette global = GlobalPalette();
+    const BatchResult result = ExportAnimations({{game.folder(), "KV", ExportFormat::Sheet}, DataSet::Ex, 0, 3, 5, 1},
+                                                nullptr, library, game.table, global);
+    EXPECT_EQ(result.failure, "");
+    EXPECT_EQ(result.filesWritten, 2);
+    const test::PngRead sheet = test::ReadPngWithLibpng(game.Read("KV1000305.png"));
+    ASSERT_TRUE(sheet.ok) << sheet.problem;
+    EXPECT_EQ(sheet.colours, global);
+    const auto bytes = game.Read("KV1000305.json");
+    const auto json = nlohmann::json::parse(std::string(bytes.begin(), bytes.end()));
+
+    const auto pictures = AnimationPictures();
+    // A at (-5, 3) and B at (2, -1): the anchor lies at (5, 1) of the 9 × 6 canvas.
+    struct Expected {
+        std::int32_t picture, x, y, duration;
+    };
+    const Expected runs[] = {{kA, 0, 4, 200}, {kB, 7, 0, 100}, {kA, 0, 4, 100}};
+    ASSERT_EQ(json["frames"].size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const auto& frame = json["frames"][std::to_string(k)];
+        const Source& s = pictures[static_cast<std::size_t>(runs[k].picture)];
+        const auto& rect = frame["frame"];
+        ASSERT_EQ(rect["w"], s.width);
+        ASSERT_EQ(rect["h"], s.height);
+        std::vector<std::uint8_t> cut;
+        for (int r = 0; r < s.height; ++r)
+            for (int c = 0; c < s.width; ++c)
+                cut.push_back(sheet.pixels.at((rect["y"].get<std::size_t>() + r) * sheet.width + rect["x"].get<std::size_t>() + c));
+        EXPECT_EQ(cut, s.topFirst);
+        EXPECT_EQ(frame["rotated"], false);
+        EXPECT_EQ(frame["trimmed"], true);
+        EXPECT_EQ(frame["spriteSourceSize"], (nlohmann::json{{"x", runs[k].x}, {"y", runs[k].y}, {"w", s.width}, {"h", s.height}}));
+        EXPECT_EQ(frame["sourceSize"], (nlohmann::json{{"w", 9}, {"h", 6}}));
+        EXPECT_EQ(frame["duration"], runs[k].duration);
+        EXPECT_DOUBLE_EQ(frame["pivot"]["x"].get<double>(), 5.0 / 9);
+        EXPECT_DOUBLE_EQ(frame["pivot"]["y"].get<double>(), 1.0 / 6);
+        EXPECT_EQ(frame["kavelo"]["picture"], runs[k].picture);
+        EXPECT_EQ(frame["kavelo"]["offsetX"], s.offsetX);
+        EXPECT_EQ(frame["kavelo"]["offsetY"], s.offsetY);
+    }
+    const auto& meta = json["meta"];
+    EXPECT_EQ(meta["app"], "Kavelo");
+    EXPECT_EQ(meta["image"], "KV1000305.png");
+    EXPECT_EQ(meta["size"], (nlohmann::json{{"w", sheet.width}, {"h", sheet.height}}));
+    EXPECT_EQ(meta["frameTags"],
+              (nlohmann::json::array({{{"name", "攻击"}, {"from", 0}, {"to", 2}, {"direction", "forward"}}})));
+}
+
+TEST(AnimationBatchTest, CyclesOfZeroOrLessPlayAtTheShortestTick) {
+    Installation game;
+    game.SavePictures(DataSet::Ex, AnimationPictures());
+    demo::AnimationArchiveWriter writer(SequenceHeaderSize(DataSet::Ex));
+    writer.Add(100, {Sequence(3, 5, 0, {kA, kA, kB})});
+    writer.Add(101, {Sequence(3, 5, -400, {kC})});
+    game.SaveAnimations(DataSet::Ex, writer);
+    AnimationLibrary library(game.table);
+    for (const ExportFormat format : {ExportFormat::Apng, ExportFormat::Sheet}) {
+        const std::string prefix = format == ExportFormat::Apng ? "A" : "S";
+        const BatchResult result = ExportAnimations({{game.folder(), prefix, format}, DataSet::Ex, 0, 3, 5, 2}, nullptr,
+                                                    library, game.table, GlobalPalette());
+        EXPECT_EQ(result.itemsWritten, 2) << result.failure;
+    }
+    const test::ApngRead zero = test::ReadApngFrames(game.Read("A1000305.png"));
+    ASSERT_TRUE(zero.ok) << zero.problem;
+    ASSERT_EQ(zero.frames.size(), 2u);
+    // Two frames of 10 ms, then one.
+    EXPECT_EQ(zero.frames[0].delayNumerator, 1);
+    EXPECT_EQ(zero.frames[0].delayDenominator, 50);
+    EXPECT_EQ(zero.frames[1].delayNumerator, 1);
+    EXPECT_EQ(zero.frames[1].delayDenominator, 100);
+    const auto bytes = game.Read("S1001305.json");
+    EXPECT_EQ(nlohmann::json::parse(std::string(bytes.begin(), bytes.end()))["frames"]["0"]["duration"], 10);
+}
+
+TEST(AnimationBatchTest, MissingFoldersAreCreatedWithTheirParents) {
+    Installation game;
+    SaveAnimationRecords(game);
+    AnimationLibrary library(game.table);
+    const std::string folder = game.folder() + "a/b/c/";
+    const BatchResult result = ExportAnimations({{folder, "KV", ExportFormat::Apng}, DataSet::Ex, 0, 3, 5, 1}, nullptr,
+                                                library, game.table, GlobalPalette());
+    EXPECT_EQ(result.failure, "");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "KV1000305.png"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <set>
@@ -7,7 +8,9 @@
 
 #include "export_command.h"
 #include "export_readers.h"
+#include "animation.h"
 #include "palette_files.h"
+#include "png_readers.h"
 #include "sample_game.h"
 #include "test_support.h"
 
@@ -49,6 +52,14 @@ TEST(CliExportTest, UsageErrors) {
         {"export-animations G --dataset 1 --from 0 --count 2 --direction 3 --action 5 --bmp", true},
         {"export-animations G --dataset 1 --from 0 --count 2 --direction 3", false},
         {"export-animations G --dataset 1 --from 0 --count 2 --action 5 --gif", false},
+        {"export-pictures G --dataset 0 --from 3 --count 1 --format png", true},
+        {"export-pictures G --dataset 0 --from 3 --count 1 --format gif", true},
+        {"export-pictures G --dataset 0 --from 3 --count 1 --format apng", false},
+        {"export-pictures G --dataset 0 --from 3 --count 1 --format png --gif", false},
+        {"export-animations G --dataset 1 --from 0 --count 2 --direction 3 --action 5 --format sheet", true},
+        {"export-animations G --dataset 1 --from 0 --count 2 --direction 3 --action 5 --format apng", true},
+        {"export-animations G --dataset 1 --from 0 --count 2 --direction 3 --action 5 --format jpeg", false},
+        {"export-animations G --dataset 1 --from 0 --count 2 --direction 3 --action 5 --format png --bmp", false},
     };
     for (const auto& c : cases) EXPECT_EQ(Parses(c.line), c.parses) << c.line;
 }
@@ -127,7 +138,7 @@ TEST_F(CliExportOnSample, AFailureEndsTheBatchKeepingWhatWasWritten) {
     const std::string blocked = (output.path() / "file").string();
     const Outcome unwritable = Pictures({game.path().string(), 0, 0, "2", false, blocked, "KV", ""});
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_EQ(unwritable.err, "打开文件[" + blocked + "/KV0000000]失败\n");
+    EXPECT_EQ(unwritable.err, "打开文件[" + blocked + "/KV0000000]失败: Not a directory\n");
 }
 
 TEST_F(CliExportOnSample, NothingToExportIsAFailure) {
@@ -180,6 +191,72 @@ TEST_F(CliExportOnSample, HiddenPalettesColourTheirAnimations) {
     const test::GifRead plain = test::ReadGifWithGiflib(test::ReadBytes(output.path() / "KV2001000.gif"));
     EXPECT_NE(hidden.colours, global);
     EXPECT_EQ(plain.colours, global);
+}
+
+TEST_F(CliExportOnSample, ApngAndSheetsOfMirroredAnimationsWithHiddenPalettes) {
+    // V3 direction 5 mirrors direction 3; record 0 has a hidden palette,
+    // record 1 none. The folders are created with their parents.
+    const auto out = output.path() / "new" / "folder";
+    for (const char* format : {"apng", "sheet"}) {
+        cli::ExportAnimationsOptions options;
+        options.gameFolder = game.path().string();
+        options.dataset = 2;
+        options.count = "2";
+        options.direction = 5;
+        options.action = 1;
+        options.out = (out / format).string();
+        options.format = format;
+        const Outcome run = Animations(options);
+        EXPECT_EQ(run.status, 0) << run.err;
+    }
+    ArchiveTable table;
+    GameFolder folder(table);
+    folder.set_folder(game.folder());
+    folder.BuildPatternList();
+    table.Reset(static_cast<std::uint32_t>(folder.patterns().size()));
+    folder.OpenArchives();
+    AnimationLibrary library(table);
+    const Palette global = SamplePalette(game.path(), demo::kSamplePaletteNames.front());
+    for (const std::int32_t record : {0, 1}) {
+        SCOPED_TRACE(record);
+        LoadedAnimation animation;
+        library.LoadAnimation(DataSet::V3, record, 5, 1, animation);
+        EXPECT_EQ(animation.sequence.flags & kMirroredFlag, kMirroredFlag);
+        EXPECT_EQ(animation.palette.empty(), record == 1);
+        NormaliseRunOffsets(animation.runs);
+        Palette colours(256, 0);
+        const Palette& chosen = animation.palette.empty() ? global : animation.palette;
+        std::copy_n(chosen.begin(), std::min<std::size_t>(256, chosen.size()), colours.begin());
+
+        const std::string base = "KV200" + std::to_string(record) + "501";
+        const test::ApngRead apng = test::ReadApngFrames(test::ReadBytes(out / "apng" / (base + ".png")));
+        ASSERT_TRUE(apng.ok) << apng.problem;
+        ASSERT_EQ(apng.frames.size(), animation.runs.size());
+        const test::PngRead sheet = test::ReadPngWithLibpng(test::ReadBytes(out / "sheet" / (base + ".png")));
+        ASSERT_TRUE(sheet.ok) << sheet.problem;
+        EXPECT_EQ(sheet.colours, colours);
+        const auto text = test::ReadBytes(out / "sheet" / (base + ".json"));
+        const auto json = nlohmann::json::parse(std::string(text.begin(), text.end()));
+        for (std::size_t k = 0; k < animation.runs.size(); ++k) {
+            SCOPED_TRACE(k);
+            const PictureInfo& info = animation.runs[k].image.info;
+            const auto picture = test::TopRowFirst(animation.runs[k].image.pixels, info.width, info.height);
+            const auto& frame = apng.frames[k];
+            EXPECT_EQ(frame.image.colours, colours);
+            if (k > 0) {  // frame 0 is composed on the whole canvas
+                EXPECT_EQ(frame.x, static_cast<std::uint32_t>(info.offsetX));
+                EXPECT_EQ(frame.y, static_cast<std::uint32_t>(info.offsetY));
+                EXPECT_EQ(frame.image.pixels, picture);
+            }
+            const auto& rect = json["frames"][std::to_string(k)]["frame"];
+            std::vector<std::uint8_t> cut;
+            for (int r = 0; r < info.height; ++r)
+                for (int c = 0; c < info.width; ++c)
+                    cut.push_back(sheet.pixels.at((rect["y"].get<std::size_t>() + r) * sheet.width +
+                                                  rect["x"].get<std::size_t>() + c));
+            EXPECT_EQ(cut, picture);
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sstream>
 
@@ -14,16 +15,19 @@ TEST(CliInfoTest, JsonCatalogueOfTheSampleInstallation) {
     demo::WriteSampleGame(dir.path());
     std::ostringstream out;
     EXPECT_EQ(cli::RunInfo({dir.path().string(), true}, out), 0);
-    const std::string json = out.str();
-    EXPECT_NE(json.find("\"folder\": \"" + dir.folder() + "\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"hints\": []"), std::string::npos) << json;
-    EXPECT_NE(json.find("{\"dataset\": 2, \"label\": \"乐园之卵(精灵)\", \"open\": [true, true, true, true]"),
-              std::string::npos)
-        << json;
-    EXPECT_NE(json.find("\"hints\": [], \"palettes\": [\"day.cgp\", \"dusk.cgp\", \"night.cgp\"], \"datasets\""),
-              std::string::npos)
-        << json;
-    EXPECT_NE(json.find(", \"animations\": 4}"), std::string::npos) << json;
+    const auto json = nlohmann::json::parse(out.str());
+    EXPECT_EQ(json["folder"], dir.folder());
+    EXPECT_EQ(json["hints"], nlohmann::json::array());
+    EXPECT_EQ(json["palettes"], (nlohmann::json{"day.cgp", "dusk.cgp", "night.cgp"}));
+    ASSERT_EQ(json["datasets"].size(), 4u);
+    const auto& v3 = json["datasets"][2];
+    EXPECT_EQ(v3["dataset"], 2);
+    EXPECT_EQ(v3["label"], "乐园之卵(精灵)");
+    EXPECT_EQ(v3["open"], (nlohmann::json{true, true, true, true}));
+    EXPECT_EQ(v3["animations"], 4);
+    EXPECT_GT(v3["pictures"].get<int>(), 0);
+    // One object on one line.
+    EXPECT_EQ(out.str().find('\n'), out.str().size() - 1);
 }
 
 TEST(CliInfoTest, TextListsPalettesAndAnimationCounts) {
@@ -39,7 +43,9 @@ TEST(CliInfoTest, TextListsPalettesAndAnimationCounts) {
     std::filesystem::remove_all(dir.path() / "BIN" / "PAL");
     std::ostringstream bare;
     cli::RunInfo({dir.path().string(), true}, bare);
-    EXPECT_NE(bare.str().find("\"hints\": [\"未找到调色板文件\"], \"palettes\": []"), std::string::npos) << bare.str();
+    const auto json = nlohmann::json::parse(bare.str());
+    EXPECT_EQ(json["hints"], nlohmann::json{"未找到调色板文件"});
+    EXPECT_EQ(json["palettes"], nlohmann::json::array());
 }
 
 TEST(CliInfoTest, MissingFolderReportsTheFirstSearchPath) {

@@ -390,7 +390,8 @@ TEST_F(JobsOnSample, TheFirstFailureInItemOrderEndsTheBatch) {
             std::filesystem::create_directory(out.path() / ("KV0" + std::to_string(1000000 + n).substr(1) + extension));
         for (const std::int32_t jobs : {1, 4}) {
             const BatchResult result =
-                ExportPictures({{out.folder(), "KV", gif, jobs}, DataSet::Base, 20, 30}, nullptr, table, global);
+                ExportPictures({{out.folder(), "KV", gif ? ExportFormat::Gif : ExportFormat::Bmp, jobs}, DataSet::Base, 20, 30},
+                               nullptr, table, global);
             EXPECT_EQ(result.failure, "打开文件[" + out.folder() + "KV0000028]失败") << jobs;
             EXPECT_EQ(result.itemsWritten, 8) << jobs;
             EXPECT_EQ(result.filesWritten, 8) << jobs;
@@ -423,13 +424,15 @@ TEST_F(JobsOnSample, ProgressComesInItemOrderAndCancellingStopsReading) {
     test::TempDir out;
 
     CountingProgress all(1000);
-    const BatchResult whole = ExportPictures({{out.folder(), "A", true, 3}, DataSet::Ex, 0, 36}, nullptr, table, global, &all);
+    const BatchResult whole =
+        ExportPictures({{out.folder(), "A", ExportFormat::Gif, 3}, DataSet::Ex, 0, 36}, nullptr, table, global, &all);
     EXPECT_EQ(whole.itemsWritten, 36);
     ASSERT_EQ(all.calls.size(), 36u);
     for (std::int32_t i = 0; i < 36; ++i) EXPECT_EQ(all.calls[static_cast<std::size_t>(i)], std::make_pair(i + 1, 36));
 
     CountingProgress some(5);
-    const BatchResult cut = ExportPictures({{out.folder(), "B", true, 3}, DataSet::Ex, 0, 36}, nullptr, table, global, &some);
+    const BatchResult cut =
+        ExportPictures({{out.folder(), "B", ExportFormat::Gif, 3}, DataSet::Ex, 0, 36}, nullptr, table, global, &some);
     EXPECT_TRUE(cut.cancelled);
     EXPECT_GE(cut.itemsWritten, 5);
     EXPECT_LT(cut.itemsWritten, 36);

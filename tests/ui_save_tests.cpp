@@ -76,6 +76,7 @@ protected:
         std::string prefix;
         std::string count;
         bool gif = false;
+        int format = 0;  // entry of the "或保存為" list; 0: "(無)"
     };
     // What the user enters in the next save dialogs before pressing "保存";
     // remembers what each dialog showed when it opened.
@@ -87,6 +88,7 @@ protected:
             dialog.SetDlgItemText(kPrefix, answer.prefix);
             dialog.SetDlgItemText(kCount, answer.count);
             At<platform::CheckBox>(dialog, kGif)->SetCheck(answer.gif);
+            At<platform::ComboBox>(dialog, kFormat)->ChooseAsUser(answer.format);
             Click(dialog, platform::kIdOk);
         };
     }
@@ -256,11 +258,14 @@ TEST_F(SaveTest, PictureBatchWritesWhatTheCommandLineWrites) {
         bool gif;
         int chooseAfter;      // another edition chosen before saving, or -1
         std::string failure;  // shown at the end, or empty
+        int format = 0;       // entry of the "或保存為" list
+        const char* cliFormat = "";
     } cases[] = {
         {0, 0, 5, false, -1, ""},
         {2, 7, 3, true, -1, ""},   // own palettes
         {2, 4, 5, false, 0, ""},   // another edition shows its picture 0: the batch starts there
         {1, 11, 5, false, -1, "解码错误:偏移[4]"},  // picture 12 is damaged
+        {3, 2, 3, true, -1, "", 1, "png"},         // the list wins over the check box
     };
     int k = 0;
     for (const auto& c : cases) {
@@ -273,7 +278,7 @@ TEST_F(SaveTest, PictureBatchWritesWhatTheCommandLineWrites) {
         ShowPicture(c.set, c.number);
         ASSERT_EQ(sheet->picturePage().currentNumber(), c.number);
         if (c.chooseAfter >= 0) Choose(sheet->picturePage(), ui::picture_ids::kDataSets, c.chooseAfter);
-        AnswerSaveDialog({a.string(), "KV", std::to_string(c.count), c.gif});
+        AnswerSaveDialog({a.string(), "KV", std::to_string(c.count), c.gif, c.format});
         Click(sheet->picturePage(), ui::picture_ids::kSave);
         EXPECT_EQ(Boxes(), c.failure.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.failure});
         if (!fake.boxes.empty()) {
@@ -285,7 +290,8 @@ TEST_F(SaveTest, PictureBatchWritesWhatTheCommandLineWrites) {
         options.dataset = c.chooseAfter >= 0 ? c.chooseAfter : c.set;
         options.from = c.chooseAfter >= 0 ? 0 : c.number;
         options.count = std::to_string(c.count);
-        options.gif = c.gif;
+        options.gif = c.format == 0 && c.gif;
+        options.format = c.cliFormat;
         options.out = b.string();
         std::ostringstream out, err;
         cli::RunExportPictures(options, out, err, false);
@@ -299,11 +305,16 @@ TEST_F(SaveTest, AnimationBatchWritesWhatTheCommandLineWrites) {
         int set, number, direction, action, count;
         bool gif;
         int chooseAfter;
+        int format = 0;  // entry of the "或保存為" list
+        const char* cliFormat = "";
     } cases[] = {
         {0, 0, 0, 0, 4, true, -1},  // Base: records from 2375
         {2, 0, 5, 1, 4, false, -1},  // mirrored, hidden palettes; one BMP per run
         {3, 1, 2, 5, 3, true, -1},
         {1, 2, 0, 0, 2, true, 0},   // another edition plays its animation 0: the batch starts there
+        {2, 0, 5, 1, 2, true, -1, 1, "apng"},
+        {0, 1, 3, 5, 2, false, -1, 2, "png"},
+        {3, 0, 1, 1, 2, false, -1, 3, "sheet"},
     };
     int k = 0;
     for (const auto& c : cases) {
@@ -315,7 +326,7 @@ TEST_F(SaveTest, AnimationBatchWritesWhatTheCommandLineWrites) {
         PlayAnimation(c.set, c.number, c.direction, c.action);
         ASSERT_EQ(sheet->animationPage().frameIndex(), 0);
         if (c.chooseAfter >= 0) Choose(sheet->animationPage(), ui::animation_ids::kDataSets, c.chooseAfter);
-        AnswerSaveDialog({a.string(), "KV", std::to_string(c.count), c.gif});
+        AnswerSaveDialog({a.string(), "KV", std::to_string(c.count), c.gif, c.format});
         Click(sheet->animationPage(), ui::animation_ids::kSave);
         EXPECT_TRUE(Boxes().empty());
 
@@ -329,7 +340,8 @@ TEST_F(SaveTest, AnimationBatchWritesWhatTheCommandLineWrites) {
         options.count = std::to_string(c.count);
         options.direction = c.direction;
         options.action = c.action;
-        options.bmp = !c.gif;
+        options.bmp = c.format == 0 && !c.gif;
+        options.format = c.cliFormat;
         options.out = b.string();
         std::ostringstream out, err;
         cli::RunExportAnimations(options, out, err, false);
@@ -338,6 +350,11 @@ TEST_F(SaveTest, AnimationBatchWritesWhatTheCommandLineWrites) {
     // Names: folder, prefix, edition, record, direction, action (and run).
     EXPECT_EQ(NamesIn(ours / "0").front(), "KV02375000.gif");
     EXPECT_EQ(NamesIn(ours / "1").front(), "KV2000501000.bmp");
+    // The "或保存為" list: APNG, PNG per run, sheet and its JSON.
+    EXPECT_EQ(NamesIn(ours / "4").front(), "KV2000501.png");
+    EXPECT_EQ(NamesIn(ours / "5").front(), "KV02376305000.png");
+    EXPECT_EQ(NamesIn(ours / "6"),
+              (std::vector<std::string>{"KV3000101.json", "KV3000101.png", "KV3001101.json", "KV3001101.png"}));
 }
 
 TEST_F(SaveTest, LongBatchShowsProgressAndStopsWhenCancelled) {
@@ -387,11 +404,13 @@ TEST_F(SaveTest, WriteFailureEndsTheBatchWithItsText) {
     demo::WriteSampleGame(dir.path());
     Open(dir.folder());
     PlayAnimation(1, 0, 0, 0);
-    const auto missing = dir.path() / "no" / "such";
-    AnswerSaveDialog({missing.string(), "KV", "3", false});
+    // A missing folder is created; one below a file cannot be.
+    test::WriteText(dir.path() / "file", "not a folder");
+    const auto blocked = dir.path() / "file" / "such";
+    AnswerSaveDialog({blocked.string(), "KV", "3", false});
     Click(sheet->animationPage(), ui::animation_ids::kSave);
     ASSERT_EQ(fake.boxes.size(), 1u);
-    EXPECT_EQ(fake.boxes[0].text, "打开文件[" + missing.string() + "/KV1000000000]失败");
+    EXPECT_EQ(fake.boxes[0].text, "打开文件[" + blocked.string() + "/KV1000000000]失败: Not a directory");
     EXPECT_EQ(fake.boxes[0].caption, "kavelo");
 }
 

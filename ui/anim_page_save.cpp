@@ -19,12 +19,12 @@ void CAnimPage::SaveAnimations() {
         MessageBox("没有可保存的动画", kApplicationName);
         return;
     }
-    const auto count = AskSaveSettings(saveSettings_);
+    const auto count = AskSaveSettings(saveSettings_, SaveItems::Animations);
     if (!count) return;
 
     // The batch starts from the last animation that loaded, in its own
     // edition, even when another edition has been chosen since.
-    const AnimationBatch batch{TargetOf(saveSettings_), shown->set, shown->record, shown->direction, shown->action,
+    const AnimationBatch batch{TargetOf(saveSettings_, SaveItems::Animations), shown->set, shown->record, shown->direction, shown->action,
                                *count};
     const std::int64_t end = std::int64_t{RecordBase(shown->set)} + AnimationCount(table_, shown->set);
     const std::int64_t items = std::min<std::int64_t>(*count, end - shown->record);

@@ -18,13 +18,13 @@ void CGraphicPage::SavePictures() {
         MessageBox("没有可保存的图片", kApplicationName);
         return;
     }
-    const auto count = AskSaveSettings(saveSettings_);
+    const auto count = AskSaveSettings(saveSettings_, SaveItems::Pictures);
     if (!count) return;
 
     // The batch starts from the picture on display, in the edition it was
     // read from, also when another edition has been chosen since.
     const DataSet set = shown->set;
-    const PictureBatch batch{TargetOf(saveSettings_), set, shown->number, *count};
+    const PictureBatch batch{TargetOf(saveSettings_, SaveItems::Pictures), set, shown->number, *count};
     const std::int64_t items = std::min<std::int64_t>(*count, std::int64_t{PictureCount(table_, set)} - shown->number);
     BatchResult result;
     {

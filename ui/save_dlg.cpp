@@ -1,5 +1,8 @@
 #include "save_dlg.h"
 
+#include <algorithm>
+
+#include "platform/controls.h"
 #include "platform/data_exchange.h"
 #include "platform/dialogs.h"
 #include "res/dialog_templates.h"
@@ -13,12 +16,36 @@ std::string WithFinalSeparator(std::string folder) {
     return folder;
 }
 
-CSaveDlg::CSaveDlg() : Dialog(SaveTemplate()) {}
+namespace {
+constexpr const char* kNoOtherFormat = "(無)";
+}  // namespace
+
+std::vector<FormatChoice> FormatChoices(SaveItems items) {
+    if (items == SaveItems::Pictures) return {{"PNG", ExportFormat::Png}};
+    return {{"APNG", ExportFormat::Apng},
+            {"PNG (每段一幅)", ExportFormat::Png},
+            {"精靈表 PNG+JSON", ExportFormat::Sheet}};
+}
+
+CSaveDlg::CSaveDlg(SaveItems items) : Dialog(SaveTemplate()), items_(items) {}
 
 CSaveDlg::~CSaveDlg() = default;
 
+bool CSaveDlg::OnInitDialog() {
+    auto* formats = Item<platform::ComboBox>(kFormat);
+    formats->AddString(kNoOtherFormat);
+    for (const FormatChoice& choice : FormatChoices(items_)) formats->AddString(choice.text);
+    return Dialog::OnInitDialog();
+}
+
 void CSaveDlg::DoDataExchange(platform::DataExchange& exchange) {
     exchange.Check(kGif, gif);
+    auto* formats = Item<platform::ComboBox>(kFormat);
+    if (exchange.saving()) {
+        format = std::max(formats->GetCurSel(), 0);
+    } else {
+        formats->SetCurSel(format >= 0 && format < formats->GetCount() ? format : 0);
+    }
     exchange.Text(kFolder, folder);
     exchange.Text(kPrefix, prefix);
     exchange.Int(kCount, count);
@@ -56,18 +83,23 @@ void CSaveDlg::ChooseFolder() {
     UpdateData(false);
 }
 
-std::optional<int> AskSaveSettings(SaveSettings& settings) {
-    CSaveDlg dialog;
+std::optional<int> AskSaveSettings(SaveSettings& settings, SaveItems items) {
+    CSaveDlg dialog(items);
     dialog.folder = settings.folder;
     dialog.prefix = settings.prefix;
     dialog.gif = settings.gif;
+    dialog.format = settings.format;
     if (dialog.DoModal() != platform::kIdOk) return std::nullopt;
-    settings = {dialog.folder, dialog.prefix, dialog.gif};
+    settings = {dialog.folder, dialog.prefix, dialog.gif, dialog.format};
     return dialog.count;
 }
 
-ExportTarget TargetOf(const SaveSettings& settings) {
-    return {settings.folder, settings.prefix, settings.gif != 0};
+ExportTarget TargetOf(const SaveSettings& settings, SaveItems items) {
+    const std::vector<FormatChoice> choices = FormatChoices(items);
+    if (settings.format > 0 && static_cast<std::size_t>(settings.format) <= choices.size())
+        return {settings.folder, settings.prefix, choices[static_cast<std::size_t>(settings.format) - 1].format};
+    // The GIF flag: GIF or BMP for pictures and animations alike.
+    return {settings.folder, settings.prefix, settings.gif != 0 ? ExportFormat::Gif : ExportFormat::Bmp};
 }
 
 }  // namespace kavelo::ui

@@ -138,6 +138,8 @@ const DialogTemplate& SaveTemplate() {
             {kCount, ControlKind::Edit, kNumberEdit, "", 83, 38, 22, 12},
             Label("幅圖片/動畫", 110, 41, 44, 8, kStyleNone),
             {kGif, ControlKind::CheckBox, kTabStop, "保存為GIF", 6, 57, 51, 10},
+            Label("或保存為", 62, 57, 34, 8, kStyleNone),
+            {kFormat, ControlKind::ComboBox, kTabStop, "", 98, 55, 94, 60},
             {kIdOk, ControlKind::DefPushButton, kTabStop, "保存", 6, 75, 43, 15},
             {kIdCancel, ControlKind::PushButton, kTabStop, "取消", 149, 75, 43, 15},
         }};

@@ -75,6 +75,7 @@ inline constexpr int kFolder = 1007;
 inline constexpr int kPrefix = 1010;
 inline constexpr int kCount = 1009;
 inline constexpr int kGif = 1042;
+inline constexpr int kFormat = 1043;  // the newer formats, beside the check box
 }  // namespace save_ids
 
 }  // namespace kavelo::ui
