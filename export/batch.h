@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "animation.h"
@@ -21,12 +22,19 @@ struct ExportTarget {
     std::int32_t jobs = 1;
 };
 
+// Which items of a batch's range are written: given the item's number (a
+// picture's physical number, an animation's absolute record number), false
+// passes the item over. Called on the batch's thread, in item order, before
+// the item is read. Empty: every item.
+using ItemFilter = std::function<bool(std::int32_t number)>;
+
 // Pictures first, first + 1, … of one DataSet, count of them at most.
 struct PictureBatch {
     ExportTarget target;
     DataSet set = DataSet::Base;
     std::int32_t first = 0;  // physical number
     std::int32_t count = 0;
+    ItemFilter where = nullptr;
 };
 
 // Records firstRecord, firstRecord + 1, … of one DataSet (absolute record
@@ -38,6 +46,7 @@ struct AnimationBatch {
     std::int32_t direction = 0;
     std::int32_t action = 0;
     std::int32_t count = 0;
+    ItemFilter where = nullptr;
 };
 
 // How a long batch reports to whoever runs it: the window shows a progress
@@ -55,6 +64,7 @@ public:
 struct BatchResult {
     std::int32_t itemsWritten = 0;
     std::int32_t itemsSkipped = 0;  // animation records that could not be loaded
+    std::int32_t itemsNotMatching = 0;  // passed over by the batch's filter
     std::int32_t filesWritten = 0;
     bool cancelled = false;
     std::string failure;            // the text that ended the batch; empty when it ran to its end

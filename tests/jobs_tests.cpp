@@ -13,6 +13,7 @@
 
 #include "archive_error.h"
 #include "archive_file.h"
+#include "archive_reader.h"
 #include "batch.h"
 #include "catalogue.h"
 #include "export_command.h"
@@ -232,15 +233,16 @@ TEST(FastLzwTest, GivesTheBytesOfThePlainEncoder) {
     }
 }
 
-// ---- Archive reads through the read-ahead window ----
+// ---- Archive reads through a reader's read-ahead window ----
 
-TEST(ArchiveFileWindowTest, ReadsAnywhereGiveTheFileBytes) {
+TEST(ArchiveReaderTest, ReadsAnywhereGiveTheFileBytes) {
     test::TempDir dir;
     std::vector<std::uint8_t> bytes(100'000);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + i / 256);
     demo::WriteFile(dir.path() / "a.bin", bytes);
-    ArchiveFile file;
-    ASSERT_TRUE(file.Open(dir.path() / "a.bin"));
+    ArchiveFile archive;
+    ASSERT_TRUE(archive.Open(dir.path() / "a.bin"));
+    ArchiveReader file(archive);
     EXPECT_EQ(file.Length(), bytes.size());
     std::mt19937 random(5);
     std::uint64_t position = 0;
