@@ -32,7 +32,7 @@ struct ExportPicturesOptions {
     std::string prefix = "KV";
     std::string palette;         // empty: the first palette file in sorted order
     std::int32_t jobs = DefaultJobs();
-    std::string where;           // --where: only the pictures that match
+    std::string where{};         // --where: only the pictures that match
     bool whereGiven = false;
 };
 
@@ -48,7 +48,7 @@ struct ExportAnimationsOptions {
     std::string prefix = "KV";
     std::string palette;
     std::int32_t jobs = DefaultJobs();
-    std::string where;           // --where: only the records whose first frame's picture matches
+    std::string where{};         // --where: only the records whose first frame's picture matches
     bool whereGiven = false;
 };
 

@@ -75,8 +75,9 @@ struct BatchResult {
 // display (its own palette included), or, when there is none, read like the
 // others. The batch stops quietly at the end of the DataSet; a failure to
 // read or write a picture ends it, keeping the files already written.
-// Both batches read the archives on the calling thread only (the
-// ArchiveTable's files are shared). With target.jobs above 1, that many
+// Both batches read the archives on the calling thread only, in item order,
+// so that nothing is read past an item whose read fails. Items the batch's
+// filter passes over are neither read nor written. With target.jobs above 1, that many
 // threads encode and write the items read: the files, their names and bytes
 // are those of one thread, and the results are taken in item order, so a
 // failure ends the batch with the text of the first failing item in order,
