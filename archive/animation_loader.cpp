@@ -115,7 +115,7 @@ AnimationInfo AnimationLibrary::ReadAnimationInfo(DataSet set, std::int32_t reco
     std::uint8_t bytes[kAnimationInfoSize] = {};
     // A record before the start or past the end of the index reads short.
     if (record < 0 ||
-        index.ReadAt(static_cast<std::uint64_t>(record) * kAnimationInfoSize, bytes, sizeof bytes) != sizeof bytes)
+        index.ReadNear(static_cast<std::uint64_t>(record) * kAnimationInfoSize, bytes, sizeof bytes) != sizeof bytes)
         throw ArchiveError("读取动画索引失败: " + IdText(record));
     AnimationInfo info;
     info.number = Field<std::int32_t>(bytes, kInfoNumberOffset);

@@ -29,9 +29,14 @@ public:
     // Reads up to size bytes starting at position; returns the count read,
     // short at the end of the file or on a read error.
     std::size_t ReadAt(std::uint64_t position, void* buffer, std::size_t size) const;
+    // The same bytes as ReadAt, small reads served from a window of the
+    // file read ahead that belongs to the calling thread: records read one
+    // after another then cost no system call each.
+    std::size_t ReadNear(std::uint64_t position, void* buffer, std::size_t size) const;
 
 private:
     int descriptor_ = -1;
+    std::uint64_t identity_ = 0;  // new at every Open: a thread's window never outlives its file
 };
 
 }  // namespace kavelo

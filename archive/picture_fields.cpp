@@ -103,7 +103,7 @@ void ReadDataHeader(const ArchiveTable& table, DataSet set, const PictureInfo& i
     if (RefuseLength(info, fields)) return;
     std::uint8_t header[kLongHeaderSize] = {};
     const std::size_t got =
-        table.entry(set, ArchiveKind::PictureData).ReadAt(info.dataOffset, header, HeaderBytes(info));
+        table.entry(set, ArchiveKind::PictureData).ReadNear(info.dataOffset, header, HeaderBytes(info));
     TakeDataHeader(info, header, got, fields);
 }
 
@@ -154,7 +154,7 @@ PictureFields ReadPictureFields(const ArchiveTable& table, DataSet set, std::int
     PictureInfo info;
     std::uint8_t bytes[kIndexRecordSize] = {};
     if (table.entry(set, ArchiveKind::PictureIndex)
-            .ReadAt(static_cast<std::uint64_t>(number) * kIndexRecordSize, bytes, sizeof bytes) != sizeof bytes)
+            .ReadNear(static_cast<std::uint64_t>(number) * kIndexRecordSize, bytes, sizeof bytes) != sizeof bytes)
         throw ArchiveError("读取索引失败");
     std::memcpy(&info, bytes, sizeof info);
     PictureFields fields = FieldsOfRecord(number, info);

@@ -25,11 +25,12 @@ void ReadPictureRecord(const ArchiveTable& table, DataSet set, std::int32_t numb
     if (number < 0 || number >= count)
         throw ArchiveError("编号超出范围[0 - " + std::to_string(static_cast<std::int64_t>(count) - 1) + "]");
 
-    // Both reads name their own offsets: nothing here moves a position that
-    // another thread reading the same files relies on.
+    // Both reads name their own offsets (through the calling thread's
+    // windows): nothing here moves a position that another thread reading
+    // the same files relies on.
     const ArchiveFile& index = table.entry(set, ArchiveKind::PictureIndex);
     std::uint8_t bytes[kIndexRecordSize] = {};
-    if (index.ReadAt(static_cast<std::uint64_t>(number) * kIndexRecordSize, bytes, sizeof bytes) != sizeof bytes)
+    if (index.ReadNear(static_cast<std::uint64_t>(number) * kIndexRecordSize, bytes, sizeof bytes) != sizeof bytes)
         throw ArchiveError("读取索引失败");
     std::memcpy(&info, bytes, sizeof info);
 
@@ -38,7 +39,7 @@ void ReadPictureRecord(const ArchiveTable& table, DataSet set, std::int32_t numb
     const ArchiveFile& data = table.entry(set, ArchiveKind::PictureData);
     record.assign(info.dataLength, 0);
     // A record that runs past the end of the data file keeps zeros there.
-    data.ReadAt(info.dataOffset, record.data(), record.size());
+    data.ReadNear(info.dataOffset, record.data(), record.size());
 }
 
 void ReadPicture(const ArchiveTable& table, DataSet set, std::int32_t number, PictureImage& image, bool wantPalette) {
