@@ -106,7 +106,7 @@ void AddWhereOption(CLI::App& command, std::string& where, bool& given, const ch
     command.add_option("--where", where, help)->each([&given](const std::string&) { given = true; });
 }
 
-// "; 12 of 500 matched the filter" for a filtered batch.
+// "; 12 of 500 matched --where" for a filtered batch.
 std::string Matched(const BatchResult& result, const std::optional<PictureFilter>& filter) {
     if (!filter) return "";
     const std::int32_t handled = result.itemsWritten + result.itemsSkipped + result.itemsNotMatching;
