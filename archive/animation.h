@@ -3,6 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "archive_table.h"
@@ -84,7 +87,9 @@ std::vector<std::uint8_t> ComposeRunOnCanvas(std::int32_t width, std::int32_t he
 
 // Reads animations of one ArchiveTable and keeps the hidden-palette
 // candidate list between loads. The animation page owns one; the batch
-// export of the command line makes its own.
+// export of the command line makes its own. Loads may run on several
+// threads at once: each reads through readers of its own, and the
+// candidate list is built once and shared.
 class AnimationLibrary {
 public:
     explicit AnimationLibrary(ArchiveTable& table) : table_(table) {}
@@ -101,17 +106,31 @@ public:
     void LoadAnimation(DataSet set, std::int32_t record, std::int32_t direction, std::int32_t action,
                        LoadedAnimation& animation, const HeldAnimationInfo* held = nullptr);
 
+    // The physical number of the picture that the first frame of the
+    // record's sequence in this direction and action shows; nothing when
+    // there is no such sequence, it has no frames or cannot be read. Reads
+    // no picture.
+    std::optional<std::int32_t> FirstFramePicture(DataSet set, std::int32_t record, std::int32_t direction,
+                                                  std::int32_t action);
+
     void LoadHiddenPaletteList();
     void FindHiddenPalette(DataSet set, std::int32_t number, Palette& palette);
-    const std::vector<PictureInfo>& candidates() const { return candidates_; }
+    // The candidate list as it stands.
+    std::vector<PictureInfo> candidates() const;
     // Drops the candidate list so that the next lookup builds it afresh; for
     // owners that know the archives were resolved again. A list whose V3
     // picture index changed length is rebuilt without this.
-    void ForgetHiddenPaletteList() { candidates_.clear(); }
+    void ForgetHiddenPaletteList();
 
 private:
+    using CandidateList = std::shared_ptr<const std::vector<PictureInfo>>;
+    // The list to look in, built when missing or stale; under mutex_.
+    CandidateList CurrentCandidates();
+    CandidateList ReadCandidates(std::uint64_t& indexLength) const;
+
     ArchiveTable& table_;
-    std::vector<PictureInfo> candidates_;
+    mutable std::mutex mutex_;  // guards the two members below
+    CandidateList candidates_;  // never null
     std::uint64_t candidatesIndexLength_ = 0;  // length of the V3 picture index the list was read from
 };
 

@@ -4,6 +4,7 @@
 
 #include "animation.h"
 #include "archive_error.h"
+#include "archive_reader.h"
 
 namespace kavelo {
 
@@ -50,7 +51,7 @@ void RequireOpen(const ArchiveTable& table, DataSet set) {
 
 // Reads one sequence header of the DataSet's size at the current position.
 // False when the file ends before the header does.
-bool ReadSequenceHeader(ArchiveFile& data, DataSet set, AnimationSequence& sequence) {
+bool ReadSequenceHeader(ArchiveReader& data, DataSet set, AnimationSequence& sequence) {
     const std::size_t size = SequenceHeaderSize(set);
     std::uint8_t bytes[kMaxSequenceHeaderSize] = {};
     if (data.Read(bytes, size) != size) return false;
@@ -78,6 +79,29 @@ void MirrorPicture(PictureImage& image) {
     image.pixels = std::move(mirrored);
 }
 
+// Search: sequences lie back to back with no table, so each header is read
+// and the frames of the ones not wanted are stepped over. Leaves data at
+// the first frame of the match, whose position is set too.
+AnimationSequence FindSequence(ArchiveReader& data, DataSet set, const AnimationInfo& info, std::int32_t record,
+                               std::int32_t direction, std::int32_t action, std::uint64_t& position) {
+    const std::uint64_t dataLength = data.Length();
+    const std::size_t headerSize = SequenceHeaderSize(set);
+    position = info.dataOffset;
+    if (!data.Seek(position)) FailIncomplete(record);
+    AnimationSequence sequence;
+    for (std::int32_t i = 0; i < info.sequenceCount; ++i) {
+        if (!ReadSequenceHeader(data, set, sequence)) FailIncomplete(record);
+        position += headerSize;
+        if (sequence.direction == direction && sequence.action == action) return sequence;
+        if (sequence.frameCount < 0) FailIncomplete(record);
+        const std::uint64_t skip = static_cast<std::uint64_t>(sequence.frameCount) * kAnimationFrameSize;
+        position += skip;
+        if (position > dataLength || !data.SeekRelative(static_cast<std::int64_t>(skip))) FailIncomplete(record);
+    }
+    throw ArchiveError("无此动画: " + IdText(record) + ", 方向=" + std::to_string(direction) +
+                       ", 动作=" + std::to_string(action));
+}
+
 struct RunPlan {
     std::int32_t picture;
     std::uint32_t repeat;
@@ -87,11 +111,11 @@ struct RunPlan {
 
 AnimationInfo AnimationLibrary::ReadAnimationInfo(DataSet set, std::int32_t record) {
     if (!table_.IsOpen(set, ArchiveKind::AnimationIndex)) throw ArchiveError(kNotOpenText);
-    ArchiveFile& index = table_.entry(set, ArchiveKind::AnimationIndex);
+    const ArchiveFile& index = table_.entry(set, ArchiveKind::AnimationIndex);
     std::uint8_t bytes[kAnimationInfoSize] = {};
     // A record before the start or past the end of the index reads short.
-    if (record < 0 || !index.Seek(static_cast<std::uint64_t>(record) * kAnimationInfoSize) ||
-        index.Read(bytes, sizeof bytes) != sizeof bytes)
+    if (record < 0 ||
+        index.ReadNear(static_cast<std::uint64_t>(record) * kAnimationInfoSize, bytes, sizeof bytes) != sizeof bytes)
         throw ArchiveError("读取动画索引失败: " + IdText(record));
     AnimationInfo info;
     info.number = Field<std::int32_t>(bytes, kInfoNumberOffset);
@@ -104,7 +128,7 @@ SequenceScan AnimationLibrary::ScanSequences(DataSet set, std::int32_t record) {
     RequireOpen(table_, set);
     SequenceScan scan;
     scan.info = ReadAnimationInfo(set, record);
-    ArchiveFile& data = table_.entry(set, ArchiveKind::AnimationData);
+    ArchiveReader data(table_.entry(set, ArchiveKind::AnimationData));
     if (!data.Seek(scan.info.dataOffset)) return scan;
     // The scan only sets the ranges a user may choose from: a block that
     // ends early or cannot be walked ends the scan with what was found.
@@ -127,29 +151,11 @@ void AnimationLibrary::LoadAnimation(DataSet set, std::int32_t record, std::int3
     const AnimationInfo info = held != nullptr && held->set == set && held->record == record
                                    ? held->info
                                    : ReadAnimationInfo(set, record);
-    ArchiveFile& data = table_.entry(set, ArchiveKind::AnimationData);
+    // A reader of this load's own: loads on other threads keep theirs.
+    ArchiveReader data(table_.entry(set, ArchiveKind::AnimationData));
     const std::uint64_t dataLength = data.Length();
-    const std::size_t headerSize = SequenceHeaderSize(set);
-
-    // Search: sequences lie back to back with no table, so each header is
-    // read and the frames of the ones not wanted are stepped over.
-    std::uint64_t position = info.dataOffset;
-    if (!data.Seek(position)) FailIncomplete(record);
-    AnimationSequence sequence;
-    bool found = false;
-    for (std::int32_t i = 0; i < info.sequenceCount; ++i) {
-        if (!ReadSequenceHeader(data, set, sequence)) FailIncomplete(record);
-        position += headerSize;
-        found = sequence.direction == direction && sequence.action == action;
-        if (found) break;
-        if (sequence.frameCount < 0) FailIncomplete(record);
-        const std::uint64_t skip = static_cast<std::uint64_t>(sequence.frameCount) * kAnimationFrameSize;
-        position += skip;
-        if (position > dataLength || !data.SeekRelative(static_cast<std::int64_t>(skip))) FailIncomplete(record);
-    }
-    if (!found)
-        throw ArchiveError("无此动画: " + IdText(record) + ", 方向=" + std::to_string(direction) +
-                           ", 动作=" + std::to_string(action));
+    std::uint64_t position = 0;
+    const AnimationSequence sequence = FindSequence(data, set, info, record, direction, action, position);
 
     // Frames: the count is checked against what the file can still hold
     // before anything is allocated for them.
@@ -177,7 +183,7 @@ void AnimationLibrary::LoadAnimation(DataSet set, std::int32_t record, std::int3
     if (bytesHeld > kMaxAnimationBytes) throw ArchiveError("动画数据过大: " + IdText(record));
 
     // Each run's picture is read and decoded once, in run order.
-    const bool mirrored = headerSize > kSequenceFlagsOffset && (sequence.flags & kMirroredFlag) != 0;
+    const bool mirrored = SequenceHeaderSize(set) > kSequenceFlagsOffset && (sequence.flags & kMirroredFlag) != 0;
     std::vector<AnimationRun> runs(plans.size());
     for (std::size_t r = 0; r < plans.size(); ++r) {
         ReadPicture(table_, set, plans[r].picture, runs[r].image, false);
@@ -196,6 +202,22 @@ void AnimationLibrary::LoadAnimation(DataSet set, std::int32_t record, std::int3
     animation.runs = std::move(runs);
     animation.frameRuns = std::move(frameRuns);
     animation.palette = std::move(palette);
+}
+
+std::optional<std::int32_t> AnimationLibrary::FirstFramePicture(DataSet set, std::int32_t record,
+                                                                std::int32_t direction, std::int32_t action) {
+    try {
+        RequireOpen(table_, set);
+        const AnimationInfo info = ReadAnimationInfo(set, record);
+        ArchiveReader data(table_.entry(set, ArchiveKind::AnimationData));
+        std::uint64_t position = 0;
+        const AnimationSequence sequence = FindSequence(data, set, info, record, direction, action, position);
+        std::uint8_t frame[kAnimationFrameSize] = {};
+        if (sequence.frameCount <= 0 || data.Read(frame, sizeof frame) != sizeof frame) return std::nullopt;
+        return Field<std::int32_t>(frame, kFramePictureOffset);
+    } catch (const ArchiveError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace kavelo

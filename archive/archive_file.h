@@ -2,16 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <vector>
 
 namespace kavelo {
 
-// One archive file held open for reading. Readers use only its length,
-// absolute and relative positioning and reads that return what they got.
-// Reads go through a window of the file read ahead, so that records read
-// one after another, a few bytes at a time, cost no system call each.
+// One archive file held open for reading. It has no position of its own:
+// every read names where it starts, so any number of threads read one file
+// at once, each through its own ArchiveReader or with ReadAt.
 class ArchiveFile {
 public:
     ArchiveFile() = default;
@@ -25,22 +22,21 @@ public:
     // (missing, a directory, no permission).
     bool Open(const std::filesystem::path& path);
     void Close();
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return descriptor_ >= 0; }
 
+    // The file's length now; 0 while closed.
     std::uint64_t Length() const;
-    bool Seek(std::uint64_t position);
-    bool SeekRelative(std::int64_t delta);
-    // Reads up to size bytes at the current position; returns the count read.
-    std::size_t Read(void* buffer, std::size_t size);
+    // Reads up to size bytes starting at position; returns the count read,
+    // short at the end of the file or on a read error.
+    std::size_t ReadAt(std::uint64_t position, void* buffer, std::size_t size) const;
+    // The same bytes as ReadAt, small reads served from a window of the
+    // file read ahead that belongs to the calling thread: records read one
+    // after another then cost no system call each.
+    std::size_t ReadNear(std::uint64_t position, void* buffer, std::size_t size) const;
 
 private:
-    bool Fill(std::uint64_t position);
-
-    std::FILE* file_ = nullptr;
-    std::uint64_t position_ = 0;          // where the next read starts
-    std::vector<std::uint8_t> window_;    // file bytes from windowStart_ on
-    std::size_t windowSize_ = 0;          // of them valid
-    std::uint64_t windowStart_ = 0;
+    int descriptor_ = -1;
+    std::uint64_t identity_ = 0;  // new at every Open: a thread's window never outlives its file
 };
 
 }  // namespace kavelo

@@ -90,7 +90,7 @@ bool LoadPalette(GameFolder& game, const std::string& name, Palette& global) {
     // Only the first 672 bytes carry colours; the rest of the file is
     // ignored, so it is never read.
     std::array<std::uint8_t, kPaletteFileBytes> bytes{};
-    const std::size_t got = file.Read(bytes.data(), bytes.size());
+    const std::size_t got = file.ReadAt(0, bytes.data(), bytes.size());
 
     global.assign(kFullPaletteSize, 0);
     std::copy_n(kFixedColours.begin(), kFixedLowCount, global.begin());

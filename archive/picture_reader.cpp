@@ -17,7 +17,7 @@ std::int32_t PictureCount(const ArchiveTable& table, DataSet set) {
     return records > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(records);
 }
 
-void ReadPictureRecord(ArchiveTable& table, DataSet set, std::int32_t number, PictureInfo& info,
+void ReadPictureRecord(const ArchiveTable& table, DataSet set, std::int32_t number, PictureInfo& info,
                        std::vector<std::uint8_t>& record) {
     if (!table.IsOpen(set, ArchiveKind::PictureIndex) || !table.IsOpen(set, ArchiveKind::PictureData))
         throw ArchiveError(kNotOpenText);
@@ -25,22 +25,24 @@ void ReadPictureRecord(ArchiveTable& table, DataSet set, std::int32_t number, Pi
     if (number < 0 || number >= count)
         throw ArchiveError("编号超出范围[0 - " + std::to_string(static_cast<std::int64_t>(count) - 1) + "]");
 
-    ArchiveFile& index = table.entry(set, ArchiveKind::PictureIndex);
+    // Both reads name their own offsets (through the calling thread's
+    // windows): nothing here moves a position that another thread reading
+    // the same files relies on.
+    const ArchiveFile& index = table.entry(set, ArchiveKind::PictureIndex);
     std::uint8_t bytes[kIndexRecordSize] = {};
-    if (!index.Seek(static_cast<std::uint64_t>(number) * kIndexRecordSize) ||
-        index.Read(bytes, sizeof bytes) != sizeof bytes)
+    if (index.ReadNear(static_cast<std::uint64_t>(number) * kIndexRecordSize, bytes, sizeof bytes) != sizeof bytes)
         throw ArchiveError("读取索引失败");
     std::memcpy(&info, bytes, sizeof info);
 
     if (info.dataLength > kMaxDataLength)
         throw ArchiveError("数据长度超出上限[" + std::to_string(info.dataLength) + "]");
-    ArchiveFile& data = table.entry(set, ArchiveKind::PictureData);
+    const ArchiveFile& data = table.entry(set, ArchiveKind::PictureData);
     record.assign(info.dataLength, 0);
     // A record that runs past the end of the data file keeps zeros there.
-    if (data.Seek(info.dataOffset)) data.Read(record.data(), record.size());
+    data.ReadNear(info.dataOffset, record.data(), record.size());
 }
 
-void ReadPicture(ArchiveTable& table, DataSet set, std::int32_t number, PictureImage& image, bool wantPalette) {
+void ReadPicture(const ArchiveTable& table, DataSet set, std::int32_t number, PictureImage& image, bool wantPalette) {
     std::vector<std::uint8_t> record;
     ReadPictureRecord(table, set, number, image.info, record);
     const std::int32_t paletteLength = DecodePicture(image.info, record, image.pixels);

@@ -25,10 +25,11 @@ std::int32_t PictureCount(const ArchiveTable& table, DataSet set);
 // Reads index record `number` and its raw data record. Fails with the
 // not-open, range or over-long texts; a record past the end of the data
 // file reads as zeros.
-void ReadPictureRecord(ArchiveTable& table, DataSet set, std::int32_t number, PictureInfo& info,
+// Safe from several threads at once: reads carry their own offsets.
+void ReadPictureRecord(const ArchiveTable& table, DataSet set, std::int32_t number, PictureInfo& info,
                        std::vector<std::uint8_t>& record);
 
 // Reads and decodes a picture; fills the own palette when wanted.
-void ReadPicture(ArchiveTable& table, DataSet set, std::int32_t number, PictureImage& image, bool wantPalette);
+void ReadPicture(const ArchiveTable& table, DataSet set, std::int32_t number, PictureImage& image, bool wantPalette);
 
 }  // namespace kavelo

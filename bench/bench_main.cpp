@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     using kavelo::bench::RatioReporter;
     constexpr double kMB = 1e6;
     constexpr double kMaxPeakMiB = 64;
+    constexpr double kMaxListMs = 300;
     RatioReporter reporter(
         {
             {"ReadPicture, every picture of the sample", "BM_ReadPictureAll", "read_rate", "MB/s", kMB},
@@ -51,6 +52,12 @@ int main(int argc, char** argv) {
             {"sample animations as APNG, total size", "BM_ApngAgainstGifSize", "apng_bytes", "kB", 1e3},
             {"APNG size / GIF size, mean over the sample animations", "BM_ApngAgainstGifSize", "apng_vs_gif_size", "",
              1, 1.0},
+            {"kavelo-cli list, 100 000 pictures, table", "BM_ListLargeEdition", "list_ms", "ms", 1, kMaxListMs},
+            {"kavelo-cli list, 100 000 pictures, CSV", "BM_ListLargeEdition", "csv_ms", "ms", 1, kMaxListMs},
+            {"kavelo-cli list --where mapNumber=12000 (1 match)", "BM_ListLargeEdition", "where_one_ms", "ms", 1,
+             kMaxListMs},
+            {"kavelo-cli list --where keeping about half", "BM_ListLargeEdition", "where_half_ms", "ms", 1, kMaxListMs},
+            {"reading the 4 MB index file once", "BM_ListLargeEdition", "read_index_ms", "ms"},
             {"peak memory of kavelo-cli export-pictures BMP, 500 items", "BM_PeakPicturesBmp/500", "peak_MiB", "MiB",
              1, kMaxPeakMiB},
             {"peak memory of kavelo-cli export-pictures BMP, 5000 items", "BM_PeakPicturesBmp/5000", "peak_MiB", "MiB",
@@ -86,6 +93,9 @@ int main(int argc, char** argv) {
             {"export-pictures BMP, --jobs 2 vs --jobs 1", "BM_ExportPicturesBmp", "jobs2_vs_jobs1", 1.6},
             {"export-pictures GIF, --jobs 2 vs --jobs 1", "BM_ExportPicturesGif", "jobs2_vs_jobs1", 1.6},
             {"export-animations GIF, --jobs 2 vs --jobs 1", "BM_ExportAnimationsGif", "jobs2_vs_jobs1", 1.6},
+            {"list vs reading the index once", "BM_ListLargeEdition", "list_vs_read_index"},
+            {"list --where mapNumber=12000 vs reading the index once", "BM_ListLargeEdition", "where_one_vs_read_index"},
+            {"list --where (half) vs reading the index once", "BM_ListLargeEdition", "where_half_vs_read_index"},
             // What this machine allowed during the run: CPU work, and file
             // writing, on two threads against one.
             {"machine: CPU work on two threads vs one", "BM_TwoCores", "two_vs_one"},

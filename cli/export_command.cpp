@@ -6,11 +6,14 @@
 #include <thread>
 
 #include "animation.h"
+#include "archive_error.h"
 #include "batch.h"
 #include "catalogue.h"
 #include "open_game.h"
 #include "palette_files.h"
+#include "picture_fields.h"
 #include "picture_reader.h"
+#include "where_option.h"
 
 namespace kavelo::cli {
 
@@ -105,6 +108,18 @@ int Finish(const BatchResult& result, const ExportTarget& target, const std::str
     return 0;
 }
 
+void AddWhereOption(CLI::App& command, std::string& where, bool& given, const char* help) {
+    command.add_option("--where", where, help)->each([&given](const std::string&) { given = true; });
+}
+
+// "; 12 of 500 matched --where" for a filtered batch.
+std::string Matched(const BatchResult& result, const std::optional<PictureFilter>& filter) {
+    if (!filter) return "";
+    const std::int32_t handled = result.itemsWritten + result.itemsSkipped + result.itemsNotMatching;
+    return "; " + std::to_string(handled - result.itemsNotMatching) + " of " + std::to_string(handled) +
+           " matched --where";
+}
+
 CLI::Validator CountValidator() {
     return CLI::Validator(
         [](std::string& text) {
@@ -159,6 +174,7 @@ CLI::App* AddExportPicturesCommand(CLI::App& app, ExportPicturesOptions& options
     auto* format = command->add_option("--format", options.format, "bmp (default), gif or png")
                        ->check(CLI::IsMember({"bmp", "gif", "png"}));
     command->add_flag("--gif", options.gif, "The same as --format gif")->excludes(format);
+    AddWhereOption(*command, options.where, options.whereGiven, kWhereHelp);
     return command;
 }
 
@@ -179,12 +195,17 @@ CLI::App* AddExportAnimationsCommand(CLI::App& app, ExportAnimationsOptions& opt
                                     "JSON)")
                        ->check(CLI::IsMember({"gif", "bmp", "apng", "png", "sheet"}));
     command->add_flag("--bmp", options.bmp, "The same as --format bmp")->excludes(format);
+    AddWhereOption(*command, options.where, options.whereGiven,
+                   "Only records whose first frame's picture (in this direction and action) matches, "
+                   "e.g. \"mapNumber=12000\" or \"width>=64 and height<32\"");
     return command;
 }
 
 int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, std::ostream& err, bool terminal) {
     const auto count = ParseCount(options.count);
     if (!count || !IsValidDataSet(options.dataset) || options.from < 0) return 2;
+    std::optional<PictureFilter> filter;
+    if (!ParseWhere(options.where, options.whereGiven, filter, err)) return 2;
     const auto set = static_cast<DataSet>(options.dataset);
 
     OpenGame open(options.gameFolder);
@@ -196,10 +217,14 @@ int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, s
         return 1;
     }
 
-    const PictureBatch batch{Target(options.out, options.prefix,
+    PictureBatch batch{Target(options.out, options.prefix,
                                     ChosenFormat(options.format, options.gif, ExportFormat::Gif, ExportFormat::Bmp),
                                     options.jobs), set, options.from,
                              *count};
+    if (filter)
+        batch.where = [&](std::int32_t number) {
+            return filter->Matches(ReadPictureFields(open.table, set, number, filter->UsesDataHeader()));
+        };
     const std::int64_t total = std::min<std::int64_t>(*count, std::int64_t{pictures} - options.from);
     ProgressLine line(err, "pictures");
     // Item 0 is picture `from` read with its own palette, as the picture
@@ -207,12 +232,15 @@ int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, s
     const BatchResult result = ExportPictures(batch, nullptr, open.table, open.global,
                                               terminal && total >= kProgressLineThreshold ? &line : nullptr);
     line.Clear();
-    return Finish(result, batch.target, std::to_string(result.itemsWritten) + " pictures", out, err);
+    return Finish(result, batch.target, std::to_string(result.itemsWritten) + " pictures" + Matched(result, filter), out,
+                  err);
 }
 
 int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& out, std::ostream& err, bool terminal) {
     const auto count = ParseCount(options.count);
     if (!count || !IsValidDataSet(options.dataset) || options.from < 0) return 2;
+    std::optional<PictureFilter> filter;
+    if (!ParseWhere(options.where, options.whereGiven, filter, err)) return 2;
     const auto set = static_cast<DataSet>(options.dataset);
 
     OpenGame open(options.gameFolder);
@@ -224,13 +252,25 @@ int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& ou
         return 1;
     }
 
-    const AnimationBatch batch{Target(options.out, options.prefix,
+    AnimationBatch batch{Target(options.out, options.prefix,
                                       ChosenFormat(options.format, options.bmp, ExportFormat::Bmp, ExportFormat::Gif),
                                       options.jobs), set,
                                options.from + RecordBase(set), options.direction, options.action, *count};
     const std::int64_t total = std::min<std::int64_t>(*count, std::int64_t{animations} - options.from);
     ProgressLine line(err, "animations");
     AnimationLibrary library(open.table);
+    if (filter)
+        batch.where = [&](std::int32_t record) {
+            // A record whose first frame cannot be found is not passed over
+            // here: loading it fails, and it is skipped as without a filter.
+            const auto picture = library.FirstFramePicture(set, record, batch.direction, batch.action);
+            if (!picture) return true;
+            try {
+                return filter->Matches(ReadPictureFields(open.table, set, *picture, filter->UsesDataHeader()));
+            } catch (const ArchiveError&) {
+                return true;
+            }
+        };
     const BatchResult result = ExportAnimations(batch, nullptr, library, open.table, open.global,
                                                 terminal && total >= kProgressLineThreshold ? &line : nullptr);
     line.Clear();
@@ -238,7 +278,7 @@ int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& ou
     // are skipped as the animation page skips them.
     return Finish(result, batch.target,
                   std::to_string(result.itemsWritten) + " animations, " + std::to_string(result.itemsSkipped) +
-                      " records skipped",
+                      " records skipped" + Matched(result, filter),
                   out, err);
 }
 

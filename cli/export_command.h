@@ -33,6 +33,8 @@ struct ExportPicturesOptions {
     std::string palette;         // empty: the first palette file in sorted order
     std::int32_t jobs = DefaultJobs();
     std::string format;          // "bmp", "gif" or "png"; empty: as gif says
+    std::string where{};         // --where: only the pictures that match
+    bool whereGiven = false;
 };
 
 struct ExportAnimationsOptions {
@@ -48,6 +50,8 @@ struct ExportAnimationsOptions {
     std::string palette;
     std::int32_t jobs = DefaultJobs();
     std::string format;          // "gif", "bmp", "apng", "png" or "sheet"; empty: as bmp says
+    std::string where{};         // --where: only the records whose first frame's picture matches
+    bool whereGiven = false;
 };
 
 // Register the subcommands "export-pictures" and "export-animations" with
@@ -58,7 +62,7 @@ CLI::App* AddExportAnimationsCommand(CLI::App& app, ExportAnimationsOptions& opt
 // Run the batches with the functions the window's pages use. The summary
 // goes to out, problems and the progress line (when stderr is a terminal)
 // to err. Exit status 0 when the batch ran to its end, 1 when a failure
-// ended it or there was nothing to export.
+// ended it or there was nothing to export, 2 for a mistake in --where.
 int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, std::ostream& err, bool terminal);
 int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& out, std::ostream& err, bool terminal);
 

@@ -10,6 +10,7 @@
 
 #include "export_command.h"
 #include "info_command.h"
+#include "list_command.h"
 
 int main(int argc, char** argv) {
     // A file-size limit or a full disk must end a write with an error that
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
     infoCommand->add_option("GAMEDIR", info.gameFolder, "The game's installation folder")->required();
     infoCommand->add_flag("--json", info.json, "Print one JSON object");
 
+    kavelo::cli::ListOptions list;
+    auto* listCommand = kavelo::cli::AddListCommand(app, list);
+
     kavelo::cli::ExportPicturesOptions pictures;
     auto* picturesCommand = kavelo::cli::AddExportPicturesCommand(app, pictures);
     kavelo::cli::ExportAnimationsOptions animations;
@@ -39,6 +43,7 @@ int main(int argc, char** argv) {
     // The progress line is for a person watching, never for a pipe or a log.
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     if (*infoCommand) return kavelo::cli::RunInfo(info, std::cout);
+    if (*listCommand) return kavelo::cli::RunList(list, std::cout, std::cerr);
     if (*picturesCommand) return kavelo::cli::RunExportPictures(pictures, std::cout, std::cerr, terminal);
     if (*animationsCommand) return kavelo::cli::RunExportAnimations(animations, std::cout, std::cerr, terminal);
     return 2;

@@ -1,4 +1,4 @@
-// kavelo-demo OUTDIR [--scale N]: writes a sample game installation.
+// kavelo-demo OUTDIR [--scale N] [--pictures N]: writes a sample game installation.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
     app.add_option("OUTDIR", out, "Folder to write the installation into")->required();
     app.add_option("--scale", options.scale, "Multiplies the number of pictures and animations")
         ->check(CLI::Range(1, 1000));
+    app.add_option("--pictures", options.basePictures,
+                   "At least this many pictures in the base edition, e.g. 100000 for a large installation")
+        ->check(CLI::Range(0, 1000000));
     CLI11_PARSE(app, argc, argv);
     try {
         kavelo::demo::WriteSampleGame(out, options);

@@ -108,47 +108,79 @@ std::vector<std::uint8_t> RecolourPalette(int fromHue, int toHue, int alsoFromHu
 // The physical numbers of the four walking steps of the figure of one round.
 using FigureSteps = std::array<std::int32_t, 4>;
 
+// Pictures of one round of the sample, before the first map tile.
+constexpr int kPicturesPerRound = 12;
+// Map numbers of the tiles of the rounds added for SampleOptions::basePictures.
+constexpr std::int32_t kLargeEditionMapNumbers = 10000;
+
+// One picture of a round: where it goes in the round, its index record
+// (number, data offset and length still to be set) and its data record.
+struct RoundPicture {
+    int slot;
+    PictureInfo info;
+    std::vector<std::uint8_t> record;
+};
+
+// The pictures of every round of one edition, which differ between rounds
+// only in their numbers: drawn and coded once.
+std::vector<RoundPicture> RoundPictures(int set) {
+    std::vector<RoundPicture> pictures;
+    // Map tiles: footprint 1 × 1, passable, map numbers that name the tile.
+    for (int t = 0; t < 4; ++t) {
+        PictureInfo info = MakeInfo(0, 64, 47, -32, -24, 1000 + set * 100 + t);
+        info.footprintEast = 1;
+        info.footprintSouth = 1;
+        info.passable = 1;
+        pictures.push_back({t, info, MakePictureRecord(1, Tile(t == 3 ? kWater : (t == 2 ? kStone : kGrass), t + set))});
+    }
+    // Objects: impassable, footprints by size.
+    for (int s = 0; s < 3; ++s) {
+        const auto pixels = Tree(s);
+        const int w = 16 + s * 8, h = 32 + s * 12;
+        PictureInfo info = MakeInfo(0, w, h, -w / 2, -h + 8, 2000 + s);
+        info.footprintEast = static_cast<std::int8_t>(1 + s / 2);
+        info.footprintSouth = static_cast<std::int8_t>(1 + s / 2);
+        pictures.push_back({10 + s, info, MakePictureRecord(s == 0 ? 0 : 1, pixels)});
+    }
+    PictureInfo house = MakeInfo(0, 72, 64, -36, -52, 3000 + set);
+    house.footprintEast = 3;
+    house.footprintSouth = 2;
+    // Newer editions carry their own palettes on some pictures.
+    pictures.push_back({20, house,
+                        set >= 2 ? MakePictureRecord(2, House(kRoof), RecolourPalette(kRoof, kBlue))
+                                 : MakePictureRecord(1, House(kRoof))});
+    // Characters: anchor at the feet.
+    for (int step = 0; step < 4; ++step) {
+        const auto pixels = Figure(set % 2 == 0 ? kRed : kBlue, step);
+        PictureInfo info = MakeInfo(0, 32, 48, -16, -44, 0);
+        const std::uint8_t version = set >= 2 ? static_cast<std::uint8_t>(3 + step * 80) : 1;
+        pictures.push_back({30 + step, info,
+                            set >= 2 ? MakePictureRecord(version, pixels,
+                                                         step == 0 ? RecolourPalette(kRed, kGold) : std::vector<std::uint8_t>{})
+                                     : MakePictureRecord(version, pixels)});
+    }
+    return pictures;
+}
+
 // Adds the pictures of one edition; returns the figure steps of every round.
 std::vector<FigureSteps> AddPictures(PictureArchiveWriter& writer, int set, const SampleOptions& options) {
     std::vector<FigureSteps> figures;
-    const int rounds = options.scale;
+    const int extra = set == 0 && options.basePictures > options.scale * kPicturesPerRound
+                          ? (options.basePictures - options.scale * kPicturesPerRound + kPicturesPerRound - 1) /
+                                kPicturesPerRound
+                          : 0;
+    const int rounds = options.scale + extra;
+    const std::vector<RoundPicture> pictures = RoundPictures(set);
     for (int round = 0; round < rounds; ++round) {
         const int base = round * 100;
-        // Map tiles: footprint 1 × 1, passable, map numbers that name the tile.
-        for (int t = 0; t < 4; ++t) {
-            PictureInfo info = MakeInfo(base + t, 64, 47, -32, -24, 1000 + set * 100 + t);
-            info.footprintEast = 1;
-            info.footprintSouth = 1;
-            info.passable = 1;
-            writer.Add(info, MakePictureRecord(1, Tile(t == 3 ? kWater : (t == 2 ? kStone : kGrass), t + set)));
-        }
-        // Objects: impassable, footprints by size.
-        for (int s = 0; s < 3; ++s) {
-            const auto pixels = Tree(s);
-            const int w = 16 + s * 8, h = 32 + s * 12;
-            PictureInfo info = MakeInfo(base + 10 + s, w, h, -w / 2, -h + 8, 2000 + s);
-            info.footprintEast = static_cast<std::int8_t>(1 + s / 2);
-            info.footprintSouth = static_cast<std::int8_t>(1 + s / 2);
-            writer.Add(info, MakePictureRecord(s == 0 ? 0 : 1, pixels));
-        }
-        PictureInfo house = MakeInfo(base + 20, 72, 64, -36, -52, 3000 + set);
-        house.footprintEast = 3;
-        house.footprintSouth = 2;
-        // Newer editions carry their own palettes on some pictures.
-        if (set >= 2) {
-            writer.Add(house, MakePictureRecord(2, House(kRoof), RecolourPalette(kRoof, kBlue)));
-        } else {
-            writer.Add(house, MakePictureRecord(1, House(kRoof)));
-        }
-        // Characters: anchor at the feet.
         FigureSteps steps{};
-        for (int step = 0; step < 4; ++step) {
-            const auto pixels = Figure(set % 2 == 0 ? kRed : kBlue, step);
-            PictureInfo info = MakeInfo(base + 30 + step, 32, 48, -16, -44, 0);
-            const std::uint8_t version = set >= 2 ? static_cast<std::uint8_t>(3 + step * 80) : 1;
-            steps[static_cast<std::size_t>(step)] =
-                writer.Add(info, set >= 2 ? MakePictureRecord(version, pixels, step == 0 ? RecolourPalette(kRed, kGold) : std::vector<std::uint8_t>{})
-                                          : MakePictureRecord(version, pixels));
+        for (const RoundPicture& picture : pictures) {
+            PictureInfo info = picture.info;
+            info.number = base + picture.slot;
+            if (round >= options.scale && picture.slot < 4)
+                info.mapNumber = kLargeEditionMapNumbers + (round - options.scale) * 4 + picture.slot;
+            const std::int32_t physical = writer.Add(info, picture.record);
+            if (picture.slot >= 30) steps[static_cast<std::size_t>(picture.slot - 30)] = physical;
         }
         figures.push_back(steps);
     }

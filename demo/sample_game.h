@@ -19,6 +19,10 @@ std::vector<std::uint8_t> MakePaletteFile(int variant);
 
 struct SampleOptions {
     int scale = 1;  // multiplies the number of pictures and animations
+    // At least this many pictures in the base edition (0: as the scale
+    // gives). The rounds added for them give their map tiles map numbers
+    // from 10000 on, four per round, so that a filter finds single ones.
+    int basePictures = 0;
 };
 
 // Writes a complete sample installation under root: the sixteen archive

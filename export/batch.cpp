@@ -47,7 +47,7 @@ using ItemWrite = std::function<void(std::int32_t& filesWritten)>;
 using ItemRead = std::function<ItemWrite(std::int32_t i)>;
 
 struct ItemOutcome {
-    enum class State { Written, Skipped, Failed, NotStarted } state = State::Written;
+    enum class State { Written, Skipped, NotMatching, Failed, NotStarted } state = State::Written;
     std::int32_t files = 0;
     std::exception_ptr error;
 };
@@ -76,6 +76,7 @@ public:
         switch (outcome.state) {
             case ItemOutcome::State::Written: ++result_.itemsWritten; break;
             case ItemOutcome::State::Skipped: ++result_.itemsSkipped; break;
+            case ItemOutcome::State::NotMatching: ++result_.itemsNotMatching; break;
             case ItemOutcome::State::NotStarted: return false;  // only ever after a failure
             case ItemOutcome::State::Failed:
                 try {
@@ -103,9 +104,16 @@ private:
     BatchResult result_;
 };
 
-ItemOutcome Read(const ItemRead& read, std::int32_t i, ItemWrite& write) {
+// Reads item i unless the filter passes it over; a filter that fails
+// fails the item as a failed read would.
+ItemOutcome Read(const ItemRead& read, const std::function<bool(std::int32_t)>& wanted, std::int32_t i,
+                 ItemWrite& write) {
     ItemOutcome outcome;
     try {
+        if (wanted && !wanted(i)) {
+            outcome.state = ItemOutcome::State::NotMatching;
+            return outcome;
+        }
         write = read(i);
         if (!write) outcome.state = ItemOutcome::State::Skipped;
     } catch (...) {
@@ -236,13 +244,16 @@ constexpr std::int32_t kItemsInFlightPerJob = 2;
 // order. This thread writes too when it has read far enough ahead: with no
 // second core free, two threads handing every item over took up to half as
 // long again as one thread alone.
-BatchResult RunBatch(std::int32_t total, std::int32_t jobs, BatchProgress* progress, const ItemRead& read) {
+// Items for which wanted(i) is false are counted as not matching and never
+// read.
+BatchResult RunBatch(std::int32_t total, std::int32_t jobs, BatchProgress* progress,
+                     const std::function<bool(std::int32_t)>& wanted, const ItemRead& read) {
     Tally tally(total, progress);
     if (jobs <= 1 || total <= 1) {
         for (std::int32_t i = 0; i < total; ++i) {
             if (tally.Cancelled()) break;
             ItemWrite write;
-            ItemOutcome outcome = Read(read, i, write);
+            ItemOutcome outcome = Read(read, wanted, i, write);
             if (write) outcome = RunWrite(write);
             if (!tally.Add(i, outcome)) break;
         }
@@ -273,7 +284,7 @@ BatchResult RunBatch(std::int32_t total, std::int32_t jobs, BatchProgress* progr
         countReady(readCount - counted >= window);
         if (ended || tally.Cancelled()) break;
         ItemWrite write;
-        ItemOutcome outcome = Read(read, readCount, write);
+        ItemOutcome outcome = Read(read, wanted, readCount, write);
         const bool readFailed = outcome.state == ItemOutcome::State::Failed;
         if (write) {
             pool.Submit(readCount, std::move(write));
@@ -310,6 +321,12 @@ std::string FirstAnimationFile(const AnimationBatch& batch) {
     return format == ExportFormat::Bmp || format == ExportFormat::Png ? RunBaseName(base, 0) : base;
 }
 
+// The batch's filter by item index instead of item number.
+std::function<bool(std::int32_t)> Wanted(const ItemFilter& where, std::int32_t first) {
+    if (!where) return nullptr;
+    return [&where, first](std::int32_t i) { return where(first + i); };
+}
+
 }  // namespace
 
 BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* current, ArchiveTable& table,
@@ -325,7 +342,7 @@ BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* curren
         refused.failure = PrepareFolder(target.folder, PictureBaseName(target.folder, target.prefix, batch.set, batch.first));
         if (!refused.failure.empty()) return refused;
     }
-    return RunBatch(total, target.jobs, progress, [&](std::int32_t i) -> ItemWrite {
+    return RunBatch(total, target.jobs, progress, Wanted(batch.where, batch.first), [&](std::int32_t i) -> ItemWrite {
         const std::int32_t number = batch.first + i;
         // Without a picture on display (or with a number no picture has)
         // item 0 is read like the others, and a bad number fails with the
@@ -364,7 +381,8 @@ BatchResult ExportAnimations(const AnimationBatch& batch, const LoadedAnimation*
     // longer tell: its item 0 is loaded afresh too, from the same record,
     // when it can be.
     const bool wantAnchor = target.format == ExportFormat::Sheet;
-    return RunBatch(total, target.jobs, progress, [&](std::int32_t i) -> ItemWrite {
+    return RunBatch(total, target.jobs, progress, Wanted(batch.where, batch.firstRecord),
+                    [&](std::int32_t i) -> ItemWrite {
         const std::int32_t record = batch.firstRecord + i;
         std::shared_ptr<LoadedAnimation> loaded;
         const LoadedAnimation* item = current;

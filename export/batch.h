@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "animation.h"
@@ -23,12 +24,19 @@ struct ExportTarget {
     std::int32_t jobs = 1;
 };
 
+// Which items of a batch's range are written: given the item's number (a
+// picture's physical number, an animation's absolute record number), false
+// passes the item over. Called on the batch's thread, in item order, before
+// the item is read. Empty: every item.
+using ItemFilter = std::function<bool(std::int32_t number)>;
+
 // Pictures first, first + 1, … of one DataSet, count of them at most.
 struct PictureBatch {
     ExportTarget target;
     DataSet set = DataSet::Base;
     std::int32_t first = 0;  // physical number
     std::int32_t count = 0;
+    ItemFilter where = nullptr;
 };
 
 // Records firstRecord, firstRecord + 1, … of one DataSet (absolute record
@@ -40,6 +48,7 @@ struct AnimationBatch {
     std::int32_t direction = 0;
     std::int32_t action = 0;
     std::int32_t count = 0;
+    ItemFilter where = nullptr;
 };
 
 // How a long batch reports to whoever runs it: the window shows a progress
@@ -57,6 +66,7 @@ public:
 struct BatchResult {
     std::int32_t itemsWritten = 0;
     std::int32_t itemsSkipped = 0;  // animation records that could not be loaded
+    std::int32_t itemsNotMatching = 0;  // passed over by the batch's filter
     std::int32_t filesWritten = 0;
     bool cancelled = false;
     std::string failure;            // the text that ended the batch; empty when it ran to its end
@@ -73,8 +83,9 @@ struct BatchResult {
 // display (its own palette included), or, when there is none, read like the
 // others. The batch stops quietly at the end of the DataSet; a failure to
 // read or write a picture ends it, keeping the files already written.
-// Both batches read the archives on the calling thread only (the
-// ArchiveTable's files are shared). With target.jobs above 1, that many
+// Both batches read the archives on the calling thread only, in item order,
+// so that nothing is read past an item whose read fails. Items the batch's
+// filter passes over are neither read nor written. With target.jobs above 1, that many
 // threads encode and write the items read: the files, their names and bytes
 // are those of one thread, and the results are taken in item order, so a
 // failure ends the batch with the text of the first failing item in order,

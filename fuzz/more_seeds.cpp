@@ -34,6 +34,26 @@ void WriteMoreSeeds(const std::filesystem::path& corpus, const std::filesystem::
         demo::WriteFile(corpus / "palette_fuzz" / name, ReadAll(sample / "BIN" / "PAL" / name));
     demo::WriteFile(corpus / "palette_fuzz" / "short", {1, 2, 3, 4});
 
+    // Filters: the examples of the help text, every construct, and mistakes.
+    const char* filters[] = {
+        "mapNumber=12000",
+        "width>=64 and height<32",
+        "index=100..199 or paletteLength>0",
+        "not passable=0",
+        "(offsetX=-32..-1 or offsetY!=0x10) and not (version<2 or dataLength<=16)",
+        "Number=0x7FFFFFFF OR footprintEast>-128 AND footprintSouth<127",
+        "width=5..3",
+        "heigth<3",
+        "(width=1",
+        "width=12abc and",
+    };
+    int k = 0;
+    for (const char* filter : filters) {
+        const std::string text = filter;
+        demo::WriteFile(corpus / "filter_fuzz" / ("filter" + std::to_string(k++)),
+                        std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+
     // LZW: the first byte picks the width, the rest are the indices.
     const auto sprite = fuzz::SeedPixels(64, 96, false);
     std::vector<std::uint8_t> seed = {63};

@@ -4,6 +4,7 @@
 #include "archive_error.h"
 #include "picture_decoder.h"
 #include "fuzz_input.h"
+#include "picture_fields.h"
 #include "picture_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -30,5 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const ArchiveError&) {
         }
     }
+    // The listing's scan, through a reader's window, gives the fields that
+    // single reads give.
+    std::int32_t n = 0;
+    ScanPictures(table, DataSet::Ex, true, [&](const PictureFields& scanned) {
+        const PictureFields single = ReadPictureFields(table, DataSet::Ex, n++, true);
+        if (scanned.values != single.values || scanned.headerRead != single.headerRead ||
+            scanned.error != single.error)
+            __builtin_trap();
+    });
+    if (n != count) __builtin_trap();
     return 0;
 }

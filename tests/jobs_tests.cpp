@@ -13,6 +13,7 @@
 
 #include "archive_error.h"
 #include "archive_file.h"
+#include "archive_reader.h"
 #include "batch.h"
 #include "catalogue.h"
 #include "export_command.h"
@@ -232,15 +233,16 @@ TEST(FastLzwTest, GivesTheBytesOfThePlainEncoder) {
     }
 }
 
-// ---- Archive reads through the read-ahead window ----
+// ---- Archive reads through a reader's read-ahead window ----
 
-TEST(ArchiveFileWindowTest, ReadsAnywhereGiveTheFileBytes) {
+TEST(ArchiveReaderTest, ReadsAnywhereGiveTheFileBytes) {
     test::TempDir dir;
     std::vector<std::uint8_t> bytes(100'000);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + i / 256);
     demo::WriteFile(dir.path() / "a.bin", bytes);
-    ArchiveFile file;
-    ASSERT_TRUE(file.Open(dir.path() / "a.bin"));
+    ArchiveFile archive;
+    ASSERT_TRUE(archive.Open(dir.path() / "a.bin"));
+    ArchiveReader file(archive);
     EXPECT_EQ(file.Length(), bytes.size());
     std::mt19937 random(5);
     std::uint64_t position = 0;
@@ -267,6 +269,42 @@ TEST(ArchiveFileWindowTest, ReadsAnywhereGiveTheFileBytes) {
         if (k % 7 == 0) {
             EXPECT_EQ(file.Length(), bytes.size());
         }
+    }
+}
+
+// The thread's windows of ReadNear: the file's bytes wherever a read
+// starts, short only at the end, and nothing of a file once it is closed,
+// even when another file opens in its place.
+TEST(ArchiveReaderTest, ReadNearGivesTheFileBytesAndForgetsClosedFiles) {
+    test::TempDir dir;
+    std::vector<std::uint8_t> first(70'000), second(70'000);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        first[i] = static_cast<std::uint8_t>(i * 7 + i / 300);
+        second[i] = static_cast<std::uint8_t>(~first[i]);
+    }
+    demo::WriteFile(dir.path() / "a.bin", first);
+    demo::WriteFile(dir.path() / "b.bin", second);
+    std::mt19937 random(11);
+    ArchiveFile file;
+    for (const auto* bytes : {&first, &second, &first}) {
+        ASSERT_TRUE(file.Open(dir.path() / (bytes == &first ? "a.bin" : "b.bin")));
+        for (int k = 0; k < 2000; ++k) {
+            // Mostly record-sized reads near the last one, some anywhere,
+            // some past the end, a few larger than a window.
+            const std::uint64_t position = random() % 4 == 0 ? random() % (bytes->size() + 50)
+                                                             : (k * 40 + random() % 60) % (bytes->size() + 10);
+            const std::size_t size = random() % 20 == 0 ? 17'000 + random() % 20'000 : 1 + random() % 80;
+            std::vector<std::uint8_t> got(size, 0xAB);
+            const std::size_t n = file.ReadNear(position, got.data(), size);
+            const std::size_t expected =
+                position >= bytes->size() ? 0 : std::min<std::size_t>(size, bytes->size() - position);
+            ASSERT_EQ(n, expected) << "read " << size << " at " << position;
+            ASSERT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(n),
+                                   bytes->begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(position, bytes->size()))))
+                << "read " << size << " at " << position;
+        }
+        file.Close();
+        EXPECT_EQ(file.ReadNear(0, first.data(), 1), 0u);
     }
 }
 
