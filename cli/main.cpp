@@ -10,12 +10,14 @@
 
 #include "export_command.h"
 #include "info_command.h"
+#include "kavelo_version.h"
 
 int main(int argc, char** argv) {
     // A file-size limit or a full disk must end a write with an error that
     // names the file, not kill the program halfway through a batch.
     std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"Kavelo command-line viewer and exporter"};
+    app.set_version_flag("--version", kavelo::kVersion);
     app.require_subcommand(1);
     // A usage error shows the usage of the command it concerns.
     app.failure_message(CLI::FailureMessage::help);

@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     QApplication::setApplicationName(kavelo::ui::kApplicationName);
-    QApplication::setApplicationVersion(kavelo::ui::kVersion);
+    QApplication::setApplicationVersion(kavelo::kVersion);
     kavelo::ui::CViewerApp app;
     return app.InitInstance() ? QApplication::exec() : 0;
 }
