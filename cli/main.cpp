@@ -10,6 +10,7 @@
 
 #include "export_command.h"
 #include "info_command.h"
+#include "kavelo_version.h"
 #include "list_command.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     // names the file, not kill the program halfway through a batch.
     std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"Kavelo command-line viewer and exporter"};
+    app.set_version_flag("--version", kavelo::kVersion);
     app.require_subcommand(1);
     // A usage error shows the usage of the command it concerns.
     app.failure_message(CLI::FailureMessage::help);

@@ -26,3 +26,10 @@ if(TARGET kavelo)
               sh $<TARGET_FILE:kavelo> ${CMAKE_CURRENT_BINARY_DIR}/usage${label}.txt)
   endforeach()
 endif()
+
+# One version everywhere: both programs print the project's own.
+if(TARGET kavelo)
+  add_test(NAME BothProgramsPrintTheProjectVersion
+    COMMAND sh -c "test \"$(\"$1\" --version)\" = \"kavelo $3\" && test \"$(\"$2\" --version)\" = \"$3\""
+            sh $<TARGET_FILE:kavelo> $<TARGET_FILE:kavelo-cli> ${PROJECT_VERSION})
+endif()

@@ -1,3 +1,4 @@
+#include "kavelo_version.h"
 #include <QLabel>
 #include <QApplication>
 #include <QTimer>
@@ -19,7 +20,7 @@ protected:
 };
 
 TEST_F(MainSheetTest, ShowsItsCaptionThreeTabsAndNoButtonsOfItsOwn) {
-    EXPECT_EQ(sheet->windowTitle().toStdString(), "Kavelo Windows Version 1.1 by Orlenzak");
+    EXPECT_EQ(sheet->windowTitle().toStdString(), std::string("Kavelo Linux Version ") + kavelo::kVersion + " by Orlenzak");
     QTabBar* bar = sheet->GetTabControl()->bar();
     ASSERT_EQ(bar->count(), 3);
     const char* captions[] = {"設置", "圖片", "動畫"};
@@ -86,8 +87,9 @@ TEST_F(MainSheetTest, AboutItemInTheTabStripOpensTheAboutBox) {
     QTest::mouseClick(about, Qt::LeftButton);
     EXPECT_EQ(dialogs.modalTemplates, std::vector<int>{ui::kAboutDialog});
     EXPECT_EQ(caption, "關於 Kavelo");
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Kavelo Windows Version 1.1"), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "For Windows版本"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::string("Kavelo Linux Version ") + kavelo::kVersion), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "For Linux版本"), texts.end());
+    for (const auto& text : texts) EXPECT_EQ(text.find("Windows"), std::string::npos) << text;
     EXPECT_FALSE(sheet->ended());
     EXPECT_EQ(sheet->GetActivePage(), &sheet->settingsPage());
 }

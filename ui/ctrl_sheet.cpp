@@ -16,7 +16,7 @@ constexpr int kPageMargin = 15;
 }  // namespace
 
 CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<viewer::LaunchOptions> launch)
-    : PropertySheet(kSheetCaption),
+    : PropertySheet(SheetCaption()),
       picturePage_(archiveTable_, globalPalette_),
       animationPage_(archiveTable_, globalPalette_, picturePage_),
       settingsPage_(archiveTable_, globalPalette_, settingsFile),

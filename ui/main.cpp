@@ -35,7 +35,12 @@ int main(int argc, char** argv) {
     using kavelo::viewer::LaunchOptions;
     // Refused before a display is opened, so that a bad command line is
     // told also where there is none.
-    auto parsed = kavelo::viewer::ParseLaunchOptions(Arguments(argc, argv));
+    const std::vector<std::string> arguments = Arguments(argc, argv);
+    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+        std::printf("kavelo %s\n", kavelo::kVersion);
+        return 0;
+    }
+    auto parsed = kavelo::viewer::ParseLaunchOptions(arguments);
     const bool qtOptions = MayHoldQtOptions(Arguments(argc, argv));
     if (const auto* problem = std::get_if<std::string>(&parsed); problem != nullptr && !qtOptions)
         return Usage(*problem);
@@ -47,7 +52,7 @@ int main(int argc, char** argv) {
     // Qt takes its own options out of argv.
     QApplication qt(argc, argv);
     QApplication::setApplicationName(kavelo::ui::kApplicationName);
-    QApplication::setApplicationVersion(kavelo::ui::kVersion);
+    QApplication::setApplicationVersion(kavelo::kVersion);
     if (qtOptions) {
         parsed = kavelo::viewer::ParseLaunchOptions(Arguments(argc, argv));
         if (const auto* problem = std::get_if<std::string>(&parsed)) return Usage(*problem);

@@ -55,6 +55,7 @@ std::string LaunchUsage(const std::string& program) {
            "  --direction d      direction of the animation (default 0)\n"
            "  --action a         action of the animation (default 0)\n"
            "  --zoom Z|fit       zoom 1-16, or fit the picture to the view\n"
+           "  --version          show the version\n"
            "  --help             show this text\n";
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "res/icons.h"
+#include "res/strings.h"
 
 namespace kavelo::ui {
 
@@ -31,10 +32,10 @@ const DialogTemplate& AboutTemplate() {
         kAboutDialog, "關於 Kavelo", 235, 55, kFont, kFontPoints,
         {
             {kNoId, ControlKind::Icon, kStyleNone, "", 11, 17, 20, 20, kProgramIcon},
-            Label("Kavelo Windows Version 1.1", 40, 10, 132, 8, kStyleNone),
+            Label(VersionLine().c_str(), 40, 10, 132, 8, kStyleNone),
             Label("Kavelo 开发组 · Qt 6 版", 40, 22, 119, 8, kStyleNone),
             {kIdOk, ControlKind::DefPushButton, kTabStop, "確定", 178, 7, 50, 16},
-            Label("For Windows版本", 38, 36, 109, 8, kStyleNone),
+            Label((std::string("For ") + kPlatformName + "版本").c_str(), 38, 36, 109, 8, kStyleNone),
         }};
     return about;
 }

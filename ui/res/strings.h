@@ -1,13 +1,18 @@
 #pragma once
 
+#include <string>
+
+#include "kavelo_version.h"
+
 namespace kavelo::ui {
 
 // The program's name: the title of its message boxes.
 inline constexpr const char* kApplicationName = "kavelo";
-inline constexpr const char* kVersion = "1.0.0.1";
 
-// The main window's caption.
-inline constexpr const char* kSheetCaption = "Kavelo Windows Version 1.1 by Orlenzak";
+// "Kavelo <platform> Version <version>": the About box's first line, and with
+// the author's name the main window's caption.
+inline std::string VersionLine() { return std::string("Kavelo ") + kPlatformName + " Version " + kVersion; }
+inline std::string SheetCaption() { return VersionLine() + " by Orlenzak"; }
 
 // String 101: the About item. "&A" makes Alt+A its shortcut.
 inline constexpr int kAboutItemString = 101;
