@@ -57,6 +57,8 @@ public:
         demo::PictureArchiveWriter writer;
         writer.Add(demo::MakeInfo(0, width, height, -width / 2, -height), demo::MakePictureRecord(1, pixels));
         writer.Save(root_ / demo::kSampleArchiveNames[0], root_ / demo::kSampleArchiveNames[1]);
+        // An edition opens only with all four of its files: no animations here.
+        for (int i : {2, 3}) demo::WriteFile(root_ / demo::kSampleArchiveNames[i], {});
         game_.set_folder(root_.string() + "/");
         game_.BuildPatternList();
         table_.Reset(static_cast<std::uint32_t>(game_.patterns().size()));
@@ -122,12 +124,23 @@ void RunView(benchmark::State& state, ViewCase& c) {
               {{"view", "prebuilt"}}, Clock::ThreadCpu, kRound);
 }
 
+// The cases hold widgets: they must go before the application does, not
+// among the static objects at exit.
+std::vector<std::unique_ptr<ViewCase>>& Cases() {
+    static std::vector<std::unique_ptr<ViewCase>> cases;
+    return cases;
+}
+ViewCase& MakeCase(int width, int height, std::vector<std::uint8_t> pixels) {
+    Cases().push_back(std::make_unique<ViewCase>(width, height, std::move(pixels)));
+    return *Cases().back();
+}
+
 void BM_ViewSprite(benchmark::State& state) {
-    static ViewCase c(64, 96, SpritePixels(64, 96));
+    static ViewCase& c = MakeCase(64, 96, SpritePixels(64, 96));
     RunView(state, c);
 }
 void BM_ViewPicture640(benchmark::State& state) {
-    static ViewCase c(640, 480, ScenePixels(640, 480));
+    static ViewCase& c = MakeCase(640, 480, ScenePixels(640, 480));
     RunView(state, c);
 }
 BENCHMARK(BM_ViewSprite)->MinTime(1.0);
@@ -219,5 +232,6 @@ int main(int argc, char** argv) {
         });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    kavelo::bench::Cases().clear();
     return 0;
 }

@@ -11,14 +11,27 @@ cd "$root"
 # Without a display ./run.sh exports instead of opening the window.
 unset DISPLAY WAYLAND_DISPLAY
 
-ran_by_ci=(./test.sh scripts/sanitize.sh scripts/fuzz.sh)
+ran_by_ci=(./test.sh scripts/sanitize.sh scripts/tsan.sh scripts/fuzz.sh)
+# The window runs on Qt's offscreen platform; a window still open after a
+# few seconds has started well.
+window_seconds=5
 
+# Blocks fenced with ``` alone, ```sh or ```bash are commands; blocks that
+# name another language (```text for usage and output, ```json) are shown,
+# not run.
 commands=()
 in_block=0
 pending=""
 while IFS= read -r line || [ -n "$line" ]; do
   if [[ "$line" == '```'* ]]; then
-    in_block=$((1 - in_block))
+    if [ "$in_block" -eq 0 ]; then
+      case "${line#\`\`\`}" in
+        "" | sh | bash) in_block=1 ;;
+        *) in_block=2 ;;
+      esac
+    else
+      in_block=0
+    fi
     continue
   fi
   [ "$in_block" -eq 1 ] || continue
@@ -49,10 +62,17 @@ for command in "${commands[@]}"; do
     continue
   fi
   echo "-- $command"
-  if bash -euo pipefail -c "$command" >/tmp/kavelo-readme-block.log 2>&1; then
+  status=0
+  if [[ "$program" == */ui/kavelo ]]; then
+    QT_QPA_PLATFORM=offscreen timeout "$window_seconds" bash -c "$command" >/tmp/kavelo-readme-block.log 2>&1 || status=$?
+    [ "$status" -eq 124 ] && status=0
+  else
+    bash -euo pipefail -c "$command" >/tmp/kavelo-readme-block.log 2>&1 || status=$?
+  fi
+  if [ "$status" -eq 0 ]; then
     passed=$((passed + 1))
   else
-    echo "FAILED (exit $?): $command" >&2
+    echo "FAILED (exit $status): $command" >&2
     tail -20 /tmp/kavelo-readme-block.log >&2
     failed=$((failed + 1))
   fi
