@@ -272,11 +272,7 @@ void CAnimPage::OnSize(int cx, int cy) {
 
 void CAnimPage::SetZoom(int zoom) {
     startZoom_ = zoom;
-    if (view_ == nullptr) return;
-    if (zoom == 0)
-        view_->Fit();
-    else
-        view_->SetZoom(zoom);
+    if (view_ != nullptr) view_->SetZoomOrFit(zoom);
 }
 
 }  // namespace kavelo::ui

@@ -176,11 +176,7 @@ void CGraphicPage::OnSize(int cx, int cy) {
 
 void CGraphicPage::SetZoom(int zoom) {
     startZoom_ = zoom;
-    if (view_ == nullptr) return;
-    if (zoom == 0)
-        view_->Fit();
-    else
-        view_->SetZoom(zoom);
+    if (view_ != nullptr) view_->SetZoomOrFit(zoom);
 }
 
 }  // namespace kavelo::ui

@@ -104,6 +104,8 @@ public:
     // The largest zoom that shows the whole extent; below 1 when the extent
     // is larger than the view. Kept for the pictures shown next.
     void Fit();
+    // A zoom as the command line gives it: 0 fits, anything else is SetZoom.
+    void SetZoomOrFit(int zoom) { zoom == 0 ? Fit() : SetZoom(zoom); }
     bool fitting() const { return fit_; }
     // Screen pixels per picture pixel.
     double scale() const;
