@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <map>
@@ -186,6 +187,20 @@ TEST_F(SaveTest, SaveToProposesFolderAndPrefixAndKeepsTheChosenFolder) {
         EXPECT_EQ(fake.fileStarts, std::vector<std::string>{c.proposed});
         EXPECT_EQ(dialog.folder, c.folder.back() == '/' ? c.folder : c.folder + "/");
     }
+}
+
+TEST_F(SaveTest, DialogIsCaptionedSaveAndSaysNumbersAreAppended) {
+    ui::CSaveDlg dialog;
+    std::string caption;
+    std::vector<std::string> labels;
+    fake.onModal = [&](platform::Dialog& shown) {
+        caption = shown.windowTitle().toStdString();
+        for (const auto* label : shown.findChildren<QLabel*>()) labels.push_back(label->text().toStdString());
+        Click(shown, platform::kIdCancel);
+    };
+    dialog.DoModal();
+    EXPECT_EQ(caption, "保存");
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "(后面会自动加上数字)"), labels.end());
 }
 
 TEST_F(SaveTest, EachPageKeepsItsOwnSettingsAndCountStartsAtOneEveryTime) {

@@ -127,14 +127,13 @@ const DialogTemplate& AnimationTemplate() {
 const DialogTemplate& SaveTemplate() {
     using namespace save_ids;
     static const DialogTemplate save{
-        kSaveDialog, "Dialog", 198, 97, kFont, kFontPoints,
+        kSaveDialog, "保存", 198, 97, kFont, kFontPoints,
         {
             {kChooseFolder, ControlKind::PushButton, kTabStop, "保存到...", 6, 4, 43, 15},
             {kFolder, ControlKind::Edit, kBorder | kTabStop, "", 53, 7, 139, 12},
             Label("文件名前綴", 6, 26, 43, 8, kStyleNone),
             {kPrefix, ControlKind::Edit, kBorder | kTabStop, "", 53, 23, 30, 12},
-            // The question marks are part of the text as stored.
-            Label("(后面?自?加上?\?)", 87, 26, 95, 8, kStyleNone),
+            Label("(后面会自动加上数字)", 87, 26, 95, 8, kStyleNone),
             Label("從當前位置開始保存", 6, 41, 73, 8, kStyleNone),
             {kCount, ControlKind::Edit, kNumberEdit, "", 83, 38, 22, 12},
             Label("幅圖片/動畫", 110, 41, 44, 8, kStyleNone),
