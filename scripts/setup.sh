@@ -36,6 +36,8 @@ kavelo_install_packages() {
 }
 
 kavelo_build() {
-  cmake -S "$KAVELO_ROOT" -B "$KAVELO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  # The default preset (Ninja, RelWithDebInfo); KAVELO_BUILD may name
+  # another folder.
+  (cd "$KAVELO_ROOT" && cmake --preset default -B "$KAVELO_BUILD" "$@" >/dev/null)
   cmake --build "$KAVELO_BUILD" -j"$(nproc)"
 }
