@@ -54,18 +54,18 @@ std::string GameFolder::SearchPathText(const std::string& relative) const {
     return text;
 }
 
-std::string GameFolder::OpenEntry(std::uint32_t i) {
+std::optional<GameFolder::EntryFailure> GameFolder::OpenEntry(std::uint32_t i) {
     ArchiveFile& entry = table_.entry(i);
     entry.Close();
     const std::string pattern = i < patterns_.size() ? patterns_[i] : std::string();
     const auto match = ResolveNoCase(Root(), std::filesystem::path(kBinFolder) / pattern);
-    if (!match) return SearchPathText(pattern) + "不存在";
+    if (!match) return EntryFailure{SearchPathText(pattern) + "不存在", true};
     std::error_code error;
     auto full = std::filesystem::absolute(*match, error);
     if (error) full = *match;
     full = full.lexically_normal();
-    if (!entry.Open(full)) return "打开" + full.string() + "失败";
-    return {};
+    if (!entry.Open(full)) return EntryFailure{"打开" + full.string() + "失败", false};
+    return std::nullopt;
 }
 
 void GameFolder::OpenArchives() {
@@ -78,11 +78,11 @@ void GameFolder::OpenArchives() {
         const std::uint32_t end = std::min<std::uint32_t>(first + kArchiveKindCount, table_.count());
         bool complete = true;
         for (std::uint32_t i = first; i < end; ++i) {
-            std::string failure = OpenEntry(i);
-            if (failure.empty()) continue;
+            auto failure = OpenEntry(i);
+            if (!failure) continue;
             complete = false;
-            if (failure.ends_with("不存在")) ++missing;
-            failures.push_back(std::move(failure));
+            if (failure->missing) ++missing;
+            failures.push_back(std::move(failure->line));
         }
         // Half an edition is no edition: the viewers and the exports only
         // ever see editions whose four files are all open.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,12 @@ public:
     std::string SearchPathText(const std::string& relative) const;
 
 private:
-    // Closes entry i and opens it on its pattern's first match; the HintLog
-    // line of the failure, or empty on success.
-    std::string OpenEntry(std::uint32_t i);
+    struct EntryFailure {
+        std::string line;  // for the HintLog
+        bool missing;      // no file matched, rather than one that would not open
+    };
+    // Closes entry i and opens it on its pattern's first match.
+    std::optional<EntryFailure> OpenEntry(std::uint32_t i);
 
     ArchiveTable& table_;
     std::string folder_;

@@ -75,16 +75,27 @@ Canvas CanvasOf(const std::vector<AnimationRun>& runs) {
     return {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
 }
 
-void SaveAnimationAsBmps(const std::string& baseName, const std::vector<AnimationRun>& runs, const Palette& palette,
-                         std::int32_t* filesWritten) {
+namespace {
+// One file per run, each the run's picture on the common canvas, written by
+// `write` (BMP or PNG) under the run's own name.
+void SaveRunsOnCanvas(const std::string& baseName, const std::vector<AnimationRun>& runs, const Palette& palette,
+                      std::int32_t* filesWritten,
+                      void (*write)(const std::string&, const PixelView&, const Palette&)) {
     if (runs.empty()) return;
     const Canvas canvas = CanvasOf(runs);
     for (std::size_t k = 0; k < runs.size(); ++k) {
         const std::vector<std::uint8_t> pixels = ComposeRunOnCanvas(canvas.width, canvas.height, runs[k]);
-        WriteBmp(RunBaseName(baseName, static_cast<std::int32_t>(k)), PixelView{canvas.width, canvas.height, pixels},
-                 palette);
+        write(RunBaseName(baseName, static_cast<std::int32_t>(k)), PixelView{canvas.width, canvas.height, pixels},
+              palette);
         if (filesWritten != nullptr) ++*filesWritten;
     }
+}
+}  // namespace
+
+void SaveAnimationAsBmps(const std::string& baseName, const std::vector<AnimationRun>& runs, const Palette& palette,
+                         std::int32_t* filesWritten) {
+    void (*write)(const std::string&, const PixelView&, const Palette&) = WriteBmp;
+    SaveRunsOnCanvas(baseName, runs, palette, filesWritten, write);
 }
 
 void SavePictureAsPng(const std::string& baseName, const PictureImage& picture, const Palette& palette) {
@@ -133,14 +144,7 @@ void SaveAnimationAsApng(const std::string& baseName, const std::vector<Animatio
 
 void SaveAnimationAsPngs(const std::string& baseName, const std::vector<AnimationRun>& runs, const Palette& palette,
                          std::int32_t* filesWritten) {
-    if (runs.empty()) return;
-    const Canvas canvas = CanvasOf(runs);
-    for (std::size_t k = 0; k < runs.size(); ++k) {
-        const std::vector<std::uint8_t> pixels = ComposeRunOnCanvas(canvas.width, canvas.height, runs[k]);
-        WritePng(RunBaseName(baseName, static_cast<std::int32_t>(k)), PixelView{canvas.width, canvas.height, pixels},
-                 palette);
-        if (filesWritten != nullptr) ++*filesWritten;
-    }
+    SaveRunsOnCanvas(baseName, runs, palette, filesWritten, WritePng);
 }
 
 }  // namespace kavelo

@@ -36,16 +36,16 @@ int main(int argc, char** argv) {
     // Refused before a display is opened, so that a bad command line is
     // told also where there is none.
     const std::vector<std::string> arguments = Arguments(argc, argv);
-    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
-        std::printf("kavelo %s\n", kavelo::kVersion);
-        return 0;
-    }
     auto parsed = kavelo::viewer::ParseLaunchOptions(arguments);
-    const bool qtOptions = MayHoldQtOptions(Arguments(argc, argv));
+    const bool qtOptions = MayHoldQtOptions(arguments);
     if (const auto* problem = std::get_if<std::string>(&parsed); problem != nullptr && !qtOptions)
         return Usage(*problem);
     if (const auto* options = std::get_if<LaunchOptions>(&parsed); options != nullptr && options->help) {
         std::fputs(kavelo::viewer::LaunchUsage("kavelo").c_str(), stdout);
+        return 0;
+    }
+    if (const auto* options = std::get_if<LaunchOptions>(&parsed); options != nullptr && options->version) {
+        std::printf("kavelo %s\n", kavelo::kVersion);
         return 0;
     }
 

@@ -67,6 +67,10 @@ std::variant<LaunchOptions, std::string> ParseLaunchOptions(const std::vector<st
             options.help = true;
             continue;
         }
+        if (argument == "--version") {
+            options.version = true;
+            continue;
+        }
         if (argument.rfind("--", 0) != 0 || argument == "--") {
             if (argument == "--" && i + 1 < arguments.size()) argument = arguments[++i];
             if (options.gameFolder) return "more than one game folder: " + argument;

@@ -26,6 +26,7 @@ struct LaunchOptions {
     std::optional<std::int32_t> action;
     std::optional<int> zoom;  // 0 for fit
     bool help = false;
+    bool version = false;
 
     // The page to show: the one named, else the page of the picture or
     // animation asked for, else the settings page.
