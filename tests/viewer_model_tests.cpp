@@ -10,6 +10,7 @@
 #include "picture_browser.h"
 #include "sample_game.h"
 #include "small_game.h"
+#include "texts.h"
 #include "test_support.h"
 
 namespace kavelo::test {
@@ -293,3 +294,15 @@ TEST(LaunchOptions, ParsesTheWindowsCommandLineAndRefusesTheRest) {
 
 }  // namespace
 }  // namespace kavelo::test
+
+TEST(ModelTexts, FillInReplacesNumberedPlaceholdersOnceAndTrAsksTheTranslator) {
+    using kavelo::model::FillIn;
+    EXPECT_EQ(FillIn("图片 %1 / %2", {"3", "10"}), "图片 3 / 10");
+    EXPECT_EQ(FillIn("%2-%1", {"a", "b"}), "b-a");
+    EXPECT_EQ(FillIn("%1", {"%2"}), "%2");         // arguments are not expanded again
+    EXPECT_EQ(FillIn("%3 100%", {"x"}), "%3 100%");  // missing argument and a lone % stay
+    EXPECT_EQ(kavelo::model::Tr("确定"), "确定");
+    kavelo::model::SetTranslator([](const char* s) { return std::string("en:") + s; });
+    EXPECT_EQ(kavelo::model::Tr("确定"), "en:确定");
+    kavelo::model::SetTranslator(nullptr);
+}
