@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "archive_table.h"
@@ -61,6 +62,8 @@ struct SequenceScan {
     AnimationInfo info;
     std::int32_t highestDirection = -1;
     std::int32_t highestAction = -1;
+    // Every direction and action the record has a sequence for, in file order.
+    std::vector<std::pair<std::int16_t, std::int16_t>> pairs;
 };
 
 // Hidden-palette candidates: V3 picture records from this physical number on

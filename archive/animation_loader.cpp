@@ -137,6 +137,7 @@ SequenceScan AnimationLibrary::ScanSequences(DataSet set, std::int32_t record) {
         if (!ReadSequenceHeader(data, set, sequence)) break;
         scan.highestDirection = std::max<std::int32_t>(scan.highestDirection, sequence.direction);
         scan.highestAction = std::max<std::int32_t>(scan.highestAction, sequence.action);
+        scan.pairs.emplace_back(sequence.direction, sequence.action);
         if (sequence.frameCount < 0 ||
             !data.SeekRelative(static_cast<std::int64_t>(sequence.frameCount) * kAnimationFrameSize))
             break;

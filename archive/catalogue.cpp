@@ -1,6 +1,7 @@
 #include "catalogue.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -15,6 +16,22 @@ constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_s
 std::string NormaliseFolder(std::string folder) {
     if (!folder.empty() && folder.back() != kSeparator) folder.push_back(kSeparator);
     return folder;
+}
+
+std::filesystem::path SettingsFileLocation(const std::filesystem::path& currentFolder,
+                                           const std::filesystem::path& configFolder) {
+    const std::filesystem::path local = currentFolder / kSettingsFileName;
+    std::error_code error;
+    if (configFolder.empty() || std::filesystem::exists(local, error)) return local;
+    return configFolder / kConfigSubfolder / kSettingsFileName;
+}
+
+std::filesystem::path UserConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && std::filesystem::path(xdg).is_absolute()) return xdg;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') return std::filesystem::path(home) / ".config";
+    return {};
 }
 
 void GameFolder::ReadSettings(const std::filesystem::path& file) {

@@ -23,6 +23,19 @@ inline constexpr std::array<const char*, 16> kArchivePatterns = {
 
 inline constexpr const char* kSettingsFileName = "Kavelo.ini";
 inline constexpr const char* kBinFolder = "BIN";
+// The program's folder inside the user's configuration folder.
+inline constexpr const char* kConfigSubfolder = "kavelo";
+
+// Where the settings file is read and written: in the current folder when
+// one is there (it always wins), else in the user's configuration folder
+// (kavelo/Kavelo.ini under it), so that a program started from a menu or
+// another folder finds the game folder too. An empty configuration folder
+// leaves the file in the current folder.
+std::filesystem::path SettingsFileLocation(const std::filesystem::path& currentFolder,
+                                           const std::filesystem::path& configFolder);
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute
+// path, else $HOME/.config; empty when neither is known.
+std::filesystem::path UserConfigFolder();
 
 // Appends the platform separator to a non-empty folder that lacks it.
 // Nothing else changes: no trimming, no check that the folder exists.

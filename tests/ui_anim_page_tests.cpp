@@ -254,12 +254,13 @@ TEST_F(AnimPageTest, FailedLoadEmptiesTheViewAndTheSameRequestLoadsAgain) {
     ASSERT_EQ(page.frameIndex(), 0);
 
     // A sequence without frames fails: nothing plays, the action's name is
-    // shown and the other fields keep the last animation's.
+    // shown and nothing of the last animation stays in the other fields.
     Ask(0, 2, 0);
     EXPECT_EQ(page.frameIndex(), -1);
     EXPECT_FALSE(page.HasTimer(1));
     EXPECT_EQ(TextOf(page, kActionName), "站立");
-    EXPECT_EQ(TextOf(page, kFrameCount), "4");
+    EXPECT_EQ(TextOf(page, kFrameCount), "");
+    EXPECT_EQ(TextOf(page, kCount), "3");
     EXPECT_EQ(page.currentNumber(), 2375);
     EXPECT_EQ(page.currentDirection(), 0);
     EXPECT_FALSE(page.view()->HasPicture());

@@ -4,10 +4,13 @@
 #include <variant>
 #include <vector>
 
+#include "animation_list.h"
 #include "animation_player.h"
 #include "catalogue.h"
 #include "launch_options.h"
 #include "picture_browser.h"
+#include "recent_folders.h"
+#include "stepping.h"
 #include "sample_game.h"
 #include "small_game.h"
 #include "texts.h"
@@ -290,6 +293,174 @@ TEST(LaunchOptions, ParsesTheWindowsCommandLineAndRefusesTheRest) {
         EXPECT_EQ(options.animation, c.animation) << what;
         EXPECT_EQ(options.zoom, c.zoom) << what;
     }
+}
+
+
+TEST(Stepping, KeysAndWheelStepAndWrapLikeTheSpinControl) {
+    using viewer::Step;
+    const struct {
+        std::int64_t from, count;
+        Step step;
+        std::int64_t to;
+    } cases[] = {
+        {3, 10, Step::Next, 4},      {9, 10, Step::Next, 0},       {3, 10, Step::Previous, 2},
+        {0, 10, Step::Previous, 9},  {5, 10, Step::First, 0},      {5, 10, Step::Last, 9},
+        {-1, 10, Step::Next, 0},     {-1, 10, Step::Previous, 9},  {42, 10, Step::Next, 0},
+        {42, 10, Step::Previous, 9}, {0, 1, Step::Next, 0},        {0, 0, Step::Next, -1},
+        {0, -5, Step::Last, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(viewer::StepFrom(c.from, c.count, c.step), c.to)
+            << c.from << " of " << c.count << " step " << static_cast<int>(c.step);
+
+    // Notched wheels step once a notch; fine-grained ones once the eighths
+    // add up to a notch. Towards the user (negative delta) is forward.
+    viewer::WheelSteps wheel;
+    const struct {
+        int delta, steps;
+    } turns[] = {{-120, 1}, {120, -1}, {-360, 3}, {-40, 0}, {-40, 0}, {-40, 1}, {30, 0}, {90, -1}};
+    for (const auto& t : turns) EXPECT_EQ(wheel.Turn(t.delta), t.steps) << t.delta;
+}
+
+TEST_F(AnimationPlayerTest, PausesStepsAndRunsAtTheChosenSpeedOnItsClock) {
+    WriteSmallGame(dir.path(), SmallAnimations());
+    OpenGame open(dir.path());
+    AnimationPlayer player(open.table, open.global);
+    player.ChooseEdition(DataSet::Base);
+    // Pictures 7, 7, 9, 7 (runs 0, 0, 1, 2), 200 ms a frame.
+    ASSERT_EQ(player.Load(0, 0, 0).outcome, Outcome::Playing);
+    EXPECT_EQ(player.TimerInterval(), 200u);
+    EXPECT_EQ(player.PlaybackStatus(), "帧 1/4 · 图 1/3 · 0/800毫秒 · 1×");
+
+    // 1×: a frame per 200 ms of the clock, and time left over carries on.
+    EXPECT_FALSE(player.Advance(150));
+    EXPECT_EQ(player.frameIndex(), 0);
+    EXPECT_FALSE(player.Advance(50));
+    EXPECT_EQ(player.frameIndex(), 1);
+    EXPECT_TRUE(player.Advance(200));
+    EXPECT_EQ(player.frameIndex(), 2);
+
+    // Paused, the clock stands still; "," and "." step and wrap.
+    player.SetPaused(true);
+    EXPECT_FALSE(player.Advance(5000));
+    EXPECT_EQ(player.frameIndex(), 2);
+    EXPECT_TRUE(player.StepFrame(1));
+    EXPECT_EQ(player.frameIndex(), 3);
+    EXPECT_TRUE(player.StepFrame(1));
+    EXPECT_EQ(player.frameIndex(), 0);
+    EXPECT_TRUE(player.StepFrame(-1));
+    EXPECT_EQ(player.frameIndex(), 3);
+    EXPECT_EQ(player.PlaybackStatus(), "帧 4/4 · 图 3/3 · 600/800毫秒 · 1× · 已暂停");
+
+    // Speeds change the clock, never the archive's timing.
+    const struct {
+        int quarters;
+        unsigned timer;
+        unsigned elapsed;
+        int frames;  // advanced by elapsed
+    } speeds[] = {{1, 800, 800, 1}, {2, 400, 400, 1}, {8, 100, 400, 4}, {16, 50, 200, 4}};
+    for (const auto& s : speeds) {
+        player.SetPaused(false);
+        player.SetSpeed(s.quarters);
+        EXPECT_EQ(player.TimerInterval(), s.timer) << s.quarters;
+        const int before = player.frameIndex();
+        player.Advance(s.elapsed);
+        EXPECT_EQ(player.frameIndex(), (before + s.frames) % 4) << s.quarters;
+        EXPECT_EQ(player.interval(), 200u);
+    }
+    EXPECT_NE(player.PlaybackStatus().find("4×"), std::string::npos);
+
+    // Intervals under the shortest tick: several frames a tick at 4×.
+    ASSERT_EQ(player.Load(0, 0, 5).outcome, Outcome::Playing);
+    EXPECT_EQ(player.interval(), 0u);
+    EXPECT_EQ(player.TimerInterval(), viewer::kShortestTickMs);
+    player.Advance(viewer::kShortestTickMs);
+    EXPECT_EQ(player.frameIndex(), 4);
+}
+
+TEST_F(AnimationPlayerTest, NamesTheDirectionsAndActionsAndSaysWhichPairIsMissing) {
+    EXPECT_EQ(viewer::DirectionText(0), "↑ 北");
+    EXPECT_EQ(viewer::DirectionText(5), "↙ 西南");
+    EXPECT_EQ(viewer::DirectionText(8), "8");
+    EXPECT_EQ(viewer::DirectionText(-1), "-1");
+
+    WriteSmallGame(dir.path(), SmallAnimations());
+    OpenGame open(dir.path());
+    AnimationPlayer player(open.table, open.global);
+    player.ChooseEdition(DataSet::Base);
+    ASSERT_EQ(player.Load(0, 0, 0).outcome, Outcome::Playing);
+    EXPECT_EQ(player.ActionsIn(0), (std::vector<std::int32_t>{0, 1, 5}));
+    EXPECT_EQ(player.ActionsIn(1), (std::vector<std::int32_t>{25}));
+    EXPECT_EQ(player.ActionsIn(7), (std::vector<std::int32_t>{}));
+    EXPECT_TRUE(player.HasSequence(3, 0));
+    EXPECT_FALSE(player.HasSequence(3, 1));
+    EXPECT_EQ(player.failure(), "");
+
+    // A pair the record lacks: nothing plays, nothing of the sequence before
+    // stays in the fields, and the status line says what is missing.
+    EXPECT_EQ(player.Load(0, 3, 1).outcome, Outcome::Failed);
+    EXPECT_EQ(player.Fields(), viewer::AnimationFields{});
+    EXPECT_EQ(player.PlaybackStatus(), "");
+    EXPECT_EQ(player.failure(), "动画 0 没有方向 ↘ 东南 的动作 1（走路）");
+    // Other failures say their own reason.
+    EXPECT_EQ(player.Load(2, 0, 0).outcome, Outcome::Failed);
+    EXPECT_FALSE(player.failure().empty());
+    EXPECT_EQ(player.Load(0, 2, 0).outcome, Outcome::Failed);
+    EXPECT_EQ(player.failure(), "这个序列没有帧");
+    EXPECT_EQ(player.Load(0, 0, 0).outcome, Outcome::Playing);
+    EXPECT_EQ(player.failure(), "");
+}
+
+TEST(RecentFolders, NewestFirstOnceEachAndNoMoreThanTheLimit) {
+    using viewer::WithRecentFolder;
+    EXPECT_EQ(WithRecentFolder({}, "/games/a"), (std::vector<std::string>{"/games/a/"}));
+    EXPECT_EQ(WithRecentFolder({"/games/a/", "/games/b/"}, "/games/b"),
+              (std::vector<std::string>{"/games/b/", "/games/a/"}));
+    EXPECT_EQ(WithRecentFolder({"/games/a/", "", "/games/a"}, ""), (std::vector<std::string>{"/games/a/"}));
+    std::vector<std::string> many;
+    for (int i = 0; i < 20; ++i) many = WithRecentFolder(many, "/g" + std::to_string(i));
+    ASSERT_EQ(many.size(), viewer::kMaxRecentFolders);
+    EXPECT_EQ(many.front(), "/g19/");
+    EXPECT_EQ(many.back(), "/g" + std::to_string(20 - viewer::kMaxRecentFolders) + "/");
+}
+
+TEST(SettingsFile, TheCurrentFolderWinsElseTheUsersConfigurationFolder) {
+    TempDir here, config;
+    const auto inConfig = config.path() / "kavelo" / "Kavelo.ini";
+    EXPECT_EQ(SettingsFileLocation(here.path(), config.path()), inConfig);
+    EXPECT_EQ(SettingsFileLocation(here.path(), {}), here.path() / "Kavelo.ini");
+    WriteText(here.path() / "Kavelo.ini", "/games/a\r\n");
+    EXPECT_EQ(SettingsFileLocation(here.path(), config.path()), here.path() / "Kavelo.ini");
+}
+
+TEST_F(AnimationPlayerTest, RecordListNamesEveryRecordOffTheCallersThreadAndFilters) {
+    WriteSmallGame(dir.path(), SmallAnimations());
+    OpenGame open(dir.path());
+    viewer::AnimationList list(open.table);
+    list.Reset(DataSet::Base, AnimationCount(open.table, DataSet::Base));
+    EXPECT_EQ(list.rows(), (std::vector<std::int32_t>{0, 1, 2}));
+    list.Prioritise({2});
+    list.WaitUntilComplete();
+    ASSERT_TRUE(list.Complete());
+    EXPECT_EQ(list.RowText(0), "0  站立 走路 攻击 25");
+    EXPECT_EQ(list.RowText(1), "1  站立");
+
+    const struct {
+        const char* filter;
+        std::vector<std::int32_t> rows;
+    } filters[] = {{"", {0, 1, 2}}, {" 1 ", {1}}, {"走路", {0}}, {"站立", {0, 1, 2}}, {"飞", {}}, {"25", {}}};
+    for (const auto& f : filters) {
+        list.SetFilter(f.filter);
+        EXPECT_EQ(list.rows(), f.rows) << '"' << f.filter << '"';
+    }
+
+    // A record that cannot be read is listed as such; no edition, no rows.
+    viewer::AnimationList beyond(open.table);
+    beyond.Reset(DataSet::Base, 5);
+    beyond.WaitUntilComplete();
+    EXPECT_EQ(beyond.RowText(4), "4  （无法读取）");
+    beyond.Reset(std::nullopt, 0);
+    EXPECT_TRUE(beyond.rows().empty());
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include "page_messages.h"
 #include "platform/controls.h"
 #include "platform/up_down.h"
@@ -34,22 +37,43 @@ CAnimPage::CAnimPage(ArchiveTable& table, Palette& globalPalette, CGraphicPage& 
       table_(table),
       globalPalette_(globalPalette),
       picturePage_(picturePage),
-      player_(table, globalPalette) {}
+      player_(table, globalPalette),
+      list_(table) {}
 
 CAnimPage::~CAnimPage() = default;
 
 bool CAnimPage::OnInitDialog() {
     PropertyPage::OnInitDialog();
-    // The view starts right of the edition list, level with its top.
-    const platform::Rect list = ControlRect(kDataSets);
-    drawingRect_.left = list.right + kDrawingGap;
-    drawingRect_.top = list.top;
+    // The view starts right of the list of records, level with the top of
+    // the edition list.
+    drawingRect_.left = ControlRect(kListFilter).right + kDrawingGap;
+    drawingRect_.top = ControlRect(kDataSets).top;
     view_ = new platform::PictureView(*this, kView);
     AddItem(kView, view_);
     view_->SetOutline(false);
-    view_->setGeometry(drawingRect_.ToQRect());
+    status_ = new QLabel(this);
+    AddItem(kPlaybackStatus, status_);
+    status_->show();
+    listView_ = new AnimationListView(this, list_);
+    AddItem(kRecordList, listView_);
+    listView_->SetChosenHandler([this](std::int32_t number) { ChooseRecord(number); });
+    listView_->show();
+    auto* filter = Item<platform::Edit>(kListFilter);
+    filter->setPlaceholderText(QCoreApplication::translate("kavelo", "搜索编号或动作名"));
+    QObject::connect(filter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        list_.SetFilter(text.toStdString());
+        listView_->Reload();
+    });
+    auto* speeds = Item<platform::ComboBox>(kSpeed);
+    for (const int quarters : viewer::kSpeedQuarters) {
+        const int index = speeds->AddString(viewer::SpeedText(quarters), quarters);
+        if (quarters == viewer::kNormalSpeed) speeds->SetCurSel(index);
+    }
+    PlaceView();
     view_->show();
     SetZoom(startZoom_);
+    if (startBlack_) SetBlackBackground(true);
+    keys_ = std::make_unique<PageKeys>(*this, [this](QKeyEvent& key) { return OnKey(key); });
     for (int id : {kNumberSpin, kDirectionSpin, kActionSpin}) {
         auto* spin = Item<UpDown>(id);
         spin->SetRange32(0, 0);
@@ -81,6 +105,7 @@ void CAnimPage::ChooseEdition(DataSet set) {
     spin->SetRange32(0, any ? player_.count() - 1 : 0);
     for (int id : {kNumber, kNumberSpin}) GetDlgItem(id)->setEnabled(any);
     EmptyNumberSelector();
+    ResetRecordList();
     // The edition's first animation replaces what the old one played; an
     // edition without animations shows nothing.
     if (any) {
@@ -130,16 +155,23 @@ void CAnimPage::OnOK() {
         SetDlgItemInt(selectors[i].edit, spin->GetPos32());
     }
     EmptyNumberSelector();
-    PostMessage(kLoadAnimation);
+    RequestLoad();
 }
 
 void CAnimPage::OnVScroll(int code, int, int controlId) {
     if (code != platform::kSbThumbPosition) return;
-    if (controlId == kNumberSpin || controlId == kDirectionSpin || controlId == kActionSpin)
-        PostMessage(kLoadAnimation);
+    if (controlId == kNumberSpin || controlId == kDirectionSpin || controlId == kActionSpin) RequestLoad();
+}
+
+void CAnimPage::RequestLoad() {
+    // Requests faster than loads (a held key) never queue a backlog: the
+    // load that runs takes the selectors as they are then.
+    if (loadPosted_) return;
+    loadPosted_ = PostMessage(kLoadAnimation);
 }
 
 void CAnimPage::LoadRequested() {
+    loadPosted_ = false;
     if (player_.edition() == -1) return;
     auto* directionSpin = Item<UpDown>(kDirectionSpin);
     auto* actionSpin = Item<UpDown>(kActionSpin);
@@ -156,21 +188,158 @@ void CAnimPage::LoadRequested() {
     switch (result.outcome) {
         case Outcome::Ignored:
         case Outcome::Unchanged:
+            ShowNames();
             return;
         case Outcome::Playing:
             KillTimer(kPlaybackTimer);
             BuildFrames();
-            SetTimer(kPlaybackTimer, player_.interval());
+            StartTimer();
             ShowFrame();
             ShowFields();
+            ShowNames();
+            listView_->ShowNumber(player_.currentRecord() - RecordBase(static_cast<DataSet>(player_.edition())));
             return;
         case Outcome::Failed:
-            // The failure's text is shown nowhere: the empty view says it.
+            // Nothing of the sequence before stays on screen: the view and
+            // the fields empty, the status line says why.
             KillTimer(kPlaybackTimer);
             ShowNothing();
+            ShowFields();
+            if (player_.edition() != -1) SetDlgItemInt(kCount, player_.count());
             SetDlgItemText(kActionName, viewer::ActionText(action));
+            ShowNames();
             return;
     }
+}
+
+void CAnimPage::StartTimer() {
+    tick_ = player_.TimerInterval();
+    KillTimer(kPlaybackTimer);
+    if (!player_.paused()) SetTimer(kPlaybackTimer, tick_);
+    SetDlgItemText(kPlayPause, player_.paused() ? QCoreApplication::translate("kavelo", "播放").toStdString()
+                                                : QCoreApplication::translate("kavelo", "暂停").toStdString());
+    ShowStatus();
+}
+
+void CAnimPage::TogglePause() {
+    player_.SetPaused(!player_.paused());
+    if (player_.Playing())
+        StartTimer();
+    else
+        SetDlgItemText(kPlayPause, player_.paused() ? QCoreApplication::translate("kavelo", "播放").toStdString()
+                                                    : QCoreApplication::translate("kavelo", "暂停").toStdString());
+}
+
+void CAnimPage::StepFrame(int delta) {
+    const bool wasPaused = player_.paused();
+    if (player_.StepFrame(delta)) ShowFrame();
+    if (!wasPaused || !player_.Playing()) {
+        KillTimer(kPlaybackTimer);
+        SetDlgItemText(kPlayPause, QCoreApplication::translate("kavelo", "播放").toStdString());
+    }
+    ShowStatus();
+}
+
+void CAnimPage::SetSpeed(int quarters) {
+    player_.SetSpeed(quarters);
+    auto* speeds = Item<platform::ComboBox>(kSpeed);
+    for (int i = 0; i < speeds->GetCount(); ++i)
+        if (speeds->GetItemData(i) == player_.speed()) speeds->SetCurSel(i);
+    if (HasTimer(kPlaybackTimer)) StartTimer();
+    ShowStatus();
+}
+
+std::string CAnimPage::statusText() const { return status_ != nullptr ? status_->text().toStdString() : std::string(); }
+
+void CAnimPage::ShowStatus() {
+    if (status_ == nullptr) return;
+    const std::string text = player_.Playing() ? player_.PlaybackStatus() : player_.failure();
+    status_->setText(QString::fromStdString(text));
+}
+
+void CAnimPage::ShowNames() {
+    auto* direction = Item<UpDown>(kDirectionSpin);
+    auto* action = Item<UpDown>(kActionSpin);
+    const std::int32_t d = direction->GetPos32();
+    const std::int32_t a = action->GetPos32();
+    SetDlgItemText(kDirectionName, player_.pairs().empty() ? std::string() : viewer::DirectionText(d));
+    // The actions the record has in this direction, by name.
+    auto* choice = Item<platform::ComboBox>(kActionChoice);
+    choice->ResetContent();
+    for (const std::int32_t offered : player_.ActionsIn(d)) {
+        const int index = choice->AddString(std::to_string(offered) + " " + viewer::ActionText(offered), offered);
+        if (offered == a) choice->SetCurSel(index);
+    }
+}
+
+void CAnimPage::ChooseAction() {
+    auto* choice = Item<platform::ComboBox>(kActionChoice);
+    const int selected = choice->GetCurSel();
+    if (selected < 0) return;
+    Item<UpDown>(kActionSpin)->SetPos32(static_cast<std::int32_t>(choice->GetItemData(selected)));
+    RequestLoad();
+}
+
+void CAnimPage::ChooseRecord(std::int32_t number) {
+    if (!player_.HasNumbers()) return;
+    Item<UpDown>(kNumberSpin)->SetPos32(number);
+    RequestLoad();
+}
+
+void CAnimPage::StepSelector(int spinId, int delta) {
+    if (player_.edition() == -1 || (spinId == kNumberSpin && !player_.HasNumbers())) return;
+    // As a click of the selector's arrow: wraps, and asks for a load.
+    Item<UpDown>(spinId)->Step(delta);
+}
+
+bool CAnimPage::OnKey(QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier) return false;
+    switch (key.key()) {
+        case Qt::Key_Space:
+            if (!key.isAutoRepeat()) TogglePause();
+            return true;
+        case Qt::Key_Comma:
+            StepFrame(-1);
+            return true;
+        case Qt::Key_Period:
+            StepFrame(1);
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            StepSelector(kNumberSpin, key.key() == Qt::Key_Right ? 1 : -1);
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            StepSelector(kDirectionSpin, key.key() == Qt::Key_Down ? 1 : -1);
+            return true;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            StepSelector(kActionSpin, key.key() == Qt::Key_PageDown ? 1 : -1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CAnimPage::ResetRecordList() {
+    if (player_.edition() != -1 && player_.AnimationFilesOpen())
+        list_.Reset(static_cast<DataSet>(player_.edition()), player_.count());
+    else
+        list_.Reset(std::nullopt, 0);
+    if (listView_ != nullptr) listView_->Reload();
+}
+
+bool CAnimPage::blackBackground() const {
+    auto* box = Item<platform::CheckBox>(kBlackBackground);
+    return box != nullptr && box->GetCheck();
+}
+
+void CAnimPage::SetBlackBackground(bool on) {
+    startBlack_ = on;
+    if (auto* box = Item<platform::CheckBox>(kBlackBackground)) box->SetCheck(on);
+    if (view_ != nullptr)
+        view_->SetBackground(on ? platform::ViewBackground::Black : platform::ViewBackground::Checkerboard);
 }
 
 void CAnimPage::BuildFrames() {
@@ -215,7 +384,8 @@ void CAnimPage::OnTimer(unsigned id) {
     if (id != kPlaybackTimer) return;
     // A run stays on screen for its repeat count of ticks: only a change of
     // run repaints.
-    if (player_.Tick()) ShowFrame();
+    if (player_.Advance(tick_)) ShowFrame();
+    ShowStatus();
 }
 
 platform::LResult CAnimPage::WindowProc(unsigned message, platform::WParam wParam, platform::LParam lParam) {
@@ -228,6 +398,14 @@ platform::LResult CAnimPage::WindowProc(unsigned message, platform::WParam wPara
             FillDataSetList();
             ShowNothing();
             ShowFields();
+            ShowNames();
+            ShowStatus();
+            ResetRecordList();
+            return 0;
+        case kArchivesClosing:
+            // The worker naming the records must not read files being closed.
+            list_.Reset(std::nullopt, 0);
+            if (listView_ != nullptr) listView_->Reload();
             return 0;
         case kGlobalPaletteChanged:
             // The playing animation recolours at once when the global
@@ -253,8 +431,24 @@ bool CAnimPage::OnCommand(platform::WParam wParam, platform::LParam lParam) {
         return true;
     }
     if (id == kBlackBackground && code == platform::kBnClicked) {
-        const bool black = Item<platform::CheckBox>(kBlackBackground)->GetCheck();
-        view_->SetBackground(black ? platform::ViewBackground::Black : platform::ViewBackground::Checkerboard);
+        SetBlackBackground(Item<platform::CheckBox>(kBlackBackground)->GetCheck());
+        return true;
+    }
+    if (code == platform::kBnClicked && (id == kStepBack || id == kStepForward)) {
+        StepFrame(id == kStepForward ? 1 : -1);
+        return true;
+    }
+    if (id == kPlayPause && code == platform::kBnClicked) {
+        TogglePause();
+        return true;
+    }
+    if (id == kSpeed && code == platform::kCbnSelChange) {
+        auto* speeds = Item<platform::ComboBox>(kSpeed);
+        if (speeds->GetCurSel() >= 0) SetSpeed(static_cast<int>(speeds->GetItemData(speeds->GetCurSel())));
+        return true;
+    }
+    if (id == kActionChoice && code == platform::kCbnSelChange) {
+        ChooseAction();
         return true;
     }
     if (id == kSave && code == platform::kBnClicked) {
@@ -267,7 +461,20 @@ bool CAnimPage::OnCommand(platform::WParam wParam, platform::LParam lParam) {
 void CAnimPage::OnSize(int cx, int cy) {
     drawingRect_.right = cx - kDrawingGap;
     drawingRect_.bottom = cy - kDrawingGap;
-    if (view_ != nullptr) view_->setGeometry(drawingRect_.ToQRect());
+    PlaceView();
+}
+
+void CAnimPage::PlaceView() {
+    if (view_ == nullptr) return;
+    // The status line takes one line under the view, the list of records
+    // the column under its filter; the view takes all the rest.
+    const int statusHeight = status_->sizeHint().height();
+    QRect area = drawingRect_.ToQRect();
+    view_->setGeometry(area.adjusted(0, 0, 0, -statusHeight));
+    status_->setGeometry(area.left(), area.bottom() - statusHeight + 1, area.width(), statusHeight);
+    const QRect filter = GetDlgItem(kListFilter)->geometry();
+    listView_->setGeometry(filter.left(), filter.bottom() + kDrawingGap / 2, filter.width(),
+                           std::max(0, drawingRect_.bottom - filter.bottom() - kDrawingGap / 2));
 }
 
 void CAnimPage::SetZoom(int zoom) {

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QLabel>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "animation.h"
+#include "animation_list.h"
+#include "animation_list_view.h"
 #include "animation_player.h"
+#include "page_keys.h"
 #include "archive_table.h"
 #include "data_set.h"
 #include "graphic_page.h"
@@ -54,6 +58,21 @@ public:
     // The view's zoom (0 fits), also before the page has a window.
     void SetZoom(int zoom);
 
+    // Playback control, as Space, "," and "." and the buttons ask for it.
+    void TogglePause();
+    void StepFrame(int delta);
+    void SetSpeed(int quarters);
+    // The status line under the view: frame, run, time, speed, or why
+    // nothing plays.
+    std::string statusText() const;
+    // Steps a selector by one, wrapping within its range, and loads.
+    void StepSelector(int spinId, int delta);
+    // The searchable list of records.
+    viewer::AnimationList& recordList() { return list_; }
+    AnimationListView* recordListView() const { return listView_; }
+    bool blackBackground() const;
+    void SetBlackBackground(bool on);
+
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
@@ -74,12 +93,30 @@ private:
     void ShowNothing();
     void ShowFields();
 
+    bool OnKey(QKeyEvent& key);
+    void RequestLoad();
+    void StartTimer();
+    void ShowStatus();
+    void ShowNames();
+    void ChooseAction();
+    void ChooseRecord(std::int32_t number);
+    void ResetRecordList();
+    void PlaceView();
+
     ArchiveTable& table_;
     Palette& globalPalette_;
     CGraphicPage& picturePage_;
     viewer::AnimationPlayer player_;
+    viewer::AnimationList list_;
+    AnimationListView* listView_ = nullptr;
+    QLabel* status_ = nullptr;
+    std::unique_ptr<PageKeys> keys_;
+    bool loadPosted_ = false;
+    // The interval timer 1 runs at, which each tick passes to the clock.
+    unsigned tick_ = 0;
     platform::PictureView* view_ = nullptr;
     int startZoom_ = 1;
+    bool startBlack_ = false;
     platform::Rect drawingRect_;
     // One picture per run of the loaded sequence, built once per load.
     std::vector<std::shared_ptr<const platform::ViewPicture>> frames_;

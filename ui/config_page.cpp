@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/data_exchange.h"
 #include "platform/dialogs.h"
+#include "recent_folders.h"
 #include "res/dialog_templates.h"
 
 namespace kavelo::ui {
@@ -37,6 +38,9 @@ CConfigPage::~CConfigPage() {
     // The folder in use, never a text that was typed and not applied; a
     // folder given for this run only is not remembered.
     if (runFolder_ && game_.folder() == *runFolder_) game_.set_folder(savedFolder_);
+    // The file in the user's configuration folder may be the first there.
+    std::error_code error;
+    std::filesystem::create_directories(settingsFile_.parent_path(), error);
     game_.WriteSettings(settingsFile_);
 }
 
@@ -72,7 +76,13 @@ void CConfigPage::OnOK() {
 }
 
 void CConfigPage::Resolve() {
+    if (platform::Dialog* sheet = ParentDialog()) sheet->SendMessage(kArchivesClosing);
     game_.OpenArchives();
+    // Only folders that hold a game are worth offering again.
+    if (AnyEditionOpen()) {
+        recent_ = viewer::WithRecentFolder(recent_, game_.folder());
+        ShowRecentFolders();
+    }
     auto* palettes = Item<platform::ComboBox>(kPalettes);
     palettes->ResetContent();
     const std::vector<std::string> names = ListPalettes(game_, globalPalette_);
@@ -80,6 +90,62 @@ void CConfigPage::Resolve() {
     if (!names.empty()) palettes->SetCurSel(0);
     ShowHints();
     NotifySheet();
+}
+
+bool CConfigPage::AnyEditionOpen() const {
+    for (int d = 0; d < kDataSetCount; ++d) {
+        const auto set = static_cast<DataSet>(d);
+        if (table_.count() >= 4u * static_cast<unsigned>(d + 1) && table_.IsOpen(set, ArchiveKind::PictureIndex) &&
+            table_.IsOpen(set, ArchiveKind::PictureData))
+            return true;
+    }
+    return false;
+}
+
+void CConfigPage::ApplyFolder(const std::string& folder) {
+    if (!HasWindow()) return;
+    SetDlgItemText(kFolder, NormaliseFolder(folder));
+    OnOK();
+}
+
+void CConfigPage::SetRecentFolders(std::vector<std::string> folders) {
+    recent_ = viewer::WithRecentFolder(std::move(folders), "");
+    // The folder in use heads the list when it holds a game.
+    if (HasWindow() && AnyEditionOpen()) recent_ = viewer::WithRecentFolder(recent_, game_.folder());
+    ShowRecentFolders();
+}
+
+void CConfigPage::ShowRecentFolders() {
+    auto* list = Item<platform::ComboBox>(kRecentFolders);
+    if (list == nullptr) return;
+    list->ResetContent();
+    for (const std::string& folder : recent_) list->AddString(folder);
+    list->SetCurSel(-1);
+}
+
+void CConfigPage::ChooseRecentFolder() {
+    auto* list = Item<platform::ComboBox>(kRecentFolders);
+    const int selected = list->GetCurSel();
+    if (selected < 0) return;
+    ApplyFolder(list->GetLBText(selected));
+}
+
+std::string CConfigPage::paletteName() const {
+    auto* palettes = Item<platform::ComboBox>(kPalettes);
+    if (palettes == nullptr || palettes->GetCurSel() < 0) return {};
+    return palettes->GetLBText(palettes->GetCurSel());
+}
+
+void CConfigPage::ChoosePaletteNamed(const std::string& name) {
+    auto* palettes = Item<platform::ComboBox>(kPalettes);
+    if (palettes == nullptr) return;
+    for (int i = 0; i < palettes->GetCount(); ++i) {
+        if (palettes->GetLBText(i) != name) continue;
+        if (palettes->GetCurSel() == i) return;
+        palettes->SetCurSel(i);
+        ChoosePalette();
+        return;
+    }
 }
 
 void CConfigPage::NotifySheet() {
@@ -122,6 +188,10 @@ bool CConfigPage::OnCommand(platform::WParam wParam, platform::LParam lParam) {
     }
     if (id == kPalettes && code == platform::kCbnSelChange) {
         ChoosePalette();
+        return true;
+    }
+    if (id == kRecentFolders && code == platform::kCbnSelChange) {
+        ChooseRecentFolder();
         return true;
     }
     return PropertyPage::OnCommand(wParam, lParam);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "archive_table.h"
 #include "catalogue.h"
@@ -29,6 +30,22 @@ public:
     // folder is applied during the run.
     void UseFolderForThisRun(const std::string& folder);
 
+    // Puts folder into the folder box and applies it, as "選取" then "應用"
+    // do; a dropped folder comes here.
+    void ApplyFolder(const std::string& folder);
+    // Whether any edition's archives are open.
+    bool AnyEditionOpen() const;
+
+    // The game folders used recently, the newest first; offered in a list
+    // whose choice applies the folder.
+    const std::vector<std::string>& recentFolders() const { return recent_; }
+    void SetRecentFolders(std::vector<std::string> folders);
+
+    // The global palette chosen in the list, by its name; choosing one that
+    // is not listed changes nothing.
+    std::string paletteName() const;
+    void ChoosePaletteNamed(const std::string& name);
+
 protected:
     void DoDataExchange(platform::DataExchange& exchange) override;
     bool OnInitDialog() override;
@@ -42,6 +59,8 @@ private:
     void ChooseFolder();
     void ChoosePalette();
     void NotifySheet();
+    void ShowRecentFolders();
+    void ChooseRecentFolder();
 
     ArchiveTable& table_;
     Palette& globalPalette_;
@@ -52,6 +71,7 @@ private:
     // The folder of the command line and the one the settings file named.
     std::optional<std::string> runFolder_;
     std::string savedFolder_;
+    std::vector<std::string> recent_;
 };
 
 }  // namespace kavelo::ui

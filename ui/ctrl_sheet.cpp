@@ -1,5 +1,12 @@
 #include "ctrl_sheet.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QSettings>
+#include <QUrl>
+
 #include "page_messages.h"
 #include "platform/resources.h"
 #include "res/dialog_templates.h"
@@ -15,12 +22,19 @@ constexpr int kTabMargin = 10;
 constexpr int kPageMargin = 15;
 }  // namespace
 
-CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<viewer::LaunchOptions> launch)
+CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<viewer::LaunchOptions> launch,
+                       bool remember)
     : PropertySheet(SheetCaption()),
       picturePage_(archiveTable_, globalPalette_),
       animationPage_(archiveTable_, globalPalette_, picturePage_),
       settingsPage_(archiveTable_, globalPalette_, settingsFile),
-      launch_(std::move(launch)) {
+      launch_(std::move(launch)),
+      remember_(remember) {
+    if (remember_) {
+        QSettings settings("kavelo", "kavelo");
+        restore_ = WindowMemory::Load(settings);
+        RestoreBeforeWindow();
+    }
     if (launch_ && launch_->gameFolder) settingsPage_.UseFolderForThisRun(*launch_->gameFolder);
     if (launch_ && launch_->zoom) {
         picturePage_.SetZoom(*launch_->zoom);
@@ -36,11 +50,85 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
 
 CCtrlSheet::~CCtrlSheet() = default;
 
+void CCtrlSheet::RestoreBeforeWindow() {
+    const WindowMemory& memory = *restore_;
+    settingsPage_.SetRecentFolders(memory.recentFolders);
+    picturePage_.SetZoom(memory.zoom);
+    picturePage_.SetTransparentBackground(memory.transparent);
+    animationPage_.SetBlackBackground(memory.blackBackground);
+    // The command line names what to open; without it the window opens on
+    // what it showed last.
+    const bool named = launch_ && (launch_->page || launch_->dataSet || launch_->picture || launch_->animation);
+    if (named) return;
+    viewer::LaunchOptions options = launch_.value_or(viewer::LaunchOptions{});
+    if (memory.page >= 0 && memory.page <= static_cast<int>(viewer::StartPage::Animations))
+        options.page = static_cast<viewer::StartPage>(memory.page);
+    if (options.page == viewer::StartPage::Pictures && memory.edition) {
+        options.dataSet = memory.edition;
+        options.picture = memory.picture;
+    }
+    launch_ = options;
+}
+
+WindowMemory CCtrlSheet::Memory() const {
+    WindowMemory memory = restore_.value_or(WindowMemory{});
+    if (HasWindow()) {
+        memory.geometry = saveGeometry();
+        memory.page = GetActiveIndex();
+    }
+    const viewer::PictureBrowser& browser = picturePage_.browser();
+    if (const auto shown = browser.shown()) {
+        memory.edition = shown->set;
+        memory.picture = shown->number;
+    } else if (browser.edition() != -1) {
+        memory.edition = static_cast<DataSet>(browser.edition());
+        memory.picture = 0;
+    }
+    if (const platform::PictureView* view = picturePage_.view())
+        memory.zoom = view->fitting() ? 0 : static_cast<int>(view->scale() + 0.5);
+    memory.transparent = picturePage_.transparentBackground();
+    memory.blackBackground = animationPage_.blackBackground();
+    if (settingsPage_.HasWindow()) memory.palette = settingsPage_.paletteName();
+    memory.recentFolders = settingsPage_.recentFolders();
+    return memory;
+}
+
+void CCtrlSheet::OnClose() {
+    if (remember_) {
+        QSettings settings("kavelo", "kavelo");
+        Memory().Save(settings);
+    }
+    PropertySheet::OnClose();
+}
+
+void CCtrlSheet::OpenDroppedFolder(const std::string& folder) {
+    settingsPage_.ApplyFolder(folder);
+    // A folder without a game: its hints say why.
+    if (!settingsPage_.AnyEditionOpen()) SetActivePage(0);
+}
+
+void CCtrlSheet::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile() && QFileInfo(urls.front().toLocalFile()).isDir())
+        event->acceptProposedAction();
+}
+
+void CCtrlSheet::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+    const QString path = urls.front().toLocalFile();
+    if (!QFileInfo(path).isDir()) return;
+    event->acceptProposedAction();
+    OpenDroppedFolder(std::filesystem::path(path.toStdString()).lexically_normal().string());
+}
+
 int CCtrlSheet::OnCreate() {
     // Resizable, with minimise and maximise buttons.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     SetResizable(true);
+    // A game folder dropped on the window opens.
+    setAcceptDrops(true);
     return 0;
 }
 
@@ -52,6 +140,10 @@ bool CCtrlSheet::OnInitDialog() {
     if (QWidget* cancel = GetDlgItem(platform::kIdCancel)) cancel->setEnabled(false);
     if (std::string(kAboutItemText).size() > 0) AddSystemCommand(kAboutCommand, kAboutItemText);
     setWindowIcon(platform::LoadIcon(kProgramIcon));
+    // Every control stays visible: never smaller than the largest page
+    // needs; the views take whatever is added.
+    setMinimumSize(size());
+    if (restore_ && !restore_->geometry.isEmpty()) restoreGeometry(restore_->geometry);
     return result;
 }
 
@@ -66,7 +158,16 @@ bool CCtrlSheet::OnCommand(platform::WParam wParam, platform::LParam lParam) {
 }
 
 platform::LResult CCtrlSheet::WindowProc(unsigned message, platform::WParam wParam, platform::LParam lParam) {
+    if (message == kArchivesClosing) {
+        animationPage_.SendMessage(kArchivesClosing);
+        return 0;
+    }
     if (message == kArchivesRebuilt) {
+        // The palette of the last run, once its list is there.
+        if (restore_ && !restore_->palette.empty()) {
+            settingsPage_.ChoosePaletteNamed(restore_->palette);
+            restore_->palette.clear();
+        }
         // Pages not shown yet have no window and fill their lists when made.
         picturePage_.PostMessage(kArchivesRebuilt);
         animationPage_.PostMessage(kArchivesRebuilt);

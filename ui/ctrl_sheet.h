@@ -11,6 +11,7 @@
 #include "launch_options.h"
 #include "palette.h"
 #include "platform/property_sheet.h"
+#include "window_memory.h"
 
 namespace kavelo::ui {
 
@@ -19,8 +20,11 @@ namespace kavelo::ui {
 // OK action; the sheet itself never closes on it.
 class CCtrlSheet : public platform::PropertySheet {
 public:
+    // With remember, the window reopens as it was left: its place, page,
+    // picture, zoom, backgrounds, palette and recent folders are kept in the
+    // user's configuration folder (QSettings "kavelo"), written on close.
     explicit CCtrlSheet(const std::filesystem::path& settingsFile = kSettingsFileName,
-                        std::optional<viewer::LaunchOptions> launch = std::nullopt);
+                        std::optional<viewer::LaunchOptions> launch = std::nullopt, bool remember = false);
     ~CCtrlSheet() override;
 
     CConfigPage& settingsPage() { return settingsPage_; }
@@ -29,15 +33,25 @@ public:
     const ArchiveTable& archiveTable() const { return archiveTable_; }
     const Palette& globalPalette() const { return globalPalette_; }
 
+    // What the window would remember now.
+    WindowMemory Memory() const;
+    // Opens a dropped folder as "選取" then "應用" would; a folder without a
+    // game shows the settings page and its hints.
+    void OpenDroppedFolder(const std::string& folder);
+
 protected:
     int OnCreate() override;
     bool OnInitDialog() override;
     bool OnCommand(platform::WParam wParam, platform::LParam lParam) override;
     platform::LResult WindowProc(unsigned message, platform::WParam wParam, platform::LParam lParam) override;
     void OnSize(int cx, int cy) override;
+    void OnClose() override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void ShowAbout();
+    void RestoreBeforeWindow();
     void OpenLaunchItem();
 
     // Constructed in this order, destroyed in the reverse: the settings page
@@ -49,6 +63,8 @@ private:
     CConfigPage settingsPage_;
     // What the command line asked for, until the archives are open.
     std::optional<viewer::LaunchOptions> launch_;
+    bool remember_ = false;
+    std::optional<WindowMemory> restore_;
 };
 
 }  // namespace kavelo::ui

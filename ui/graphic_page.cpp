@@ -1,5 +1,8 @@
 #include "graphic_page.h"
 
+#include <QKeyEvent>
+#include <QWheelEvent>
+
 #include "archive_error.h"
 #include "page_messages.h"
 #include "platform/controls.h"
@@ -37,10 +40,71 @@ bool CGraphicPage::OnInitDialog() {
     auto* spin = Item<platform::UpDown>(kNumberSpin);
     spin->SetRange32(0, 0);
     spin->SetPos32(0);
-    Item<platform::CheckBox>(kTransparent)->SetCheck(true);
-    view_->SetIndexZeroTransparent(true);
+    SetTransparentBackground(startTransparent_);
     FillDataSetList();
+    keys_ = std::make_unique<PageKeys>(*this, [this](QKeyEvent& key) { return OnKey(key); });
+    view_->viewport()->installEventFilter(this);
     return true;
+}
+
+bool CGraphicPage::OnKey(QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_G) {
+        // Type a number: the field, its text selected.
+        auto* field = Item<platform::Edit>(kNumber);
+        field->setFocus(Qt::ShortcutFocusReason);
+        field->selectAll();
+        return true;
+    }
+    if (modifiers != Qt::NoModifier) return false;
+    static const struct {
+        int key;
+        viewer::Step step;
+    } kKeys[] = {
+        {Qt::Key_Right, viewer::Step::Next},     {Qt::Key_Down, viewer::Step::Next},
+        {Qt::Key_PageDown, viewer::Step::Next},  {Qt::Key_Left, viewer::Step::Previous},
+        {Qt::Key_Up, viewer::Step::Previous},    {Qt::Key_PageUp, viewer::Step::Previous},
+        {Qt::Key_Home, viewer::Step::First},     {Qt::Key_End, viewer::Step::Last},
+    };
+    for (const auto& entry : kKeys) {
+        if (entry.key != key.key()) continue;
+        StepPicture(entry.step);
+        return true;
+    }
+    return false;
+}
+
+bool CGraphicPage::eventFilter(QObject* watched, QEvent* event) {
+    // The wheel steps through the pictures; with Ctrl it still zooms.
+    if (event->type() == QEvent::Wheel && view_ != nullptr && watched == view_->viewport()) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if ((wheel->modifiers() & Qt::ControlModifier) != 0) return false;
+        const int steps = wheel_.Turn(wheel->angleDelta().y());
+        if (steps != 0) StepPicture(steps > 0 ? viewer::Step::Next : viewer::Step::Previous, steps > 0 ? steps : -steps);
+        return true;
+    }
+    return PropertyPage::eventFilter(watched, event);
+}
+
+void CGraphicPage::StepPicture(viewer::Step step, int times) {
+    if (browser_.edition() == -1) return;
+    auto* spin = Item<platform::UpDown>(kNumberSpin);
+    std::int64_t number = spin->GetPos32();
+    for (int i = 0; i < times; ++i) number = viewer::StepFrom(number, browser_.count(), step);
+    if (number < 0) return;
+    spin->SetPos32(static_cast<std::int32_t>(number));
+    LoadStepped(number);
+}
+
+bool CGraphicPage::transparentBackground() const {
+    if (auto* box = Item<platform::CheckBox>(kTransparent)) return box->GetCheck();
+    return true;
+}
+
+void CGraphicPage::SetTransparentBackground(bool on) {
+    startTransparent_ = on;
+    if (auto* box = Item<platform::CheckBox>(kTransparent)) box->SetCheck(on);
+    if (view_ != nullptr) view_->SetIndexZeroTransparent(on);
 }
 
 void CGraphicPage::FillDataSetList() {
@@ -69,7 +133,14 @@ bool CGraphicPage::ChooseEdition(DataSet set) {
 
 void CGraphicPage::LoadStepped(std::int64_t number) {
     boxOnFailure_ = false;
-    if (browser_.Step(number)) PostMessage(kLoadPicture);
+    if (browser_.Step(number)) PostLoad();
+}
+
+void CGraphicPage::PostLoad() {
+    // Steps faster than pictures load (a held key) never queue a backlog:
+    // the load that runs takes the number asked for last.
+    if (loadPosted_) return;
+    loadPosted_ = PostMessage(kLoadPicture);
 }
 
 void CGraphicPage::OpenAt(DataSet set, std::int32_t number) {
@@ -88,7 +159,7 @@ void CGraphicPage::OpenAt(DataSet set, std::int32_t number) {
 void CGraphicPage::OnOK() {
     if (!browser_.Ask(viewer::ParseTypedNumber(GetDlgItemText(kNumber)))) return;
     boxOnFailure_ = true;
-    PostMessage(kLoadPicture);
+    PostLoad();
 }
 
 void CGraphicPage::OnVScroll(int code, int, int controlId) {
@@ -99,7 +170,9 @@ void CGraphicPage::OnVScroll(int code, int, int controlId) {
 void CGraphicPage::LoadCurrentPicture() {
     const bool box = boxOnFailure_;
     boxOnFailure_ = false;
+    loadPosted_ = false;
     if (browser_.edition() == -1) return;
+    ++loadsRun_;
     if (browser_.Load()) {
         ShowPicture();
         ShowProperties();

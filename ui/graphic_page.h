@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,7 +11,9 @@
 #include "picture_browser.h"
 #include "platform/picture_view.h"
 #include "platform/property_sheet.h"
+#include "page_keys.h"
 #include "save_dlg.h"
+#include "stepping.h"
 
 namespace kavelo::ui {
 
@@ -49,6 +52,15 @@ public:
     // The view's zoom (0 fits), also before the page has a window.
     void SetZoom(int zoom);
 
+    // A step of the keys or the wheel: the number shown in the number
+    // field at once, one load for however many steps came before it ran.
+    void StepPicture(viewer::Step step, int times = 1);
+    // Loads run since the page was made (a held key runs few).
+    int loadsRun() const { return loadsRun_; }
+    // The transparent-background check box, as the user sets it.
+    bool transparentBackground() const;
+    void SetTransparentBackground(bool on);
+
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
@@ -66,11 +78,22 @@ private:
     void ShowPicture();
     void ShowProperties();
 
+    bool OnKey(QKeyEvent& key);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void PostLoad();
+
     ArchiveTable& table_;
     Palette& globalPalette_;
     viewer::PictureBrowser browser_;
+    std::unique_ptr<PageKeys> keys_;
+    viewer::WheelSteps wheel_;
+    // A load is posted and has not run yet: further steps only move the
+    // number it will load.
+    bool loadPosted_ = false;
+    int loadsRun_ = 0;
     platform::PictureView* view_ = nullptr;
     int startZoom_ = 1;
+    bool startTransparent_ = true;
     // The load asked for by "確定" tells a failure in a message box too;
     // steps of the arrows only in the status line, so they never block.
     bool boxOnFailure_ = false;

@@ -1,13 +1,17 @@
 // kavelo: the window. Reads the game folder from Kavelo.ini in the current
-// directory and writes it back on exit. The command line may name a game
+// directory, or when there is none from the one in the user's configuration
+// folder, and writes it back on exit. The command line may name a game
 // folder for this run and the page, edition and item to open on.
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "catalogue.h"
 #include "launch_options.h"
 #include "res/strings.h"
 #include "viewer_app.h"
@@ -57,6 +61,10 @@ int main(int argc, char** argv) {
         parsed = kavelo::viewer::ParseLaunchOptions(Arguments(argc, argv));
         if (const auto* problem = std::get_if<std::string>(&parsed)) return Usage(*problem);
     }
-    kavelo::ui::CViewerApp app(kavelo::kSettingsFileName, std::move(std::get<LaunchOptions>(parsed)));
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    kavelo::ui::CViewerApp app(kavelo::SettingsFileLocation(error ? std::filesystem::path(".") : here,
+                                                            kavelo::UserConfigFolder()),
+                               std::move(std::get<LaunchOptions>(parsed)));
     return app.InitInstance() ? QApplication::exec() : 0;
 }

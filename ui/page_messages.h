@@ -20,6 +20,10 @@ inline constexpr unsigned kGlobalPaletteChanged = platform::kWmUser + 4;
 // The sheet asks itself to open the page and picture of its command line.
 inline constexpr unsigned kOpenLaunchItem = platform::kWmUser + 5;
 
+// Sent (not posted) by the settings page just before it closes the
+// archives to open them again: nothing may read them in the background.
+inline constexpr unsigned kArchivesClosing = platform::kWmUser + 6;
+
 // The system command of the About item.
 inline constexpr unsigned kAboutCommand = 16;
 

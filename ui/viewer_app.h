@@ -16,6 +16,8 @@ public:
         : settingsFile_(std::move(settingsFile)), launch_(std::move(launch)) {}
 
     // Runs the sheet modally; false, as the program ends when the sheet does.
+    // SIGTERM (a desktop logout) closes the sheet as its close button does,
+    // so that what it remembers and the settings file are written.
     bool InitInstance();
 
 private:

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 
 #include "palette_files.h"
+#include "texts.h"
 
 namespace kavelo::viewer {
 
@@ -16,6 +18,23 @@ constexpr std::int64_t kMaxAnchorDistance = std::int64_t{1} << 24;
 std::string ActionText(std::int32_t action) {
     const char* name = ActionName(action);
     return name != nullptr ? name : std::to_string(action);
+}
+
+std::string DirectionText(std::int32_t direction) {
+    // Clockwise from the top of the screen, one eighth of a turn apart.
+    static const char* const kNames[] = {
+        QT_TRANSLATE_NOOP("kavelo", "↑ 北"),   QT_TRANSLATE_NOOP("kavelo", "↗ 东北"),
+        QT_TRANSLATE_NOOP("kavelo", "→ 东"),   QT_TRANSLATE_NOOP("kavelo", "↘ 东南"),
+        QT_TRANSLATE_NOOP("kavelo", "↓ 南"),   QT_TRANSLATE_NOOP("kavelo", "↙ 西南"),
+        QT_TRANSLATE_NOOP("kavelo", "← 西"),   QT_TRANSLATE_NOOP("kavelo", "↖ 西北"),
+    };
+    if (direction < 0 || direction >= static_cast<std::int32_t>(std::size(kNames))) return std::to_string(direction);
+    return model::Tr(kNames[direction]);
+}
+
+std::string SpeedText(int quarters) {
+    static const char* const kQuarters[] = {"", ".25", ".5", ".75"};
+    return std::to_string(quarters / 4) + kQuarters[quarters % 4] + "×";
 }
 
 unsigned PlaybackInterval(const AnimationSequence& sequence) {
@@ -46,6 +65,8 @@ void AnimationPlayer::ArchivesReopened() {
     currentRecord_ = currentDirection_ = currentAction_ = -1;
     held_.reset();
     highestDirection_ = highestAction_ = -1;
+    pairs_.clear();
+    failure_.clear();
     library_.ForgetHiddenPaletteList();
     Stop();
 }
@@ -81,6 +102,7 @@ AnimationPlayer::LoadResult AnimationPlayer::Load(std::int32_t number, std::int3
     // An edition listed for its pictures may have its animation files
     // closed: nothing can be read, and nothing is.
     if (!AnimationFilesOpen()) {
+        failure_ = model::Tr(QT_TRANSLATE_NOOP("kavelo", "这个版本的动画文件没有打开"));
         Fail();
         result.outcome = Outcome::Failed;
         return result;
@@ -96,6 +118,7 @@ AnimationPlayer::LoadResult AnimationPlayer::Load(std::int32_t number, std::int3
             held_ = HeldAnimationInfo{set, record, scan.info};
             highestDirection_ = scan.highestDirection;
             highestAction_ = scan.highestAction;
+            pairs_ = scan.pairs;
             result.scan = scan;
         }
         // The same request again changes nothing while it plays; after a
@@ -106,14 +129,20 @@ AnimationPlayer::LoadResult AnimationPlayer::Load(std::int32_t number, std::int3
         }
         // The loader leaves animation_ as it was when it fails.
         library_.LoadAnimation(set, record, direction, action, animation_, &*held_);
-    } catch (const std::exception&) {
-        // The failure's text is shown nowhere: the empty view says it.
+    } catch (const std::exception& error) {
+        failure_ = error.what();
+        // A pair the scan did not find is said in the user's words.
+        if (held_ && held_->set == set && held_->record == record && !HasSequence(direction, action))
+            failure_ = model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "动画 %1 没有方向 %2 的动作 %3（%4）")),
+                                     {std::to_string(number), DirectionText(direction), std::to_string(action),
+                                      ActionText(action)});
         Fail();
         result.outcome = Outcome::Failed;
         return result;
     }
     // A sequence without frames cannot be played.
     if (animation_.frameRuns.empty() || animation_.runs.empty()) {
+        failure_ = model::Tr(QT_TRANSLATE_NOOP("kavelo", "这个序列没有帧"));
         Fail();
         result.outcome = Outcome::Failed;
         return result;
@@ -128,6 +157,8 @@ AnimationPlayer::LoadResult AnimationPlayer::Load(std::int32_t number, std::int3
     currentAction_ = action;
     shown_ = ShownAnimation{set, record, direction, action};
     frameIndex_ = 0;
+    clock_ = 0;
+    failure_.clear();
     interval_ = PlaybackInterval(animation_.sequence);
     result.outcome = Outcome::Playing;
     return result;
@@ -140,6 +171,79 @@ bool AnimationPlayer::Tick() {
     frameIndex_ = static_cast<int>(next);
     // A run stays on screen for its repeat count of ticks.
     return animation_.frameRuns[next] != animation_.frameRuns[previous];
+}
+
+void AnimationPlayer::SetPaused(bool paused) {
+    paused_ = paused;
+    clock_ = 0;
+}
+
+bool AnimationPlayer::StepFrame(int delta) {
+    paused_ = true;
+    clock_ = 0;
+    if (frameIndex_ < 0 || animation_.frameRuns.empty()) return false;
+    const auto frames = static_cast<std::int64_t>(animation_.frameRuns.size());
+    const std::int64_t previous = frameIndex_;
+    const std::int64_t next = ((previous + delta) % frames + frames) % frames;
+    frameIndex_ = static_cast<int>(next);
+    return animation_.frameRuns[static_cast<std::size_t>(next)] != animation_.frameRuns[static_cast<std::size_t>(previous)];
+}
+
+void AnimationPlayer::SetSpeed(int quarters) {
+    speedQuarters_ = std::clamp(quarters, kSpeedQuarters[0], kSpeedQuarters[std::size(kSpeedQuarters) - 1]);
+    clock_ = 0;
+}
+
+namespace {
+// How long a frame stays on screen at 1×: the archive's interval, but no
+// shorter than the platform's timer can tick.
+std::int64_t FrameTime(unsigned interval) { return std::max<std::int64_t>(interval, kShortestTickMs); }
+}  // namespace
+
+bool AnimationPlayer::Advance(unsigned milliseconds) {
+    if (paused_ || frameIndex_ < 0 || animation_.frameRuns.empty()) return false;
+    clock_ += std::int64_t{milliseconds} * speedQuarters_;
+    const std::int64_t frameQuarters = FrameTime(interval_) * kNormalSpeed;
+    const std::int64_t due = clock_ / frameQuarters;
+    clock_ -= due * frameQuarters;
+    if (due == 0) return false;
+    const std::size_t frames = animation_.frameRuns.size();
+    const std::size_t previous = static_cast<std::size_t>(frameIndex_) % frames;
+    const std::size_t next = (previous + static_cast<std::size_t>(due % static_cast<std::int64_t>(frames))) % frames;
+    frameIndex_ = static_cast<int>(next);
+    // Several frames at once (a fast speed) may have passed other runs.
+    return due > 1 || animation_.frameRuns[next] != animation_.frameRuns[previous];
+}
+
+unsigned AnimationPlayer::TimerInterval() const {
+    const std::int64_t interval = FrameTime(interval_) * kNormalSpeed / speedQuarters_;
+    return static_cast<unsigned>(std::max<std::int64_t>(interval, kShortestTickMs));
+}
+
+std::string AnimationPlayer::PlaybackStatus() const {
+    const int run = CurrentRun();
+    if (run < 0) return {};
+    std::string text = model::FillIn(
+        model::Tr(QT_TRANSLATE_NOOP("kavelo", "帧 %1/%2 · 图 %3/%4 · %5/%6毫秒 · %7")),
+        {std::to_string(frameIndex_ + 1), std::to_string(animation_.frameRuns.size()), std::to_string(run + 1),
+         std::to_string(animation_.runs.size()), std::to_string(std::int64_t{frameIndex_} * interval_),
+         std::to_string(animation_.sequence.cycle), SpeedText(speedQuarters_)});
+    if (paused_) text += model::Tr(QT_TRANSLATE_NOOP("kavelo", " · 已暂停"));
+    return text;
+}
+
+bool AnimationPlayer::HasSequence(std::int32_t direction, std::int32_t action) const {
+    return std::any_of(pairs_.begin(), pairs_.end(),
+                       [&](const auto& pair) { return pair.first == direction && pair.second == action; });
+}
+
+std::vector<std::int32_t> AnimationPlayer::ActionsIn(std::int32_t direction) const {
+    std::vector<std::int32_t> actions;
+    for (const auto& [d, a] : pairs_)
+        if (d == direction) actions.push_back(a);
+    std::sort(actions.begin(), actions.end());
+    actions.erase(std::unique(actions.begin(), actions.end()), actions.end());
+    return actions;
 }
 
 int AnimationPlayer::CurrentRun() const {

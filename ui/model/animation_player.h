@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "animation.h"
@@ -35,6 +36,20 @@ struct AnchorBox {
 // The text of the action-name field: the name, or the number of an action
 // the table does not name.
 std::string ActionText(std::int32_t action);
+
+// The text beside a direction number: an arrow and a compass name for the
+// eight directions the records use, the bare number for any other.
+std::string DirectionText(std::int32_t direction);
+
+// Playback speeds on offer, in quarters of the archive's own speed (0.25×
+// to 4×); they change what the window shows, never the exported timing.
+inline constexpr int kSpeedQuarters[] = {1, 2, 4, 8, 16};
+inline constexpr int kNormalSpeed = 4;
+// "0.25×", "1×", "4×".
+std::string SpeedText(int quarters);
+// The platform's shortest timer interval: at 1× no frame stays on screen
+// for less, so faster speeds skip frames instead.
+inline constexpr unsigned kShortestTickMs = 10;
 
 // The playback tick: one frame per cycle ÷ frameCount milliseconds
 // (truncated); 0, the shortest interval, for a negative cycle or no frames.
@@ -86,6 +101,33 @@ public:
 
     // One tick of the frame clock; true when the frame shows another run.
     bool Tick();
+
+    // Playback control. Paused, the clock stands still and the frames are
+    // stepped by hand; a new load keeps the pause.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+    // Moves delta frames, wrapping within the sequence, and pauses; true
+    // when the frame shows another run.
+    bool StepFrame(int delta);
+    void SetSpeed(int quarters);
+    int speed() const { return speedQuarters_; }
+    // Wall-clock time passed while playing: as many frames advance as the
+    // speed makes due (none while paused); true when the run changed.
+    bool Advance(unsigned milliseconds);
+    // How often the page's timer should call Advance, in milliseconds.
+    unsigned TimerInterval() const;
+    // Frame, run, time into the cycle and speed, for the status line; empty
+    // when nothing plays.
+    std::string PlaybackStatus() const;
+
+    // The direction and action pairs the record scanned last has; empty
+    // before a scan.
+    const std::vector<std::pair<std::int16_t, std::int16_t>>& pairs() const { return pairs_; }
+    bool HasSequence(std::int32_t direction, std::int32_t action) const;
+    // The actions the record has in a direction, ascending.
+    std::vector<std::int32_t> ActionsIn(std::int32_t direction) const;
+    // Why the last load failed, for the status line; empty after a success.
+    const std::string& failure() const { return failure_; }
     bool Playing() const { return frameIndex_ != -1; }
     int frameIndex() const { return frameIndex_; }
     // The run on display, -1 when none.
@@ -137,6 +179,12 @@ private:
     std::int32_t shiftY_ = 0;
     int frameIndex_ = -1;
     unsigned interval_ = 0;
+    std::vector<std::pair<std::int16_t, std::int16_t>> pairs_;
+    std::string failure_;
+    bool paused_ = false;
+    int speedQuarters_ = kNormalSpeed;
+    // Playback time not yet spent on a frame, in quarter milliseconds.
+    std::int64_t clock_ = 0;
 };
 
 }  // namespace kavelo::viewer

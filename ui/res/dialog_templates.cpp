@@ -3,6 +3,7 @@
 #include "platform/messages.h"
 #include "res/icons.h"
 #include "res/strings.h"
+#include "texts.h"
 
 namespace kavelo::ui {
 
@@ -16,6 +17,9 @@ using namespace platform;  // style bits
 constexpr const char* kFont = "MS Sans Serif";
 constexpr int kFontPoints = 8;
 constexpr int kNoId = -1;
+// The animation page grew by the playback row and the list of records.
+constexpr int kAnimationWidth = 430;
+constexpr int kAnimationHeight = 240;
 
 constexpr std::uint32_t kSpinStyle = kWrap | kSetBuddyInt | kAlignBuddyRight | kArrowKeys | kAutoBuddy;
 constexpr std::uint32_t kNumberEdit = kDigitsOnly | kBorder | kTabStop;
@@ -52,6 +56,9 @@ const DialogTemplate& SettingsTemplate() {
             {kIdOk, ControlKind::DefPushButton, kTabStop, "應用", 238, 27, 31, 14},
             {settings_ids::kHints, ControlKind::ListBox, kSorted | kBorder | kTabStop, "", 58, 50, 174, 62},
             Label("提示信息", 15, 50, 37, 8),
+            // Recently used game folders.
+            Label(QT_TRANSLATE_NOOP("kavelo", "最近目录"), 10, 120, 42, 8),
+            {settings_ids::kRecentFolders, ControlKind::ComboBox, kTabStop, "", 58, 118, 174, 100},
         }};
     return settings;
 }
@@ -91,7 +98,7 @@ const DialogTemplate& PictureTemplate() {
 const DialogTemplate& AnimationTemplate() {
     using namespace animation_ids;
     static const DialogTemplate animation{
-        kAnimationDialog, "動畫", 333, 233, kFont, kFontPoints,
+        kAnimationDialog, "動畫", kAnimationWidth, kAnimationHeight, kFont, kFontPoints,
         {
             {kDataSets, ControlKind::ComboBox, kTabStop, "", 11, 11, 76, 96},
             Label("物理編號", 5, 31, 39, 9),
@@ -120,6 +127,16 @@ const DialogTemplate& AnimationTemplate() {
             {kRunCount, ControlKind::Edit, kShowEdit, "", 48, 188, 39, 12},
             Label("調色板", 5, 207, 39, 9),
             {kPalette, ControlKind::Edit, kShowEdit, "", 48, 204, 39, 12},
+            // Names beside the numbers.
+            {kDirectionName, ControlKind::Static, kStyleNone, "", 99, 46, 50, 9},
+            {kActionChoice, ControlKind::ComboBox, kTabStop, "", 99, 60, 50, 100},
+            // Playback control.
+            {kStepBack, ControlKind::PushButton, kTabStop, "◀", 5, 222, 18, 12},
+            {kPlayPause, ControlKind::PushButton, kTabStop, QT_TRANSLATE_NOOP("kavelo", "暂停"), 25, 222, 40, 12},
+            {kStepForward, ControlKind::PushButton, kTabStop, "▶", 67, 222, 18, 12},
+            {kSpeed, ControlKind::ComboBox, kTabStop, "", 99, 222, 50, 80},
+            // The list of records.
+            {kListFilter, ControlKind::Edit, kBorder | kTabStop, "", 155, 11, 95, 12},
         }};
     return animation;
 }

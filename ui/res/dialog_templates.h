@@ -23,6 +23,8 @@ inline constexpr int kFolder = 1002;
 inline constexpr int kChooseFolder = 1001;
 inline constexpr int kPalettes = 1005;
 inline constexpr int kHints = 1003;
+// Recently used game folders.
+inline constexpr int kRecentFolders = 1006;
 }  // namespace settings_ids
 
 // Control ids of the picture page.
@@ -66,6 +68,19 @@ inline constexpr int kRunCount = 1039;
 inline constexpr int kPalette = 1036;
 // The picture view, made in code where the drawing area was.
 inline constexpr int kView = 1050;
+// Names beside the numbers: the direction's, and the actions the record has.
+inline constexpr int kDirectionName = 1041;
+inline constexpr int kActionChoice = 1042;
+// Playback control.
+inline constexpr int kStepBack = 1043;
+inline constexpr int kPlayPause = 1044;
+inline constexpr int kStepForward = 1045;
+inline constexpr int kSpeed = 1046;
+// The searchable list of records: its filter, and the list made in code
+// below it; the playback status line, made in code under the view.
+inline constexpr int kListFilter = 1047;
+inline constexpr int kRecordList = 1048;
+inline constexpr int kPlaybackStatus = 1049;
 }  // namespace animation_ids
 
 // Control ids of the save dialog.

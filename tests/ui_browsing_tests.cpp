@@ -1,0 +1,339 @@
+// Browsing as in an image viewer: keys and wheel on the picture page,
+// playback control, names and the list of records on the animation page,
+// the window that remembers, and folders dropped on it.
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QSettings>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include "ui_anim_fixture.h"
+
+namespace kavelo::test {
+namespace {
+
+namespace pictures = ui::picture_ids;
+namespace animations = ui::animation_ids;
+
+void Press(QWidget* target, int key, bool autoRepeat = false) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(target, &release);
+}
+
+void Wheel(QWidget* target, int angle) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+class BrowsingTest : public AnimSheetTest {
+protected:
+    int ShownPicture() {
+        const auto shown = sheet->picturePage().browser().shown();
+        return shown ? shown->number : -1;
+    }
+    // Drags a folder over the window and drops it there.
+    bool Drop(const std::filesystem::path& folder) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder.string()))});
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(sheet.get(), &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(sheet.get(), &drop);
+        DeliverPosted();
+        return true;
+    }
+};
+
+TEST_F(BrowsingTest, PicturePageStepsWithKeysAndWheelWhereverTheFocusIsButInTextFields) {
+    demo::WriteSampleGame(dir.path());
+    Open(dir.folder());
+    ui::CGraphicPage& page = PicturePage();
+    Choose(page, pictures::kDataSets, 0);
+    ASSERT_EQ(ShownPicture(), 0);
+    const int last = PictureCount(sheet->archiveTable(), DataSet::Base) - 1;
+    QWidget* view = page.view()->viewport();
+    QWidget* list = page.GetDlgItem(pictures::kDataSets);
+    QWidget* save = page.GetDlgItem(pictures::kSave);
+
+    const struct {
+        QWidget* target;
+        int key;  // 0: the wheel
+        int angle;
+        int shown;
+    } steps[] = {
+        {view, Qt::Key_Right, 0, 1},      {view, Qt::Key_Down, 0, 2},   {list, Qt::Key_PageDown, 0, 3},
+        {save, Qt::Key_Left, 0, 2},       {view, Qt::Key_Up, 0, 1},     {view, Qt::Key_PageUp, 0, 0},
+        {view, Qt::Key_PageUp, 0, last},  {list, Qt::Key_Right, 0, 0},  {view, Qt::Key_End, 0, last},
+        {view, Qt::Key_Home, 0, 0},       {view, 0, -120, 1},           {view, 0, -240, 3},
+        {view, 0, 120, 2},                {view, 0, -60, 2},            {view, 0, -60, 3},
+    };
+    for (const auto& s : steps) {
+        if (s.key != 0)
+            Press(s.target, s.key);
+        else
+            Wheel(s.target, s.angle);
+        // The number field shows the step at once, before the load runs.
+        EXPECT_EQ(TextOf(page, pictures::kNumber), std::to_string(s.shown)) << s.key << " " << s.angle;
+        DeliverPosted();
+        EXPECT_EQ(ShownPicture(), s.shown) << s.key << " " << s.angle;
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+    // The edition list kept its choice: the keys never reached it.
+    EXPECT_EQ(At<platform::ComboBox>(page, pictures::kDataSets)->GetCurSel(), 0);
+
+    // Inside the number field the keys edit the text.
+    QWidget* number = page.GetDlgItem(pictures::kNumber);
+    Press(number, Qt::Key_Home);
+    Press(number, Qt::Key_Right);
+    DeliverPosted();
+    EXPECT_EQ(ShownPicture(), 3);
+}
+
+TEST_F(BrowsingTest, HeldKeyShowsEveryNumberButLoadsOnlyTheLastOne) {
+    demo::WriteSampleGame(dir.path());
+    Open(dir.folder());
+    ui::CGraphicPage& page = PicturePage();
+    Choose(page, pictures::kDataSets, 0);
+    ASSERT_GE(PictureCount(sheet->archiveTable(), DataSet::Base), 6);
+    const int before = page.loadsRun();
+    // Five repeats arrive before the first load could run.
+    for (int i = 0; i < 5; ++i) Press(page.view()->viewport(), Qt::Key_Right, i > 0);
+    EXPECT_EQ(TextOf(page, pictures::kNumber), "5");
+    DeliverPosted();
+    EXPECT_EQ(page.loadsRun() - before, 1);
+    EXPECT_EQ(ShownPicture(), 5);
+}
+
+class AnimBrowsingTest : public BrowsingTest {
+protected:
+    ui::CAnimPage& OpenSmallGame() {
+        WriteSmallGame(dir.path(), SmallAnimations());
+        Open(dir.folder());
+        ui::CAnimPage& page = AnimationPage();
+        Choose(page, animations::kDataSets, 0);
+        return page;
+    }
+};
+
+TEST_F(AnimBrowsingTest, SpaceCommaAndPeriodPauseAndStepAndTheSpeedLeavesTheTimingAlone) {
+    ui::CAnimPage& page = OpenSmallGame();
+    Ask(0, 0, 0);
+    ASSERT_EQ(page.frameIndex(), 0);
+    QWidget* view = page.view()->viewport();
+    EXPECT_EQ(page.statusText(), "帧 1/4 · 图 1/3 · 0/800毫秒 · 1×");
+
+    Press(view, Qt::Key_Space);
+    EXPECT_FALSE(page.HasTimer(1));
+    EXPECT_EQ(TextOf(page, animations::kPlayPause), "播放");
+    const struct {
+        int key;  // or a button
+        int button;
+        int frame;
+    } steps[] = {{Qt::Key_Period, 0, 1}, {Qt::Key_Period, 0, 2}, {Qt::Key_Comma, 0, 1},
+                 {0, animations::kStepBack, 0}, {0, animations::kStepBack, 3}, {0, animations::kStepForward, 0}};
+    for (const auto& s : steps) {
+        if (s.key != 0)
+            Press(view, s.key);
+        else
+            Click(page, s.button);
+        EXPECT_EQ(page.frameIndex(), s.frame) << s.key << " " << s.button;
+        EXPECT_FALSE(page.HasTimer(1));
+    }
+    EXPECT_EQ(page.statusText(), "帧 1/4 · 图 1/3 · 0/800毫秒 · 1× · 已暂停");
+    Click(page, animations::kPlayPause);
+    EXPECT_TRUE(page.HasTimer(1));
+    EXPECT_EQ(TextOf(page, animations::kPlayPause), "暂停");
+
+    // 2×: the status says so, the sequence keeps its own interval (what the
+    // export writes), and a tick now covers two frames' worth of time at
+    // half the interval.
+    Choose(page, animations::kSpeed, 3);
+    EXPECT_EQ(page.player().speed(), 8);
+    EXPECT_EQ(page.playbackInterval(), 200u);
+    EXPECT_EQ(page.player().TimerInterval(), 100u);
+    EXPECT_NE(page.statusText().find("2×"), std::string::npos) << page.statusText();
+    page.SendMessage(platform::kWmTimer, 1, 0);
+    EXPECT_EQ(page.frameIndex(), 0);
+    page.SendMessage(platform::kWmTimer, 1, 0);
+    EXPECT_EQ(page.frameIndex(), 1);
+}
+
+TEST_F(AnimBrowsingTest, ArrowAndPageKeysStepRecordDirectionAndActionWithNamesAndMissingPairsSaid) {
+    ui::CAnimPage& page = OpenSmallGame();
+    Ask(0, 0, 0);
+    QWidget* list = page.GetDlgItem(animations::kDataSets);
+    EXPECT_EQ(TextOf(page, animations::kDirectionName), "↑ 北");
+    EXPECT_EQ(Items(page, animations::kActionChoice), (std::vector<std::string>{"0 站立", "1 走路", "5 攻击"}));
+
+    // Record 0 has directions 0 to 3 and actions up to 25; record 1 and 2
+    // direction 0 and action 0 only.
+    const struct {
+        int key;
+        int number, direction, action;
+        bool plays;
+        const char* directionName;
+    } steps[] = {
+        {Qt::Key_PageDown, 0, 0, 1, true, "↑ 北"},
+        {Qt::Key_Down, 0, 1, 1, false, "↗ 东北"},  // direction 1 has action 25 only
+        {Qt::Key_Up, 0, 0, 1, true, "↑ 北"},
+        {Qt::Key_PageUp, 0, 0, 0, true, "↑ 北"},
+        {Qt::Key_PageUp, 0, 0, 25, false, "↑ 北"},  // wraps to the highest action
+        {Qt::Key_PageDown, 0, 0, 0, true, "↑ 北"},
+        {Qt::Key_Left, 2, 0, 0, false, "↑ 北"},    // wraps; its picture is missing
+        {Qt::Key_Left, 1, 0, 0, true, "↑ 北"},
+        {Qt::Key_Right, 2, 0, 0, false, "↑ 北"},
+        {Qt::Key_Right, 0, 0, 0, true, "↑ 北"},
+    };
+    for (const auto& s : steps) {
+        Press(list, s.key);
+        DeliverPosted();
+        const std::string what = std::to_string(s.key);
+        EXPECT_EQ(TextOf(page, animations::kNumber), std::to_string(s.number)) << what;
+        EXPECT_EQ(TextOf(page, animations::kDirection), std::to_string(s.direction)) << what;
+        EXPECT_EQ(TextOf(page, animations::kAction), std::to_string(s.action)) << what;
+        EXPECT_EQ(page.frameIndex() != -1, s.plays) << what;
+        EXPECT_EQ(TextOf(page, animations::kDirectionName), s.directionName) << what;
+        if (!s.plays) {
+            // Nothing of the sequence before stays on screen.
+            EXPECT_FALSE(page.view()->HasPicture()) << what;
+            EXPECT_EQ(TextOf(page, animations::kFrameCount), "") << what;
+            EXPECT_EQ(TextOf(page, animations::kCycle), "") << what;
+            EXPECT_FALSE(page.statusText().empty()) << what;
+        }
+    }
+    // The edition list was never changed by the keys.
+    EXPECT_EQ(At<platform::ComboBox>(page, animations::kDataSets)->GetCurSel(), 0);
+
+    // The missing pair in the user's words.
+    Ask(0, 1, 1);
+    EXPECT_EQ(page.statusText(), "动画 0 没有方向 ↗ 东北 的动作 1（走路）");
+    EXPECT_EQ(Items(page, animations::kActionChoice), (std::vector<std::string>{"25 25"}));
+    // Choosing from the names loads that action.
+    Choose(page, animations::kActionChoice, 0);
+    EXPECT_EQ(page.currentAction(), 25);
+    EXPECT_EQ(page.frameIndex(), 0);
+}
+
+TEST_F(AnimBrowsingTest, RecordListNamesTheActionsFiltersAndOpensTheChosenRecord) {
+    ui::CAnimPage& page = OpenSmallGame();
+    page.recordList().WaitUntilComplete();
+    ui::AnimationListView* view = page.recordListView();
+    view->Poll();
+    QAbstractItemModel* model = view->model();
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->index(0, 0).data().toString().toStdString(), "0  站立 走路 攻击 25");
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(1, 0)).center());
+    DeliverPosted();
+    EXPECT_EQ(page.currentNumber(), 2376);
+    EXPECT_EQ(TextOf(page, animations::kNumber), "1");
+
+    Type(page, animations::kListFilter, "走路");
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 0).data().toString().toStdString(), "0  站立 走路 攻击 25");
+}
+
+TEST_F(BrowsingTest, WindowReopensOnItsPageEditionPictureZoomBackgroundAndSize) {
+    // The test's own configuration folder (XDG_CONFIG_HOME), never the user's.
+    const QString conf = QSettings("kavelo", "kavelo").fileName();
+    ASSERT_NE(conf.indexOf("kavelo-test-config"), -1) << conf.toStdString();
+    std::filesystem::remove(conf.toStdString());
+
+    demo::WriteSampleGame(dir.path());
+    WriteText(ini, dir.folder() + "\r\n");
+    const auto start = [&] {
+        sheet = std::make_unique<ui::CCtrlSheet>(ini, std::nullopt, true);
+        sheet->Create(nullptr, false);
+        sheet->show();
+        DeliverPosted();
+    };
+    start();
+    ui::CGraphicPage& page = PicturePage();
+    Choose(page, pictures::kDataSets, 1);
+    Press(page.view()->viewport(), Qt::Key_End);
+    DeliverPosted();
+    const int last = ShownPicture();
+    ASSERT_GT(last, 0);
+    page.view()->SetZoom(3);
+    Click(page, pictures::kTransparent);
+    sheet->resize(sheet->width() + 120, sheet->height() + 80);
+    const QSize size = sheet->size();
+    sheet->close();
+    sheet.reset();
+    EXPECT_TRUE(std::filesystem::exists(conf.toStdString()));
+
+    start();
+    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+    ui::CGraphicPage& again = sheet->picturePage();
+    EXPECT_EQ(again.currentDataSet(), 1);
+    EXPECT_EQ(ShownPicture(), last);
+    EXPECT_EQ(TextOf(again, pictures::kNumber), std::to_string(last));
+    EXPECT_EQ(again.view()->scale(), 3);
+    EXPECT_FALSE(again.transparentBackground());
+    EXPECT_EQ(sheet->size(), size);
+    // The game folder of the last run is among the recent ones.
+    EXPECT_EQ(sheet->settingsPage().recentFolders(), (std::vector<std::string>{dir.folder()}));
+    sheet.reset();
+    std::filesystem::remove(conf.toStdString());
+}
+
+TEST_F(BrowsingTest, DroppedFolderIsChosenAndAppliedAndOneWithoutAGameShowsTheHints) {
+    demo::WriteSampleGame(dir.path() / "game");
+    std::filesystem::create_directories(dir.path() / "empty");
+    Open((dir.path() / "nowhere").string());
+    ui::CGraphicPage& page = PicturePage();
+    EXPECT_TRUE(Items(page, pictures::kDataSets).empty());
+
+    // A file is no folder: refused.
+    WriteText(dir.path() / "file.txt", "x");
+    EXPECT_FALSE(Drop(dir.path() / "file.txt"));
+
+    ASSERT_TRUE(Drop(dir.path() / "game"));
+    const std::string game = (dir.path() / "game").string() + "/";
+    EXPECT_EQ(sheet->settingsPage().gameFolder().folder(), game);
+    EXPECT_EQ(TextOf(sheet->settingsPage(), ui::settings_ids::kFolder), game);
+    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+    EXPECT_EQ(Items(page, pictures::kDataSets).size(), 4u);
+
+    ASSERT_TRUE(Drop(dir.path() / "empty"));
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    const auto hints = At<platform::ListBox>(sheet->settingsPage(), ui::settings_ids::kHints)->Lines();
+    ASSERT_FALSE(hints.empty());
+    EXPECT_NE(hints.front().find("不存在"), std::string::npos) << hints.front();
+
+    // The game folder is offered again among the recent ones, and choosing
+    // it applies it.
+    EXPECT_EQ(Items(sheet->settingsPage(), ui::settings_ids::kRecentFolders), (std::vector<std::string>{game}));
+    Choose(sheet->settingsPage(), ui::settings_ids::kRecentFolders, 0);
+    EXPECT_EQ(sheet->settingsPage().gameFolder().folder(), game);
+    EXPECT_EQ(Items(PicturePage(), pictures::kDataSets).size(), 4u);
+}
+
+TEST_F(BrowsingTest, SmallestWindowKeepsEveryControlInsideItsPage) {
+    demo::WriteSampleGame(dir.path());
+    Open(dir.folder());
+    sheet->resize(10, 10);
+    DeliverPosted();
+    EXPECT_EQ(sheet->size(), sheet->minimumSize());
+    for (int tab = 0; tab < sheet->GetPageCount(); ++tab) {
+        ShowTab(tab);
+        platform::PropertyPage* page = sheet->GetActivePage();
+        for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisible()) continue;
+            EXPECT_TRUE(page->rect().contains(child->geometry()))
+                << "page " << tab << ": " << child->metaObject()->className() << " at " << child->x() << ","
+                << child->y() << " " << child->width() << "x" << child->height();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kavelo::test

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "animation.h"
+#include "archive_table.h"
+#include "data_set.h"
+
+namespace kavelo::viewer {
+
+// The records of an edition's animation index, each with the names of the
+// actions it has, for the animation page's searchable list. Holding tens of
+// thousands of records, it never reads them on the caller's thread: a
+// worker scans the records' sequences, the ones asked for first (the rows
+// in sight), and the caller collects what it found. The owner stops it
+// (Reset with no edition) before the archive files are opened again.
+class AnimationList {
+public:
+    explicit AnimationList(ArchiveTable& table);
+    ~AnimationList();
+    AnimationList(const AnimationList&) = delete;
+    AnimationList& operator=(const AnimationList&) = delete;
+
+    // Lists count records of set (numbers from 0, as the page offers them),
+    // or nothing; the worker starts naming them.
+    void Reset(std::optional<DataSet> set, std::int32_t count);
+
+    // Digits keep the numbers that start with them; any other text keeps
+    // the records one of whose action names contains it (those not named
+    // yet join as they are). Spaces around are ignored.
+    void SetFilter(const std::string& text);
+    const std::string& filter() const { return filter_; }
+
+    // The numbers that pass the filter, ascending.
+    const std::vector<std::int32_t>& rows() const { return rows_; }
+    // "12  站立 走路 攻击"; "12  …" while not named yet.
+    std::string RowText(std::int32_t number) const;
+    bool Named(std::int32_t number) const;
+
+    // These numbers are named before any other (the rows in sight).
+    void Prioritise(const std::vector<std::int32_t>& numbers);
+    // Takes what the worker found since the last call; true when anything
+    // arrived (texts, and with a name filter the rows, may have changed).
+    bool Collect();
+    // Every record named.
+    bool Complete() const { return named_ == names_.size(); }
+    // Waits until the worker has named everything (for tests and tools).
+    void WaitUntilComplete();
+
+private:
+    void Stop();
+    void Work(DataSet set, std::int32_t count);
+    std::string NamesOf(DataSet set, std::int32_t number, AnimationLibrary& library) const;
+    void Refilter();
+
+    ArchiveTable& table_;
+    // The caller's side.
+    std::vector<std::optional<std::string>> names_;
+    std::size_t named_ = 0;
+    std::string filter_;
+    std::vector<std::int32_t> rows_;
+
+    // Shared with the worker, under mutex_.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<std::pair<std::int32_t, std::string>> found_;
+    std::vector<std::int32_t> wanted_;
+    bool stop_ = false;
+    bool done_ = false;
+    std::thread worker_;
+};
+
+}  // namespace kavelo::viewer

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QWidget>
+#include <functional>
+
+class QKeyEvent;
+
+namespace kavelo::ui {
+
+// Gives a page the keys pressed anywhere in its window while it is the page
+// on show, before the control with the focus sees them, except inside a
+// text field, where every key keeps its editing meaning. The handler
+// returns true for the keys it used; the others go on to the focus.
+class PageKeys : public QObject {
+public:
+    using Handler = std::function<bool(QKeyEvent&)>;
+    PageKeys(QWidget& page, Handler handler);
+    ~PageKeys() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& page_;
+    Handler handler_;
+};
+
+}  // namespace kavelo::ui
