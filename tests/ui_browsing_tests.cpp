@@ -18,7 +18,9 @@ namespace {
 namespace pictures = ui::picture_ids;
 namespace animations = ui::animation_ids;
 
+// A key pressed while target has the focus.
 void Press(QWidget* target, int key, bool autoRepeat = false) {
+    target->setFocus();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
@@ -153,17 +155,16 @@ TEST_F(AnimBrowsingTest, SpaceCommaAndPeriodPauseAndStepAndTheSpeedLeavesTheTimi
     EXPECT_EQ(TextOf(page, animations::kPlayPause), "暂停");
 
     // 2×: the status says so, the sequence keeps its own interval (what the
-    // export writes), and a tick now covers two frames' worth of time at
-    // half the interval.
+    // export writes), and the ticks come twice as often, a frame each.
     Choose(page, animations::kSpeed, 3);
     EXPECT_EQ(page.player().speed(), 8);
     EXPECT_EQ(page.playbackInterval(), 200u);
     EXPECT_EQ(page.player().TimerInterval(), 100u);
     EXPECT_NE(page.statusText().find("2×"), std::string::npos) << page.statusText();
     page.SendMessage(platform::kWmTimer, 1, 0);
-    EXPECT_EQ(page.frameIndex(), 0);
-    page.SendMessage(platform::kWmTimer, 1, 0);
     EXPECT_EQ(page.frameIndex(), 1);
+    page.SendMessage(platform::kWmTimer, 1, 0);
+    EXPECT_EQ(page.frameIndex(), 2);
 }
 
 TEST_F(AnimBrowsingTest, ArrowAndPageKeysStepRecordDirectionAndActionWithNamesAndMissingPairsSaid) {
@@ -206,6 +207,7 @@ TEST_F(AnimBrowsingTest, ArrowAndPageKeysStepRecordDirectionAndActionWithNamesAn
             EXPECT_FALSE(page.view()->HasPicture()) << what;
             EXPECT_EQ(TextOf(page, animations::kFrameCount), "") << what;
             EXPECT_EQ(TextOf(page, animations::kCycle), "") << what;
+            EXPECT_EQ(page.statusText().find("帧 "), std::string::npos) << what;
             EXPECT_FALSE(page.statusText().empty()) << what;
         }
     }
@@ -236,7 +238,7 @@ TEST_F(AnimBrowsingTest, RecordListNamesTheActionsFiltersAndOpensTheChosenRecord
     EXPECT_EQ(page.currentNumber(), 2376);
     EXPECT_EQ(TextOf(page, animations::kNumber), "1");
 
-    Type(page, animations::kListFilter, "走路");
+    At<platform::Edit>(page, animations::kListFilter)->setText(QString::fromStdString("走路"));
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->index(0, 0).data().toString().toStdString(), "0  站立 走路 攻击 25");
 }

@@ -406,7 +406,7 @@ TEST_F(AnimationPlayerTest, NamesTheDirectionsAndActionsAndSaysWhichPairIsMissin
     EXPECT_EQ(player.Load(2, 0, 0).outcome, Outcome::Failed);
     EXPECT_FALSE(player.failure().empty());
     EXPECT_EQ(player.Load(0, 2, 0).outcome, Outcome::Failed);
-    EXPECT_EQ(player.failure(), "这个序列没有帧");
+    EXPECT_NE(player.failure().find("帧数"), std::string::npos) << player.failure();
     EXPECT_EQ(player.Load(0, 0, 0).outcome, Outcome::Playing);
     EXPECT_EQ(player.failure(), "");
 }

@@ -208,6 +208,7 @@ void CAnimPage::LoadRequested() {
             if (player_.edition() != -1) SetDlgItemInt(kCount, player_.count());
             SetDlgItemText(kActionName, viewer::ActionText(action));
             ShowNames();
+            ShowStatus();
             return;
     }
 }
