@@ -336,7 +336,8 @@ TEST_F(AnimPageTest, FrameSitsAtTheCommonAnchorOverTheChosenBackground) {
 TEST_F(AnimPageTest, AreaTooSmallForAnImagePaintsNothing) {
     ui::CAnimPage& page = OpenSmallGame();
     Ask(0, 0, 0);
-    sheet->resize(160, 120);
+    // The window never gets this small; the page itself still copes.
+    page.resize(160, 120);
     DeliverPosted();
     ASSERT_LE(page.drawingRect().Width(), 0);
     Render(page);  // must not fail
