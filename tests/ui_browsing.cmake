@@ -1,12 +1,13 @@
 # Keys, wheel, playback control, remembering and dropping, headless on Qt's
-# offscreen platform, with a configuration folder of the tests' own.
+# offscreen platform; the test of remembering points XDG_CONFIG_HOME at a
+# folder of its own.
 if(TARGET kavelo_ui)
   find_package(Qt6 REQUIRED COMPONENTS Test)
 
   kavelo_add_test(ui_browsing_tests
     SOURCES ui_browsing_tests.cpp ui_qt_environment.cpp
     LIBS kavelo_ui Qt6::Test
-    ENV QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/kavelo-test-config)
+    ENV QT_QPA_PLATFORM=offscreen)
 endif()
 
 # Ended by SIGTERM (a desktop logout), the window still writes what it

@@ -244,10 +244,12 @@ TEST_F(AnimBrowsingTest, RecordListNamesTheActionsFiltersAndOpensTheChosenRecord
 }
 
 TEST_F(BrowsingTest, WindowReopensOnItsPageEditionPictureZoomBackgroundAndSize) {
-    // The test's own configuration folder (XDG_CONFIG_HOME), never the user's.
+    // The test's own configuration folder (XDG_CONFIG_HOME, read at the
+    // first use of the settings in the program), never the user's.
+    const auto config = dir.path() / "config";
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
     const QString conf = QSettings("kavelo", "kavelo").fileName();
-    ASSERT_NE(conf.indexOf("kavelo-test-config"), -1) << conf.toStdString();
-    std::filesystem::remove(conf.toStdString());
+    ASSERT_EQ(conf.toStdString(), (config / "kavelo" / "kavelo.conf").string());
 
     demo::WriteSampleGame(dir.path());
     WriteText(ini, dir.folder() + "\r\n");
@@ -284,7 +286,6 @@ TEST_F(BrowsingTest, WindowReopensOnItsPageEditionPictureZoomBackgroundAndSize) 
     // The game folder of the last run is among the recent ones.
     EXPECT_EQ(sheet->settingsPage().recentFolders(), (std::vector<std::string>{dir.folder()}));
     sheet.reset();
-    std::filesystem::remove(conf.toStdString());
 }
 
 TEST_F(BrowsingTest, DroppedFolderIsChosenAndAppliedAndOneWithoutAGameShowsTheHints) {

@@ -65,6 +65,6 @@ int main(int argc, char** argv) {
     const std::filesystem::path here = std::filesystem::current_path(error);
     kavelo::ui::CViewerApp app(kavelo::SettingsFileLocation(error ? std::filesystem::path(".") : here,
                                                             kavelo::UserConfigFolder()),
-                               std::move(std::get<LaunchOptions>(parsed)));
+                               std::move(std::get<LaunchOptions>(parsed)), true);
     return app.InitInstance() ? QApplication::exec() : 0;
 }

@@ -58,7 +58,7 @@ private:
 }  // namespace
 
 bool CViewerApp::InitInstance() {
-    CCtrlSheet sheet(settingsFile_, launch_, true);
+    CCtrlSheet sheet(settingsFile_, launch_, remember_);
     {
         TerminateWatch watch(sheet);
         sheet.DoModal();

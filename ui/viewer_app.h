@@ -11,9 +11,11 @@ namespace kavelo::ui {
 // The application: shows the main sheet until the user closes it.
 class CViewerApp {
 public:
+    // With remember, the sheet keeps its state in the user's configuration
+    // folder between runs (the program does; tests do not).
     explicit CViewerApp(std::filesystem::path settingsFile = kSettingsFileName,
-                        std::optional<viewer::LaunchOptions> launch = std::nullopt)
-        : settingsFile_(std::move(settingsFile)), launch_(std::move(launch)) {}
+                        std::optional<viewer::LaunchOptions> launch = std::nullopt, bool remember = false)
+        : settingsFile_(std::move(settingsFile)), launch_(std::move(launch)), remember_(remember) {}
 
     // Runs the sheet modally; false, as the program ends when the sheet does.
     // SIGTERM (a desktop logout) closes the sheet as its close button does,
@@ -23,6 +25,7 @@ public:
 private:
     std::filesystem::path settingsFile_;
     std::optional<viewer::LaunchOptions> launch_;
+    bool remember_;
 };
 
 }  // namespace kavelo::ui
