@@ -40,7 +40,12 @@ CAnimPage::CAnimPage(ArchiveTable& table, Palette& globalPalette, CGraphicPage& 
       player_(table, globalPalette),
       list_(table) {}
 
-CAnimPage::~CAnimPage() = default;
+CAnimPage::~CAnimPage() {
+    // The list view reads the list of records, which goes before the
+    // page's child widgets do.
+    delete listView_;
+    listView_ = nullptr;
+}
 
 bool CAnimPage::OnInitDialog() {
     PropertyPage::OnInitDialog();

@@ -23,7 +23,9 @@ PageKeys::PageKeys(QWidget& page, Handler handler) : page_(page), handler_(std::
     qApp->installEventFilter(this);
 }
 
-PageKeys::~PageKeys() { qApp->removeEventFilter(this); }
+PageKeys::~PageKeys() {
+    if (qApp != nullptr) qApp->removeEventFilter(this);
+}
 
 bool PageKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
