@@ -11,8 +11,10 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <unordered_set>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "platform/dialog.h"
 #include "platform/messages.h"
@@ -26,6 +28,8 @@ constexpr int kCellPadding = 6;
 constexpr int kWheelNotch = 120;
 // Screens of thumbnails made ahead of the view in each direction.
 constexpr int kScreensAhead = 2;
+// How much the workers give way to the window's thread (nice value).
+constexpr int kWorkerNice = 5;
 }  // namespace
 
 // Worker threads that make thumbnails. The grid hands them the whole list
@@ -98,6 +102,8 @@ private:
     };
 
     void Work() {
+        // Thumbnails give way to the window's own thread.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stopping_ || (!queue_.empty() && maker_ != nullptr); });
@@ -161,7 +167,7 @@ void ThumbnailGrid::Notify(int code) {
 }
 
 void ThumbnailGrid::Reset() {
-    ++generation_;
+    // The thumbnails on their way are still those of these pictures.
     openPosition_ = -1;
     Relayout();
     verticalScrollBar()->setValue(0);
