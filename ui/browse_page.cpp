@@ -95,7 +95,8 @@ CBrowsePage::CBrowsePage(ArchiveTable& table, Palette& globalPalette, OpenPictur
       openPicture_(std::move(openPicture)),
       model_(table) {}
 
-CBrowsePage::~CBrowsePage() = default;
+// The grid and its workers go before the model they show.
+CBrowsePage::~CBrowsePage() { delete grid_; }
 
 bool CBrowsePage::OnInitDialog() {
     PropertyPage::OnInitDialog();
