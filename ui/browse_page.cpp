@@ -169,7 +169,10 @@ void CBrowsePage::ApplyFilter() {
 }
 
 void CBrowsePage::ShowTexts() {
-    SetDlgItemText(kFilterError, model_.filterError().empty() ? model_.error() : model_.filterError());
+    const std::string& problem = model_.filterError().empty() ? model_.error() : model_.filterError();
+    SetDlgItemText(kFilterError, problem);
+    // A long text may not fit beside the box: all of it under the pointer.
+    if (QWidget* label = GetDlgItem(kFilterError)) label->setToolTip(QString::fromStdString(problem));
     SetDlgItemText(kCount, model_.CountText());
     SetDlgItemText(kSelection, model_.SelectionText());
 }
