@@ -37,6 +37,8 @@ TEST(MakeThumbnail, FitsTheSquareAndKeepsIndexZeroTransparent) {
         {10, 20, 96, {40, 80}},     // enlarged by whole steps
         {60, 60, 96, {60, 60}},     // fits, but not twice: as it is
         {96, 96, 96, {96, 96}},
+        {3000, 1500, 96, {96, 48}},  // thinned out first, then shrunk
+        {5000, 3, 96, {96, 1}},      // never thinner than a pixel
     };
     for (const auto& c : cases) {
         PictureImage picture;

@@ -69,22 +69,33 @@ QImage MakeThumbnail(const PictureImage& picture, const Palette& palette, int si
     const int width = picture.info.width, height = picture.info.height;
     if (width <= 0 || height <= 0 || size <= 0) return {};
     if (picture.pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return {};
-    QImage indexed(width, height, QImage::Format_Indexed8);
+    // A picture many times larger than the square is first thinned out to
+    // about twice its size, so that the colour image made of it stays small.
+    const int step = std::max(1, std::max(width, height) / (2 * size));
+    const int columns = std::max(1, width / step), rows = std::max(1, height / step);
+    QImage indexed(columns, rows, QImage::Format_Indexed8);
     if (indexed.isNull()) return {};
     // The rows are stored bottom row first.
-    for (int y = 0; y < height; ++y)
-        std::copy_n(picture.pixels.data() + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width),
-                    width, indexed.scanLine(y));
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* source =
+            picture.pixels.data() + static_cast<std::size_t>(height - 1 - y * step) * static_cast<std::size_t>(width);
+        uchar* line = indexed.scanLine(y);
+        for (int x = 0; x < columns; ++x) line[x] = source[static_cast<std::size_t>(x) * static_cast<std::size_t>(step)];
+    }
     const auto colours = FullColourTable(palette);
     QList<QRgb> table(static_cast<qsizetype>(colours.size()));
     for (std::size_t k = 0; k < colours.size(); ++k) table[static_cast<qsizetype>(k)] = 0xFF000000u | colours[k];
     table[0] = 0;  // index 0 is transparent
     indexed.setColorTable(table);
     QImage image = indexed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (width > size || height > size)
-        return image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const int steps = std::min(size / width, size / height);
-    if (steps >= 2) return image.scaled(width * steps, height * steps, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (columns > size || rows > size) {
+        // Aspect kept, and never thinner than one pixel.
+        const int longest = std::max(columns, rows);
+        return image.scaled(std::max(1, columns * size / longest), std::max(1, rows * size / longest),
+                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    const int steps = std::min(size / columns, size / rows);
+    if (steps >= 2) return image.scaled(columns * steps, rows * steps, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return image;
 }
 
