@@ -16,3 +16,7 @@ fi
 if [ -x "$build/bench/kavelo-view-bench" ]; then
   "$build/bench/kavelo-view-bench" --benchmark_color=false "$@"
 fi
+# The browse page on large editions, headless; only when the window was built.
+if [ -x "$build/bench/kavelo-browse-bench" ]; then
+  "$build/bench/kavelo-browse-bench" --benchmark_color=false "$@"
+fi

@@ -19,12 +19,12 @@ protected:
     }
 };
 
-TEST_F(MainSheetTest, ShowsItsCaptionThreeTabsAndNoButtonsOfItsOwn) {
+TEST_F(MainSheetTest, ShowsItsCaptionFourTabsAndNoButtonsOfItsOwn) {
     EXPECT_EQ(sheet->windowTitle().toStdString(), std::string("Kavelo Linux Version ") + kavelo::kVersion + " by Orlenzak");
     QTabBar* bar = sheet->GetTabControl()->bar();
-    ASSERT_EQ(bar->count(), 3);
-    const char* captions[] = {"設置", "圖片", "動畫"};
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(bar->count(), 4);
+    const char* captions[] = {"設置", "圖片", "動畫", "瀏覽"};
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(bar->tabText(i).toStdString(), captions[i]);
         EXPECT_FALSE(bar->tabIcon(i).isNull()) << i;
     }
@@ -65,7 +65,8 @@ TEST_F(MainSheetTest, ControlTabMovesBetweenPagesAsTheTabsDo) {
     QTest::keyClick(sheet->picturePage().GetDlgItem(ui::picture_ids::kNumber), Qt::Key_PageUp, Qt::ControlModifier);
     QTest::keyClick(folder, Qt::Key_PageUp, Qt::ControlModifier);
     DeliverPosted();
-    EXPECT_EQ(sheet->GetActivePage(), &sheet->animationPage());
+    // Round past the first page to the last.
+    EXPECT_EQ(sheet->GetActivePage(), &sheet->browsePage());
 }
 
 TEST_F(MainSheetTest, AboutItemInTheTabStripOpensTheAboutBox) {

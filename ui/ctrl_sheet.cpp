@@ -27,6 +27,7 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
     : PropertySheet(SheetCaption()),
       picturePage_(archiveTable_, globalPalette_),
       animationPage_(archiveTable_, globalPalette_, picturePage_),
+      browsePage_(archiveTable_, globalPalette_, [this](DataSet set, std::int32_t number) { OpenPicture(set, number); }),
       settingsPage_(archiveTable_, globalPalette_, settingsFile),
       launch_(std::move(launch)),
       remember_(remember) {
@@ -45,6 +46,7 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
     AddPage(settingsPage_, kSettingsTabIcon);
     AddPage(picturePage_, kPictureTabIcon);
     AddPage(animationPage_, kAnimationTabIcon);
+    AddPage(browsePage_, kPictureTabIcon);
     SetStartPage(0);
 }
 
@@ -171,6 +173,7 @@ platform::LResult CCtrlSheet::WindowProc(unsigned message, platform::WParam wPar
         // Pages not shown yet have no window and fill their lists when made.
         picturePage_.PostMessage(kArchivesRebuilt);
         animationPage_.PostMessage(kArchivesRebuilt);
+        browsePage_.PostMessage(kArchivesRebuilt);
         // The first time the archives are open, the command line's page and
         // item are opened, after the pages have taken the news.
         if (launch_) PostMessage(kOpenLaunchItem);
@@ -179,6 +182,7 @@ platform::LResult CCtrlSheet::WindowProc(unsigned message, platform::WParam wPar
     if (message == kGlobalPaletteChanged) {
         picturePage_.PostMessage(kGlobalPaletteChanged);
         animationPage_.PostMessage(kGlobalPaletteChanged);
+        browsePage_.PostMessage(kGlobalPaletteChanged);
         return 0;
     }
     if (message == kOpenLaunchItem) {
@@ -204,6 +208,16 @@ void CCtrlSheet::OpenLaunchItem() {
     if (page == viewer::StartPage::Animations && (options.animation || options.dataSet))
         animationPage_.OpenAt(set, options.animation.value_or(0), options.direction.value_or(0),
                               options.action.value_or(0));
+    if (page == viewer::StartPage::Browse && options.dataSet) browsePage_.OpenAt(set);
+}
+
+void CCtrlSheet::OpenPicture(DataSet set, std::int32_t number) {
+    viewer::LaunchOptions options;
+    options.page = viewer::StartPage::Pictures;
+    options.dataSet = set;
+    options.picture = number;
+    launch_ = options;
+    PostMessage(kOpenLaunchItem);
 }
 
 void CCtrlSheet::ShowAbout() {

@@ -5,6 +5,7 @@
 
 #include "anim_page.h"
 #include "archive_table.h"
+#include "browse_page.h"
 #include "catalogue.h"
 #include "config_page.h"
 #include "graphic_page.h"
@@ -15,8 +16,8 @@
 
 namespace kavelo::ui {
 
-// The main window: a resizable sheet of three pages (settings, pictures,
-// animations) that owns what the pages share. Enter runs the active page's
+// The main window: a resizable sheet of four pages (settings, pictures,
+// animations, browse) that owns what the pages share. Enter runs the active page's
 // OK action; the sheet itself never closes on it.
 class CCtrlSheet : public platform::PropertySheet {
 public:
@@ -30,6 +31,7 @@ public:
     CConfigPage& settingsPage() { return settingsPage_; }
     CGraphicPage& picturePage() { return picturePage_; }
     CAnimPage& animationPage() { return animationPage_; }
+    CBrowsePage& browsePage() { return browsePage_; }
     const ArchiveTable& archiveTable() const { return archiveTable_; }
     const Palette& globalPalette() const { return globalPalette_; }
 
@@ -53,6 +55,8 @@ private:
     void ShowAbout();
     void RestoreBeforeWindow();
     void OpenLaunchItem();
+    // Shows a picture on the picture page, as the command line would.
+    void OpenPicture(DataSet set, std::int32_t number);
 
     // Constructed in this order, destroyed in the reverse: the settings page
     // (which writes the settings file) goes first, the archives close last.
@@ -60,6 +64,7 @@ private:
     Palette globalPalette_;
     CGraphicPage picturePage_;
     CAnimPage animationPage_;
+    CBrowsePage browsePage_;
     CConfigPage settingsPage_;
     // What the command line asked for, until the archives are open.
     std::optional<viewer::LaunchOptions> launch_;

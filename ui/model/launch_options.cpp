@@ -44,11 +44,11 @@ StartPage LaunchOptions::StartingPage() const {
 
 std::string LaunchUsage(const std::string& program) {
     return "usage: " + program +
-           " [GAMEDIR] [--page settings|pictures|animations] [--dataset D]\n"
+           " [GAMEDIR] [--page settings|pictures|animations|browse] [--dataset D]\n"
            "       [--picture N | --animation N [--direction d] [--action a]] [--zoom Z|fit]\n"
            "\n"
            "  GAMEDIR            game folder to use for this run (the saved one stays)\n"
-           "  --page P           page to open: settings, pictures or animations\n"
+           "  --page P           page to open: settings, pictures, animations or browse\n"
            "  --dataset D        edition: 0-3 or base, ex, v3, puk2\n"
            "  --picture N        show picture N of the edition\n"
            "  --animation N      play animation N of the edition\n"
@@ -98,6 +98,7 @@ std::variant<LaunchOptions, std::string> ParseLaunchOptions(const std::vector<st
             if (page == "settings") options.page = StartPage::Settings;
             else if (page == "pictures") options.page = StartPage::Pictures;
             else if (page == "animations") options.page = StartPage::Animations;
+            else if (page == "browse") options.page = StartPage::Browse;
             else return bad;
         } else if (name == "--dataset") {
             if (!(options.dataSet = ParseDataSet(*value))) return bad;
@@ -124,6 +125,8 @@ std::variant<LaunchOptions, std::string> ParseLaunchOptions(const std::vector<st
         return "--picture and --animation open their own pages, not the settings page";
     if (options.page == StartPage::Pictures && options.animation) return "--animation belongs to --page animations";
     if (options.page == StartPage::Animations && options.picture) return "--picture belongs to --page pictures";
+    if (options.page == StartPage::Browse && (options.picture || options.animation))
+        return "--picture and --animation open their own pages, not the browse page";
     return options;
 }
 

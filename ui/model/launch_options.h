@@ -10,10 +10,10 @@
 
 namespace kavelo::viewer {
 
-enum class StartPage { Settings = 0, Pictures = 1, Animations = 2 };
+enum class StartPage { Settings = 0, Pictures = 1, Animations = 2, Browse = 3 };
 
 // How the window opens, from its command line:
-//   kavelo [GAMEDIR] [--page settings|pictures|animations] [--dataset D]
+//   kavelo [GAMEDIR] [--page settings|pictures|animations|browse] [--dataset D]
 //          [--picture N | --animation N [--direction d] [--action a]]
 //          [--zoom Z|fit]
 struct LaunchOptions {

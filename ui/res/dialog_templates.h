@@ -10,12 +10,14 @@ inline constexpr int kSettingsDialog = 102;
 inline constexpr int kAnimationDialog = 129;
 inline constexpr int kPictureDialog = 130;
 inline constexpr int kSaveDialog = 134;
+inline constexpr int kBrowseDialog = 135;
 
 const platform::DialogTemplate& AboutTemplate();
 const platform::DialogTemplate& SettingsTemplate();
 const platform::DialogTemplate& AnimationTemplate();
 const platform::DialogTemplate& PictureTemplate();
 const platform::DialogTemplate& SaveTemplate();
+const platform::DialogTemplate& BrowseTemplate();
 
 // Control ids of the settings page.
 namespace settings_ids {
@@ -82,6 +84,18 @@ inline constexpr int kListFilter = 1047;
 inline constexpr int kRecordList = 1048;
 inline constexpr int kPlaybackStatus = 1049;
 }  // namespace animation_ids
+
+// Control ids of the browse page.
+namespace browse_ids {
+inline constexpr int kDataSets = 1060;
+inline constexpr int kFilter = 1061;
+inline constexpr int kFilterError = 1062;
+inline constexpr int kCount = 1063;
+inline constexpr int kSelection = 1064;
+inline constexpr int kSave = 1022;
+// The thumbnail grid, made in code below the controls.
+inline constexpr int kGrid = 1050;
+}  // namespace browse_ids
 
 // Control ids of the save dialog.
 namespace save_ids {

@@ -1,0 +1,15 @@
+# The browse page: its model without a window, its grid and page headless
+# on Qt's offscreen platform.
+if(TARGET kavelo_viewer_model)
+  kavelo_add_test(browse_model_tests
+    SOURCES browse_model_tests.cpp
+    LIBS kavelo_viewer_model)
+endif()
+
+if(TARGET kavelo_ui)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  kavelo_add_test(browse_page_tests
+    SOURCES browse_page_tests.cpp ui_qt_environment.cpp
+    LIBS kavelo_ui Qt6::Test
+    ENV QT_QPA_PLATFORM=offscreen)
+endif()

@@ -1,0 +1,211 @@
+#include "browse_model.h"
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+
+#include "archive_error.h"
+#include "picture_filter.h"
+#include "picture_reader.h"
+#include "texts.h"
+
+namespace kavelo::viewer {
+
+int StepThumbSize(int size, int steps) {
+    const long long next = static_cast<long long>(size) + static_cast<long long>(steps) * kThumbSizeStep;
+    return static_cast<int>(std::clamp<long long>(next, kMinThumbSize, kMaxThumbSize));
+}
+
+BrowseModel::BrowseModel(const ArchiveTable& table) : table_(table) {}
+
+std::vector<DataSet> BrowseModel::Editions() const {
+    std::vector<DataSet> editions;
+    for (int d = 0; d < kDataSetCount; ++d) {
+        const auto set = static_cast<DataSet>(d);
+        if (table_.IsOpen(set, ArchiveKind::PictureIndex) && table_.IsOpen(set, ArchiveKind::PictureData))
+            editions.push_back(set);
+    }
+    return editions;
+}
+
+void BrowseModel::ArchivesReopened() {
+    edition_ = -1;
+    count_ = 0;
+    error_.clear();
+    matches_.clear();
+    selected_.clear();
+    selectedCount_ = 0;
+    anchor_ = focus_ = -1;
+}
+
+bool BrowseModel::ChooseEdition(DataSet set) {
+    if (edition_ == static_cast<int>(set)) return false;
+    const auto editions = Editions();
+    if (std::find(editions.begin(), editions.end(), set) == editions.end()) return false;
+    ArchivesReopened();
+    edition_ = static_cast<int>(set);
+    count_ = PictureCount(table_, set);
+    selected_.assign(static_cast<std::size_t>(count_), 0);
+    Relist();
+    return true;
+}
+
+bool BrowseModel::SetFilter(const std::string& text) {
+    std::shared_ptr<const PictureFilter> filter;
+    if (text.find_first_not_of(" \t\r\n") != std::string::npos) {
+        try {
+            filter = std::make_shared<const PictureFilter>(PictureFilter::Parse(text));
+        } catch (const FilterError& mistake) {
+            filterText_ = text;
+            filterError_ = model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "第 %1 列：%2")),
+                                         {std::to_string(mistake.column()), mistake.message()});
+            return false;
+        }
+    }
+    filterText_ = text;
+    filterError_.clear();
+    filter_ = std::move(filter);
+    if (edition_ != -1) Relist();
+    return true;
+}
+
+void BrowseModel::Relist() {
+    error_.clear();
+    matches_.clear();
+    if (filter_ == nullptr) {
+        matches_.resize(static_cast<std::size_t>(count_));
+        std::iota(matches_.begin(), matches_.end(), 0);
+    } else {
+        const bool withHeaders = filter_->UsesDataHeader();
+        try {
+            ScanPictures(table_, static_cast<DataSet>(edition_), withHeaders, [&](const PictureFields& fields) {
+                // A header that cannot be read matches no condition on it.
+                if (withHeaders && !fields.headerRead) return;
+                if (filter_->Matches(fields)) matches_.push_back(static_cast<std::int32_t>(fields[PictureField::Index]));
+            });
+        } catch (const ArchiveError& failure) {
+            error_ = failure.what();
+            matches_.clear();
+        }
+    }
+    // What the list no longer shows is no longer selected.
+    std::vector<std::uint8_t> kept(selected_.size(), 0);
+    selectedCount_ = 0;
+    for (const std::int32_t number : matches_) {
+        if (static_cast<std::size_t>(number) < selected_.size() && selected_[static_cast<std::size_t>(number)]) {
+            kept[static_cast<std::size_t>(number)] = 1;
+            ++selectedCount_;
+        }
+    }
+    selected_ = std::move(kept);
+    anchor_ = focus_ = -1;
+}
+
+std::int32_t BrowseModel::PositionOf(std::int32_t number) const {
+    const auto found = std::lower_bound(matches_.begin(), matches_.end(), number);
+    if (found == matches_.end() || *found != number) return -1;
+    return static_cast<std::int32_t>(found - matches_.begin());
+}
+
+std::string BrowseModel::CountText() const {
+    if (edition_ == -1) return {};
+    if (filter_ == nullptr)
+        return std::to_string(count_);
+    return std::to_string(size()) + " / " + std::to_string(count_);
+}
+
+void BrowseModel::SetSelected(std::int32_t number, bool on) {
+    std::uint8_t& flag = selected_[static_cast<std::size_t>(number)];
+    if (flag == static_cast<std::uint8_t>(on)) return;
+    flag = on ? 1 : 0;
+    selectedCount_ += on ? 1 : -1;
+}
+
+void BrowseModel::Click(std::int32_t position, ClickKeys keys) {
+    if (position < 0 || position >= size()) return;
+    if (keys.shift && anchor_ >= 0 && anchor_ < size()) {
+        if (!keys.ctrl) ClearSelection();
+        const auto [low, high] = std::minmax(anchor_, position);
+        for (std::int32_t p = low; p <= high; ++p) SetSelected(NumberAt(p), true);
+    } else if (keys.ctrl) {
+        SetSelected(NumberAt(position), !IsSelected(position));
+        anchor_ = position;
+    } else {
+        ClearSelection();
+        SetSelected(NumberAt(position), true);
+        anchor_ = position;
+    }
+    focus_ = position;
+}
+
+void BrowseModel::SelectAll() {
+    for (const std::int32_t number : matches_) SetSelected(number, true);
+}
+
+void BrowseModel::ClearSelection() {
+    std::fill(selected_.begin(), selected_.end(), 0);
+    selectedCount_ = 0;
+}
+
+bool BrowseModel::IsSelected(std::int32_t position) const {
+    return position >= 0 && position < size() && selected_[static_cast<std::size_t>(NumberAt(position))] != 0;
+}
+
+std::vector<std::int32_t> BrowseModel::Selected() const {
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(static_cast<std::size_t>(selectedCount_));
+    for (std::size_t n = 0; n < selected_.size(); ++n)
+        if (selected_[n]) numbers.push_back(static_cast<std::int32_t>(n));
+    return numbers;
+}
+
+std::string BrowseModel::SelectionText() const {
+    if (selectedCount_ == 0) return {};
+    return model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "已选 %1 幅")), {std::to_string(selectedCount_)});
+}
+
+std::optional<PictureBatch> BrowseModel::SelectionBatch(const ExportTarget& target) const {
+    if (selectedCount_ == 0 || edition_ == -1) return std::nullopt;
+    const auto first = std::find(selected_.begin(), selected_.end(), 1);
+    const auto last = std::find(selected_.rbegin(), selected_.rend(), 1);
+    const auto low = static_cast<std::int32_t>(first - selected_.begin());
+    const auto high = static_cast<std::int32_t>(selected_.rend() - last) - 1;
+    // The batch runs over the span of the selection and passes over what
+    // is not selected; it keeps its own copy, so that the page may go on.
+    auto chosen = std::make_shared<const std::vector<std::uint8_t>>(selected_);
+    PictureBatch batch{target, static_cast<DataSet>(edition_), low, high - low + 1, nullptr};
+    batch.where = [chosen](std::int32_t number) {
+        return number >= 0 && static_cast<std::size_t>(number) < chosen->size() &&
+               (*chosen)[static_cast<std::size_t>(number)] != 0;
+    };
+    return batch;
+}
+
+std::vector<std::int32_t> RequestOrder(std::int32_t firstVisible, std::int32_t endVisible, std::int32_t total,
+                                       std::int32_t ahead, bool forward,
+                                       const std::function<bool(std::int32_t)>& wanted) {
+    firstVisible = std::clamp(firstVisible, 0, total);
+    endVisible = std::clamp(endVisible, firstVisible, total);
+    ahead = std::max(ahead, 0);
+    std::vector<std::int32_t> order;
+    const auto add = [&](std::int32_t position) {
+        if (position >= 0 && position < total && wanted(position)) order.push_back(position);
+    };
+    for (std::int32_t p = firstVisible; p < endVisible; ++p) add(p);
+    const auto after = [&] {
+        for (std::int32_t k = 0; k < ahead && endVisible + k < total; ++k) add(endVisible + k);
+    };
+    const auto before = [&] {
+        for (std::int32_t k = 1; k <= ahead && firstVisible - k >= 0; ++k) add(firstVisible - k);
+    };
+    if (forward) {
+        after();
+        before();
+    } else {
+        before();
+        after();
+    }
+    return order;
+}
+
+}  // namespace kavelo::viewer
