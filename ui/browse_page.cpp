@@ -219,6 +219,11 @@ void CBrowsePage::SaveSelection() {
 
 platform::LResult CBrowsePage::WindowProc(unsigned message, platform::WParam wParam, platform::LParam lParam) {
     switch (message) {
+        case kArchivesClosing:
+            // A folder dropped while this page is on show: no worker may
+            // still read from the files about to close.
+            if (grid_ != nullptr) grid_->StopLoading();
+            return 0;
         case kArchivesRebuilt:
             // Nothing read from the old archives stays on show.
             if (grid_ != nullptr) {

@@ -162,6 +162,7 @@ bool CCtrlSheet::OnCommand(platform::WParam wParam, platform::LParam lParam) {
 platform::LResult CCtrlSheet::WindowProc(unsigned message, platform::WParam wParam, platform::LParam lParam) {
     if (message == kArchivesClosing) {
         animationPage_.SendMessage(kArchivesClosing);
+        browsePage_.SendMessage(kArchivesClosing);
         return 0;
     }
     if (message == kArchivesRebuilt) {
