@@ -33,7 +33,7 @@ struct ExportPicturesOptions {
     std::string prefix = kDefaultPrefix;
     std::string palette;         // empty: the first palette file in sorted order
     std::int32_t jobs = DefaultJobs();
-    std::string format;          // "bmp", "gif" or "png"; empty: as gif says
+    std::string format{};        // "bmp", "gif" or "png"; empty: as gif says
     std::string where{};         // --where: only the pictures that match
     bool whereGiven = false;
 };
@@ -50,7 +50,7 @@ struct ExportAnimationsOptions {
     std::string prefix = kDefaultPrefix;
     std::string palette;
     std::int32_t jobs = DefaultJobs();
-    std::string format;          // "gif", "bmp", "apng", "png" or "sheet"; empty: as bmp says
+    std::string format{};        // "gif", "bmp", "apng", "png" or "sheet"; empty: as bmp says
     std::string where{};         // --where: only the records whose first frame's picture matches
     bool whereGiven = false;
 };
