@@ -9,5 +9,12 @@ kavelo_install_packages
 kavelo_build
 cd "$KAVELO_BUILD"
 rm -f kavelo_*.deb
-cpack -G DEB >/dev/null
+# CPack's progress goes to a log, shown only on failure.
+log="$(mktemp)"
+if ! cpack -G DEB >"$log" 2>&1; then
+  cat "$log" >&2
+  rm -f "$log"
+  exit 1
+fi
+rm -f "$log"
 ls "$KAVELO_BUILD"/kavelo_*.deb
