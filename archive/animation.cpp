@@ -43,10 +43,6 @@ constexpr std::int32_t kBaseRecordBase = 2375;
 constexpr std::size_t kShortSequenceHeaderSize = 12;  // Base and Ex: no flags
 constexpr std::size_t kLongSequenceHeaderSize = 20;   // V3 and Puk2
 
-// A composed canvas larger than this is refused rather than allocated: real
-// animations are a few hundred pixels wide, so only damaged offsets get here.
-constexpr std::uint64_t kMaxCanvasSize = 256u << 20;
-
 std::int32_t ClampToInt32(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));

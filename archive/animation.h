@@ -84,8 +84,15 @@ std::int32_t AnimationCount(const ArchiveTable& table, DataSet set);
 
 // Shifts all runs by one amount so that no offset is negative.
 void NormaliseRunOffsets(std::vector<AnimationRun>& runs);
+// No canvas an animation is composed, exported or shown on holds more
+// pixels than this: real animations are a few hundred pixels wide, so only
+// damaged offsets get near it, and they are refused before anything is
+// allocated.
+inline constexpr std::uint64_t kMaxCanvasSize = 64u << 20;
+
 // A W × H canvas (bottom row first) with the run's picture at its offsets,
-// clipped to the canvas.
+// clipped to the canvas. Raises an ArchiveError for one larger than
+// kMaxCanvasSize.
 std::vector<std::uint8_t> ComposeRunOnCanvas(std::int32_t width, std::int32_t height, const AnimationRun& run);
 
 // Reads animations of one ArchiveTable and keeps the hidden-palette

@@ -135,8 +135,8 @@ void ScanPictures(const ArchiveTable& table, DataSet set, bool withHeaders,
             std::memcpy(&info, bytes.data() + i * kIndexRecordSize, sizeof info);
             PictureFields fields = FieldsOfRecord(static_cast<std::int32_t>(first + i), info);
             if (withHeaders && !RefuseLength(info, fields)) {
-                const std::size_t got = data.Seek(info.dataOffset) ? data.Read(header, HeaderBytes(info)) : 0;
-                TakeDataHeader(info, header, got, fields);
+                const std::size_t headerRead = data.Seek(info.dataOffset) ? data.Read(header, HeaderBytes(info)) : 0;
+                TakeDataHeader(info, header, headerRead, fields);
             }
             visit(fields);
         }

@@ -158,7 +158,7 @@ struct WholeEdition {
             if (n > first) stretches.emplace_back(first, n - first);
             first = n + 1;
         }
-        for (const auto& [first, length] : stretches) pictures += length;
+        for (const auto& stretch : stretches) pictures += stretch.second;
     }
     OpenInstallation sample;
     std::vector<std::pair<std::int32_t, std::int32_t>> stretches;  // first, count

@@ -20,7 +20,6 @@ namespace kavelo::cli {
 namespace {
 
 constexpr const char* kAllItems = "all";
-constexpr const char* kDefaultPrefix = "KV";
 constexpr const char* kProgramName = "kavelo-cli";
 
 // The progress line on a terminal: one line on stderr rewritten in place,
@@ -123,7 +122,7 @@ std::string Matched(const BatchResult& result, const std::optional<PictureFilter
 CLI::Validator CountValidator() {
     return CLI::Validator(
         [](std::string& text) {
-            return ParseCount(text) ? std::string() : "must be 1 to " + std::to_string(kMaxCount) + " or all";
+            return ParseCount(text) ? std::string() : "must be 1 to " + std::to_string(kMaxBatchCount) + " or all";
         },
         "1-5000|all", "COUNT");
 }
@@ -160,7 +159,7 @@ std::optional<std::int32_t> ParseCount(const std::string& text) {
         if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 + (c - '0');
     }
-    if (value < 1 || value > kMaxCount) return std::nullopt;
+    if (value < 1 || value > kMaxBatchCount) return std::nullopt;
     return value;
 }
 

@@ -7,11 +7,12 @@
 #include <ostream>
 #include <string>
 
+#include "batch.h"
+
 namespace kavelo::cli {
 
-// --count: 1 to 5000 as the save dialog takes it, or "all" for the rest of
-// the DataSet.
-inline constexpr std::int32_t kMaxCount = 5000;
+// --count: 1 to kMaxBatchCount as the save dialog takes it, or "all" for
+// the rest of the DataSet.
 std::optional<std::int32_t> ParseCount(const std::string& text);
 
 // --jobs: threads that encode and write the items, 1 to kMaxJobs; by
@@ -29,10 +30,10 @@ struct ExportPicturesOptions {
     std::string count;
     bool gif = false;
     std::string out;             // empty: the current folder
-    std::string prefix = "KV";
+    std::string prefix = kDefaultPrefix;
     std::string palette;         // empty: the first palette file in sorted order
     std::int32_t jobs = DefaultJobs();
-    std::string format;          // "bmp", "gif" or "png"; empty: as gif says
+    std::string format{};        // "bmp", "gif" or "png"; empty: as gif says
     std::string where{};         // --where: only the pictures that match
     bool whereGiven = false;
 };
@@ -46,10 +47,10 @@ struct ExportAnimationsOptions {
     std::int32_t action = 0;
     bool bmp = false;
     std::string out;
-    std::string prefix = "KV";
+    std::string prefix = kDefaultPrefix;
     std::string palette;
     std::int32_t jobs = DefaultJobs();
-    std::string format;          // "gif", "bmp", "apng", "png" or "sheet"; empty: as bmp says
+    std::string format{};        // "gif", "bmp", "apng", "png" or "sheet"; empty: as bmp says
     std::string where{};         // --where: only the records whose first frame's picture matches
     bool whereGiven = false;
 };

@@ -34,11 +34,11 @@ int RunInfo(const InfoOptions& options, std::ostream& out) {
         nlohmann::ordered_json datasets = nlohmann::ordered_json::array();
         for (int d = 0; d < kDataSetCount; ++d) {
             const auto set = static_cast<DataSet>(d);
-            nlohmann::ordered_json open = nlohmann::ordered_json::array();
-            for (int k = 0; k < kArchiveKindCount; ++k) open.push_back(table.IsOpen(set, static_cast<ArchiveKind>(k)));
+            nlohmann::ordered_json opened = nlohmann::ordered_json::array();
+            for (int k = 0; k < kArchiveKindCount; ++k) opened.push_back(table.IsOpen(set, static_cast<ArchiveKind>(k)));
             datasets.push_back({{"dataset", d},
                                 {"label", EditionLabels[d]},
-                                {"open", std::move(open)},
+                                {"open", std::move(opened)},
                                 {"pictures", PictureCount(table, set)},
                                 {"animations", AnimationCount(table, set)}});
         }

@@ -30,6 +30,11 @@ struct ExportTarget {
 // the item is read. Empty: every item.
 using ItemFilter = std::function<bool(std::int32_t number)>;
 
+// Items one batch writes at most, as the save dialog and --count take them.
+inline constexpr std::int32_t kMaxBatchCount = 5000;
+// The file-name prefix a batch is given when none is asked for.
+inline constexpr const char* kDefaultPrefix = "KV";
+
 // Pictures first, first + 1, … of one DataSet, count of them at most.
 struct PictureBatch {
     ExportTarget target;

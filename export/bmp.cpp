@@ -13,9 +13,6 @@ namespace kavelo {
 
 namespace {
 
-constexpr std::uint16_t kPlanes = 1;
-constexpr std::uint16_t kBitsPerPixel = 8;
-constexpr std::uint32_t kUncompressed = 0;  // BI_RGB
 constexpr const char* kBmpExtension = ".bmp";
 
 void Put16(std::uint8_t* at, std::uint16_t value) {
@@ -42,15 +39,15 @@ DibImage BuildDibImage(const PixelView& picture, const Palette& palette) {
 
     dib.bytes.assign(kBmpInfoHeaderSize + kBmpColourTableSize + imageSize, 0);
     std::uint8_t* header = dib.bytes.data();
-    Put32(header + 0, kBmpInfoHeaderSize);
-    Put32(header + 4, static_cast<std::uint32_t>(picture.width));
+    Put32(header, kBmpInfoHeaderSize);
+    Put32(header + kBmpWidthAt, static_cast<std::uint32_t>(picture.width));
     // A positive height: the rows are stored bottom row first, as the
     // archives decode them.
-    Put32(header + 8, static_cast<std::uint32_t>(picture.height));
-    Put16(header + 12, kPlanes);
-    Put16(header + 14, kBitsPerPixel);
-    Put32(header + 16, kUncompressed);
-    Put32(header + 20, static_cast<std::uint32_t>(imageSize));
+    Put32(header + kBmpHeightAt, static_cast<std::uint32_t>(picture.height));
+    Put16(header + kBmpPlanesAt, kBmpPlanes);
+    Put16(header + kBmpBitsPerPixelAt, kBmpBitsPerPixel);
+    Put32(header + kBmpCompressionAt, kBmpUncompressed);
+    Put32(header + kBmpImageSizeAt, static_cast<std::uint32_t>(imageSize));
     // Resolutions, colours used (0: all 256) and important colours stay 0.
 
     std::uint8_t* table = header + kBmpInfoHeaderSize;
@@ -73,8 +70,8 @@ void WriteBmp(const std::string& baseName, const PixelView& picture, const Palet
     std::array<std::uint8_t, kBmpFileHeaderSize> fileHeader{};
     fileHeader[0] = 'B';
     fileHeader[1] = 'M';
-    Put32(fileHeader.data() + 2, static_cast<std::uint32_t>(kBmpFileHeaderSize + dib.bytes.size()));
-    Put32(fileHeader.data() + 10, static_cast<std::uint32_t>(kBmpPixelDataOffset));
+    Put32(fileHeader.data() + kBmpFileSizeAt, static_cast<std::uint32_t>(kBmpFileHeaderSize + dib.bytes.size()));
+    Put32(fileHeader.data() + kBmpPixelDataOffsetAt, static_cast<std::uint32_t>(kBmpPixelDataOffset));
 
     OutputFile file(baseName + kBmpExtension, baseName);
     file.Write(fileHeader.data(), fileHeader.size());

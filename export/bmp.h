@@ -20,6 +20,21 @@ inline constexpr std::size_t kBmpColourCount = 256;
 inline constexpr std::size_t kBmpColourTableSize = 4 * kBmpColourCount;
 inline constexpr std::size_t kBmpPixelDataOffset = kBmpFileHeaderSize + kBmpInfoHeaderSize + kBmpColourTableSize;  // 1078
 
+// Fields of the file header, by offset from its start ("BM" at 0).
+inline constexpr std::size_t kBmpFileSizeAt = 2;
+inline constexpr std::size_t kBmpPixelDataOffsetAt = 10;
+// Fields of the information header, by offset from its start (its own
+// size at 0), and the values this layout gives them.
+inline constexpr std::size_t kBmpWidthAt = 4;
+inline constexpr std::size_t kBmpHeightAt = 8;  // positive: bottom row first
+inline constexpr std::size_t kBmpPlanesAt = 12;
+inline constexpr std::size_t kBmpBitsPerPixelAt = 14;
+inline constexpr std::size_t kBmpCompressionAt = 16;
+inline constexpr std::size_t kBmpImageSizeAt = 20;
+inline constexpr std::uint16_t kBmpPlanes = 1;
+inline constexpr std::uint16_t kBmpBitsPerPixel = 8;
+inline constexpr std::uint32_t kBmpUncompressed = 0;  // BI_RGB
+
 // Rows are padded with zero bytes to a multiple of 4 (width 5 gives 8).
 inline constexpr std::size_t BmpRowSize(std::int32_t width) {
     return (static_cast<std::size_t>(width) + 3) / 4 * 4;

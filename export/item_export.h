@@ -30,10 +30,6 @@ std::optional<std::vector<std::uint16_t>> RunDelays(const AnimationSequence& seq
 void SaveAnimationAsGif(const std::string& baseName, const std::vector<AnimationRun>& runs,
                         const std::vector<std::uint16_t>& delays, const Palette& palette);
 
-// No canvas of an animation exported as BMPs holds more pixels than this;
-// offsets that far apart come only from a damaged archive.
-inline constexpr std::uint64_t kMaxCanvasSize = 64u << 20;
-
 // The canvas common to an animation's runs: as wide as the largest offsetX
 // + width and as high as the largest offsetY + height. Raises an
 // ExportError for an empty or oversized one.

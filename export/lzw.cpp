@@ -116,8 +116,8 @@ void LzwEncoder::Encode(std::int32_t width, std::int32_t height, std::span<const
             const std::uint32_t p = pixel[x];
             // The row of the byte is found without waiting for the last
             // lookup; only the load of the entry does.
-            const std::uint16_t* const row = dictionary + (std::size_t{p} << kIndexShift);
-            const std::uint32_t candidate = row[current];
+            const std::uint16_t* const entries = dictionary + (std::size_t{p} << kIndexShift);
+            const std::uint32_t candidate = entries[current];
             if (candidate != kNoCode) {
                 current = candidate;
                 continue;

@@ -220,10 +220,13 @@ void PutFrameControl(ChunkStream& png, std::uint32_t& sequence, const ApngFrame&
 
 ExportError BadFrame(std::size_t k) { return ExportError("动画帧位置无效[" + std::to_string(k) + "]"); }
 
+// Products of two 64-bit terms, exact (a GCC and Clang extension).
+__extension__ using Wide = unsigned __int128;
+
 // The distance of p ÷ q from n ÷ d, as a fraction over d × q: |n q − d p|.
-unsigned __int128 Distance(std::uint64_t n, std::uint64_t d, std::uint64_t p, std::uint64_t q) {
-    const unsigned __int128 a = static_cast<unsigned __int128>(n) * q;
-    const unsigned __int128 b = static_cast<unsigned __int128>(d) * p;
+Wide Distance(std::uint64_t n, std::uint64_t d, std::uint64_t p, std::uint64_t q) {
+    const Wide a = static_cast<Wide>(n) * q;
+    const Wide b = static_cast<Wide>(d) * p;
     return a > b ? a - b : b - a;
 }
 

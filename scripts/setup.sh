@@ -11,6 +11,7 @@ kavelo_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libgif-dev
   zlib1g-dev libpng-dev nlohmann-json3-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-wqy-microhei xvfb xauth
+  desktop-file-utils appstream
 )
 
 kavelo_install_packages() {
@@ -36,8 +37,9 @@ kavelo_install_packages() {
 }
 
 kavelo_build() {
-  # The default preset (Ninja, RelWithDebInfo); KAVELO_BUILD may name
-  # another folder.
-  (cd "$KAVELO_ROOT" && cmake --preset default -B "$KAVELO_BUILD" "$@" >/dev/null)
+  # The default preset (Ninja, RelWithDebInfo), or the one KAVELO_PRESET
+  # names (CI: ci, every warning an error); KAVELO_BUILD may name another
+  # folder.
+  (cd "$KAVELO_ROOT" && cmake --preset "${KAVELO_PRESET:-default}" -B "$KAVELO_BUILD" "$@" >/dev/null)
   cmake --build "$KAVELO_BUILD" -j"$(nproc)"
 }

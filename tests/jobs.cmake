@@ -1,5 +1,14 @@
-# Batch export on several threads, and the fast paths of the decoder and the
-# LZW encoder against plain implementations of the same rules.
-kavelo_add_test(jobs_tests
-  SOURCES jobs_tests.cpp
+# Work on several threads and the fast paths, one file per layer: the
+# decoder and the archive reads, the LZW encoder and the batch loops, and
+# the command line's --jobs, each against a plain or single-thread version.
+kavelo_add_test(archive_fast_path_tests
+  SOURCES archive_fast_path_tests.cpp
+  LIBS kavelo_archive)
+
+kavelo_add_test(export_jobs_tests
+  SOURCES export_jobs_tests.cpp
+  LIBS kavelo_export)
+
+kavelo_add_test(cli_jobs_tests
+  SOURCES cli_jobs_tests.cpp
   LIBS kavelo_cli_commands)

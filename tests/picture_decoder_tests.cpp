@@ -87,7 +87,7 @@ TEST(DecodePictureTest, LongCountsFillWholeRuns) {
 TEST(DecodePictureTest, OwnPaletteFollowsThePixels) {
     std::vector<std::uint8_t> out;
     const auto stream = Bytes({0x04, 0x01, 0x02, 0x03, 0x04, 0x06, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF});
-    for (std::uint8_t version : {3, 4, 200, 255}) {
+    for (const std::uint8_t version : std::initializer_list<std::uint8_t>{3, 4, 200, 255}) {
         EXPECT_EQ(Decode(version, stream, 2, 2, out, 6), 6) << int(version);
         EXPECT_EQ(out, Bytes({1, 2, 3, 4, 0, 0, 0, 0xFF, 0xFF, 0xFF})) << int(version);
     }

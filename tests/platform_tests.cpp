@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp.h"
 #include "platform/bitmap.h"
 #include "platform/controls.h"
 #include "platform/device_context.h"
@@ -188,7 +189,7 @@ TEST_F(UpDownTest, SitsInsideItsBuddysRightEdgeAtDialogUnitPositions) {
 
 // A 3 × 2 picture of colour indices, bottom row first, rows padded to 4.
 std::vector<std::uint8_t> DibDescription(std::int32_t width, std::int32_t height) {
-    std::vector<std::uint8_t> d(kDibInfoHeaderSize + kDibColourTableSize, 0);
+    std::vector<std::uint8_t> d(kBmpInfoHeaderSize + kBmpColourTableSize, 0);
     auto put = [&](std::size_t at, std::uint32_t v, int n) {
         for (int i = 0; i < n; ++i) d[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
     };

@@ -49,7 +49,7 @@ void CSaveDlg::DoDataExchange(platform::DataExchange& exchange) {
     exchange.Text(kFolder, folder);
     exchange.Text(kPrefix, prefix);
     exchange.Int(kCount, count);
-    exchange.IntRange(kCount, count, kMinSaveCount, kMaxSaveCount);
+    exchange.IntRange(kCount, count, kMinSaveCount, kMaxBatchCount);
     // Only what the user confirms is completed; the boxes keep what was typed.
     if (exchange.saving()) {
         if (prefix.empty()) prefix = kDefaultPrefix;

@@ -54,11 +54,8 @@ struct FormatChoice {
 };
 std::vector<FormatChoice> FormatChoices(SaveItems items);
 
-// Items a save dialog accepts at once.
+// Items a save dialog accepts at once: kMinSaveCount to kMaxBatchCount.
 inline constexpr int kMinSaveCount = 1;
-inline constexpr int kMaxSaveCount = 5000;
-// What an empty prefix becomes.
-inline constexpr const char* kDefaultPrefix = "KV";
 // What ends a folder in the names of written files on this platform.
 inline constexpr char kFolderSeparator = '/';
 

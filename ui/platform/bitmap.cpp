@@ -2,14 +2,15 @@
 
 #include <cstring>
 
+#include "animation.h"
+#include "bmp.h"
+
 namespace kavelo::platform {
 
 namespace {
-constexpr std::uint16_t kBitsPerPixel = 8;
-constexpr std::uint32_t kUncompressed = 0;
 // Far beyond any picture of the archives; refuses hostile sizes before
 // anything is allocated.
-constexpr std::int64_t kMaxPixels = 64ll << 20;
+constexpr auto kMaxPixels = static_cast<std::int64_t>(kMaxCanvasSize);
 
 std::uint32_t U32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -28,21 +29,21 @@ bool Bitmap::CreateCompatible(int width, int height) {
 bool CreateDIBitmap(const std::uint8_t* description, std::size_t descriptionSize, const std::uint8_t* rows,
                     std::size_t rowsSize, Bitmap& target) {
     target.Delete();
-    if (description == nullptr || descriptionSize < kDibInfoHeaderSize + kDibColourTableSize) return false;
-    if (U32(description) != kDibInfoHeaderSize || U16(description + 14) != kBitsPerPixel ||
-        U32(description + 16) != kUncompressed)
+    if (description == nullptr || descriptionSize < kBmpInfoHeaderSize + kBmpColourTableSize) return false;
+    if (U32(description) != kBmpInfoHeaderSize || U16(description + kBmpBitsPerPixelAt) != kBmpBitsPerPixel ||
+        U32(description + kBmpCompressionAt) != kBmpUncompressed)
         return false;
-    const auto width = static_cast<std::int32_t>(U32(description + 4));
-    const auto signedHeight = static_cast<std::int32_t>(U32(description + 8));
+    const auto width = static_cast<std::int32_t>(U32(description + kBmpWidthAt));
+    const auto signedHeight = static_cast<std::int32_t>(U32(description + kBmpHeightAt));
     const bool bottomUp = signedHeight > 0;
     const std::int64_t height = bottomUp ? signedHeight : -static_cast<std::int64_t>(signedHeight);
     if (width <= 0 || height <= 0 || static_cast<std::int64_t>(width) * height > kMaxPixels) return false;
-    const std::size_t rowSize = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+    const std::size_t rowSize = BmpRowSize(width);
     if (rows == nullptr || rowsSize < rowSize * static_cast<std::size_t>(height)) return false;
 
-    QRgb colours[kDibColourCount];
-    const std::uint8_t* table = description + kDibInfoHeaderSize;
-    for (std::size_t i = 0; i < kDibColourCount; ++i)
+    QRgb colours[kBmpColourCount];
+    const std::uint8_t* table = description + kBmpInfoHeaderSize;
+    for (std::size_t i = 0; i < kBmpColourCount; ++i)
         colours[i] = qRgb(table[4 * i + 2], table[4 * i + 1], table[4 * i]);
 
     QImage image(width, static_cast<int>(height), QImage::Format_RGB32);

@@ -27,11 +27,6 @@ private:
     QImage image_;
 };
 
-// Sizes of the parts of a device-independent bitmap in memory.
-inline constexpr std::size_t kDibInfoHeaderSize = 40;
-inline constexpr std::size_t kDibColourCount = 256;
-inline constexpr std::size_t kDibColourTableSize = 4 * kDibColourCount;
-
 // Makes a displayable bitmap from an 8-bit device-independent bitmap: the
 // 40-byte information header and the 256-entry colour table (blue, green,
 // red, 0) in `description`, the rows padded to four bytes in `rows`, bottom

@@ -54,7 +54,7 @@ ComboBox::ComboBox(Dialog& dialog, const ControlTemplate& control)
     QObject::connect(this, &QComboBox::activated, this, [&dialog, id](int) { Notify(dialog, id, kCbnSelChange); });
 }
 
-int ComboBox::AddString(const std::string& text, std::intptr_t data) {
+int ComboBox::AddString(const std::string& text, std::intptr_t itemData) {
     const bool wasEmpty = count() == 0;
     const int selected = currentIndex();
     int position = count();
@@ -63,7 +63,7 @@ int ComboBox::AddString(const std::string& text, std::intptr_t data) {
         for (int i = 0; i < count(); ++i) items.push_back(itemText(i).toStdString());
         position = SortedPosition(items, text);
     }
-    insertItem(position, QString::fromStdString(text), QVariant::fromValue<qlonglong>(data));
+    insertItem(position, QString::fromStdString(text), QVariant::fromValue<qlonglong>(itemData));
     // Adding never selects: an empty list that gets its first item still
     // shows no selection.
     if (wasEmpty || selected < 0) setCurrentIndex(-1);

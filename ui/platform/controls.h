@@ -50,7 +50,7 @@ class ComboBox : public QComboBox {
 public:
     ComboBox(Dialog& dialog, const ControlTemplate& control);
 
-    int AddString(const std::string& text, std::intptr_t data = 0);
+    int AddString(const std::string& text, std::intptr_t itemData = 0);
     void DeleteString(int index);
     void ResetContent();
     int GetCount() const { return count(); }

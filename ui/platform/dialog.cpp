@@ -26,8 +26,8 @@ const QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::registerEv
 
 class PostedMessage : public QEvent {
 public:
-    PostedMessage(unsigned message, WParam wParam, LParam lParam)
-        : QEvent(kPostedMessage), message(message), wParam(wParam), lParam(lParam) {}
+    PostedMessage(unsigned id, WParam first, LParam second)
+        : QEvent(kPostedMessage), message(id), wParam(first), lParam(second) {}
     unsigned message;
     WParam wParam;
     LParam lParam;
