@@ -1,5 +1,3 @@
-#include <QCoreApplication>
-
 #include <algorithm>
 
 #include "anim_page.h"

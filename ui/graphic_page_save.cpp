@@ -1,5 +1,3 @@
-#include <QCoreApplication>
-
 #include <algorithm>
 
 #include "batch.h"
