@@ -83,7 +83,7 @@ std::vector<std::uint8_t> ComposeRunOnCanvas(std::int32_t width, std::int32_t he
     if (width <= 0 || height <= 0) return {};
     const std::uint64_t canvasSize = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (canvasSize > kMaxCanvasSize)
-        throw ArchiveError("画布过大[" + std::to_string(width) + " x " + std::to_string(height) + "]");
+        throw ArchiveError(ArchiveMessage::CanvasTooLarge, {std::to_string(width), std::to_string(height)});
     std::vector<std::uint8_t> canvas(static_cast<std::size_t>(canvasSize), 0);
 
     const PictureInfo& info = run.image.info;

@@ -38,15 +38,13 @@ T Field(const std::uint8_t* bytes, std::size_t offset) {
     return value;
 }
 
-std::string IdText(std::int32_t record) { return "ID=" + std::to_string(record); }
-
 [[noreturn]] void FailIncomplete(std::int32_t record) {
-    throw ArchiveError("动画数据不完整: " + IdText(record));
+    throw ArchiveError(ArchiveMessage::AnimationIncomplete, {std::to_string(record)});
 }
 
 void RequireOpen(const ArchiveTable& table, DataSet set) {
     if (!table.IsOpen(set, ArchiveKind::AnimationIndex) || !table.IsOpen(set, ArchiveKind::AnimationData))
-        throw ArchiveError(kNotOpenText);
+        throw ArchiveError(ArchiveMessage::NotOpen);
 }
 
 // Reads one sequence header of the DataSet's size at the current position.
@@ -98,8 +96,8 @@ AnimationSequence FindSequence(ArchiveReader& data, DataSet set, const Animation
         position += skip;
         if (position > dataLength || !data.SeekRelative(static_cast<std::int64_t>(skip))) FailIncomplete(record);
     }
-    throw ArchiveError("无此动画: " + IdText(record) + ", 方向=" + std::to_string(direction) +
-                       ", 动作=" + std::to_string(action));
+    throw ArchiveError(ArchiveMessage::NoSuchAnimation,
+                       {std::to_string(record), std::to_string(direction), std::to_string(action)});
 }
 
 struct RunPlan {
@@ -110,13 +108,13 @@ struct RunPlan {
 }  // namespace
 
 AnimationInfo AnimationLibrary::ReadAnimationInfo(DataSet set, std::int32_t record) {
-    if (!table_.IsOpen(set, ArchiveKind::AnimationIndex)) throw ArchiveError(kNotOpenText);
+    if (!table_.IsOpen(set, ArchiveKind::AnimationIndex)) throw ArchiveError(ArchiveMessage::NotOpen);
     const ArchiveFile& index = table_.entry(set, ArchiveKind::AnimationIndex);
     std::uint8_t bytes[kAnimationInfoSize] = {};
     // A record before the start or past the end of the index reads short.
     if (record < 0 ||
         index.ReadNear(static_cast<std::uint64_t>(record) * kAnimationInfoSize, bytes, sizeof bytes) != sizeof bytes)
-        throw ArchiveError("读取动画索引失败: " + IdText(record));
+        throw ArchiveError(ArchiveMessage::ReadAnimationIndexFailed, {std::to_string(record)});
     AnimationInfo info;
     info.number = Field<std::int32_t>(bytes, kInfoNumberOffset);
     info.dataOffset = Field<std::uint32_t>(bytes, kInfoDataOffsetOffset);
@@ -163,7 +161,7 @@ void AnimationLibrary::LoadAnimation(DataSet set, std::int32_t record, std::int3
     const std::uint64_t remaining = position < dataLength ? dataLength - position : 0;
     if (sequence.frameCount <= 0 ||
         static_cast<std::uint64_t>(sequence.frameCount) * kAnimationFrameSize > remaining)
-        throw ArchiveError("动画帧数无效: " + IdText(record) + ", 帧数=" + std::to_string(sequence.frameCount));
+        throw ArchiveError(ArchiveMessage::BadFrameCount, {std::to_string(record), std::to_string(sequence.frameCount)});
     const std::size_t frameCount = static_cast<std::size_t>(sequence.frameCount);
     std::vector<std::uint8_t> frames(frameCount * kAnimationFrameSize);
     if (data.Read(frames.data(), frames.size()) != frames.size()) FailIncomplete(record);
@@ -181,7 +179,7 @@ void AnimationLibrary::LoadAnimation(DataSet set, std::int32_t record, std::int3
     }
     frames = {};
     std::uint64_t bytesHeld = plans.size() * sizeof(AnimationRun);
-    if (bytesHeld > kMaxAnimationBytes) throw ArchiveError("动画数据过大: " + IdText(record));
+    if (bytesHeld > kMaxAnimationBytes) throw ArchiveError(ArchiveMessage::AnimationTooLarge, {std::to_string(record)});
 
     // Each run's picture is read and decoded once, in run order.
     const bool mirrored = SequenceHeaderSize(set) > kSequenceFlagsOffset && (sequence.flags & kMirroredFlag) != 0;
@@ -192,7 +190,7 @@ void AnimationLibrary::LoadAnimation(DataSet set, std::int32_t record, std::int3
         runs[r].repeat = static_cast<std::uint16_t>(plans[r].repeat);
         runs[r].pictureNumber = plans[r].picture;
         bytesHeld += runs[r].image.pixels.size();
-        if (bytesHeld > kMaxAnimationBytes) throw ArchiveError("动画数据过大: " + IdText(record));
+        if (bytesHeld > kMaxAnimationBytes) throw ArchiveError(ArchiveMessage::AnimationTooLarge, {std::to_string(record)});
     }
 
     // The hidden palette is looked up after the last run has been read.

@@ -76,18 +76,18 @@ std::optional<GameFolder::EntryFailure> GameFolder::OpenEntry(std::uint32_t i) {
     entry.Close();
     const std::string pattern = i < patterns_.size() ? patterns_[i] : std::string();
     const auto match = ResolveNoCase(Root(), std::filesystem::path(kBinFolder) / pattern);
-    if (!match) return EntryFailure{SearchPathText(pattern) + "不存在", true};
+    if (!match) return EntryFailure{ArchiveMessage::ArchiveMissing, SearchPathText(pattern)};
     std::error_code error;
     auto full = std::filesystem::absolute(*match, error);
     if (error) full = *match;
     full = full.lexically_normal();
-    if (!entry.Open(full)) return EntryFailure{"打开" + full.string() + "失败", false};
+    if (!entry.Open(full)) return EntryFailure{ArchiveMessage::ArchiveOpenFailed, full.string()};
     return std::nullopt;
 }
 
 void GameFolder::OpenArchives() {
     hints_.Clear();
-    std::vector<std::string> failures;
+    std::vector<EntryFailure> failures;
     std::uint32_t missing = 0;
     // Edition by edition: one missing or unreadable file closes its own
     // edition only, and every file that is not there gets its own line.
@@ -98,8 +98,8 @@ void GameFolder::OpenArchives() {
             auto failure = OpenEntry(i);
             if (!failure) continue;
             complete = false;
-            if (failure->missing) ++missing;
-            failures.push_back(std::move(failure->line));
+            if (failure->code == ArchiveMessage::ArchiveMissing) ++missing;
+            failures.push_back(std::move(*failure));
         }
         // Half an edition is no edition: the viewers and the exports only
         // ever see editions whose four files are all open.
@@ -109,7 +109,7 @@ void GameFolder::OpenArchives() {
     // A folder without a single archive is one mistake, not sixteen: it is
     // named by the first file looked for.
     if (missing == table_.count() && !failures.empty()) failures.resize(1);
-    for (auto& line : failures) hints_.Add(std::move(line));
+    for (auto& failure : failures) hints_.Add(failure.code, {std::move(failure.path)});
 }
 
 }  // namespace kavelo

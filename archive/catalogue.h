@@ -76,8 +76,8 @@ public:
 
 private:
     struct EntryFailure {
-        std::string line;  // for the HintLog
-        bool missing;      // no file matched, rather than one that would not open
+        ArchiveMessage code;  // missing (no file matched), or found but would not open
+        std::string path;     // the search path or the file's full path
     };
     // Closes entry i and opens it on its pattern's first match.
     std::optional<EntryFailure> OpenEntry(std::uint32_t i);

@@ -25,7 +25,7 @@ bool IsCandidate(const PictureInfo& info) {
 }  // namespace
 
 AnimationLibrary::CandidateList AnimationLibrary::ReadCandidates(std::uint64_t& length) const {
-    if (!table_.IsOpen(DataSet::V3, ArchiveKind::PictureIndex)) throw ArchiveError("无法打开隐藏调色板");
+    if (!table_.IsOpen(DataSet::V3, ArchiveKind::PictureIndex)) throw ArchiveError(ArchiveMessage::HiddenPaletteUnavailable);
     const ArchiveFile& index = table_.entry(DataSet::V3, ArchiveKind::PictureIndex);
     length = index.Length();
     // Physical numbers are signed 32-bit: records beyond that cannot be addressed.

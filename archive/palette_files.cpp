@@ -72,7 +72,7 @@ std::vector<std::string> ListPalettes(GameFolder& game, Palette& global) {
         }
     }
     if (names.empty()) {
-        game.hints().Add("未找到调色板文件");
+        game.hints().Add(ArchiveMessage::NoPaletteFiles);
         return names;
     }
     std::sort(names.begin(), names.end());
@@ -84,7 +84,7 @@ bool LoadPalette(GameFolder& game, const std::string& name, Palette& global) {
     const std::filesystem::path path = PaletteFolder(game) / name;
     ArchiveFile file;
     if (!file.Open(path)) {
-        game.hints().Add(path.string() + "打开失败");
+        game.hints().Add(ArchiveMessage::PaletteOpenFailed, {path.string()});
         return false;
     }
     // Only the first 672 bytes carry colours; the rest of the file is

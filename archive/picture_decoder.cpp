@@ -27,7 +27,7 @@ namespace {
 constexpr std::size_t kShortRun = 32;
 
 [[noreturn]] void FailAt(std::size_t offset) {
-    throw ArchiveError("解码错误:偏移[" + std::to_string(offset) + "]");
+    throw ArchiveError(ArchiveMessage::DecodeErrorAtOffset, {std::to_string(offset)});
 }
 
 struct RunsDecoded {

@@ -65,18 +65,18 @@ void TakeDataHeader(const PictureInfo& info, const std::uint8_t* header, std::si
     // The version byte says how long the header is: 16 bytes up to version
     // 1, 20 from version 2 on, the last four the own palette's length.
     if (got <= kVersionOffset) {
-        fields.error = info.dataLength <= kVersionOffset ? "数据头不完整: 长度[" + std::to_string(info.dataLength) + "]"
-                                                         : std::string("数据头超出文件末尾");
+        fields.error = info.dataLength <= kVersionOffset ? MessageText(ArchiveMessage::HeaderIncomplete, {std::to_string(info.dataLength)})
+                                                         : MessageText(ArchiveMessage::HeaderPastEnd);
         return;
     }
     const std::uint8_t version = header[kVersionOffset];
     const std::size_t headerSize = version >= 2 ? kLongHeaderSize : kShortHeaderSize;
     if (info.dataLength < headerSize) {
-        fields.error = "数据头不完整: 长度[" + std::to_string(info.dataLength) + "]";
+        fields.error = MessageText(ArchiveMessage::HeaderIncomplete, {std::to_string(info.dataLength)});
         return;
     }
     if (got < headerSize) {
-        fields.error = "数据头超出文件末尾";
+        fields.error = MessageText(ArchiveMessage::HeaderPastEnd);
         return;
     }
     std::uint32_t paletteLength = 0;
@@ -91,7 +91,7 @@ void TakeDataHeader(const PictureInfo& info, const std::uint8_t* header, std::si
 bool RefuseLength(const PictureInfo& info, PictureFields& fields) {
     if (info.dataLength <= kMaxDataLength) return false;
     fields.headerRead = false;
-    fields.error = "数据长度超出上限[" + std::to_string(info.dataLength) + "]";
+    fields.error = MessageText(ArchiveMessage::DataTooLong, {std::to_string(info.dataLength)});
     return true;
 }
 
@@ -115,7 +115,7 @@ constexpr std::size_t kScanRecords = 16384;
 void ScanPictures(const ArchiveTable& table, DataSet set, bool withHeaders,
                   const std::function<void(const PictureFields&)>& visit) {
     if (!table.IsOpen(set, ArchiveKind::PictureIndex) || !table.IsOpen(set, ArchiveKind::PictureData))
-        throw ArchiveError(kNotOpenText);
+        throw ArchiveError(ArchiveMessage::NotOpen);
     const auto count = static_cast<std::size_t>(PictureCount(table, set));
     const ArchiveFile& index = table.entry(set, ArchiveKind::PictureIndex);
     // The headers of consecutive pictures mostly lie close together in the
@@ -147,15 +147,15 @@ void ScanPictures(const ArchiveTable& table, DataSet set, bool withHeaders,
 
 PictureFields ReadPictureFields(const ArchiveTable& table, DataSet set, std::int32_t number, bool withHeader) {
     if (!table.IsOpen(set, ArchiveKind::PictureIndex) || !table.IsOpen(set, ArchiveKind::PictureData))
-        throw ArchiveError(kNotOpenText);
+        throw ArchiveError(ArchiveMessage::NotOpen);
     const std::int32_t count = PictureCount(table, set);
     if (number < 0 || number >= count)
-        throw ArchiveError("编号超出范围[0 - " + std::to_string(static_cast<std::int64_t>(count) - 1) + "]");
+        throw ArchiveError(ArchiveMessage::NumberOutOfRange, {std::to_string(static_cast<std::int64_t>(count) - 1)});
     PictureInfo info;
     std::uint8_t bytes[kIndexRecordSize] = {};
     if (table.entry(set, ArchiveKind::PictureIndex)
             .ReadNear(static_cast<std::uint64_t>(number) * kIndexRecordSize, bytes, sizeof bytes) != sizeof bytes)
-        throw ArchiveError("读取索引失败");
+        throw ArchiveError(ArchiveMessage::ReadIndexFailed);
     std::memcpy(&info, bytes, sizeof info);
     PictureFields fields = FieldsOfRecord(number, info);
     if (withHeader) ReadDataHeader(table, set, info, fields);

@@ -20,10 +20,10 @@ std::int32_t PictureCount(const ArchiveTable& table, DataSet set) {
 void ReadPictureRecord(const ArchiveTable& table, DataSet set, std::int32_t number, PictureInfo& info,
                        std::vector<std::uint8_t>& record) {
     if (!table.IsOpen(set, ArchiveKind::PictureIndex) || !table.IsOpen(set, ArchiveKind::PictureData))
-        throw ArchiveError(kNotOpenText);
+        throw ArchiveError(ArchiveMessage::NotOpen);
     const std::int32_t count = PictureCount(table, set);
     if (number < 0 || number >= count)
-        throw ArchiveError("编号超出范围[0 - " + std::to_string(static_cast<std::int64_t>(count) - 1) + "]");
+        throw ArchiveError(ArchiveMessage::NumberOutOfRange, {std::to_string(static_cast<std::int64_t>(count) - 1)});
 
     // Both reads name their own offsets (through the calling thread's
     // windows): nothing here moves a position that another thread reading
@@ -31,11 +31,11 @@ void ReadPictureRecord(const ArchiveTable& table, DataSet set, std::int32_t numb
     const ArchiveFile& index = table.entry(set, ArchiveKind::PictureIndex);
     std::uint8_t bytes[kIndexRecordSize] = {};
     if (index.ReadNear(static_cast<std::uint64_t>(number) * kIndexRecordSize, bytes, sizeof bytes) != sizeof bytes)
-        throw ArchiveError("读取索引失败");
+        throw ArchiveError(ArchiveMessage::ReadIndexFailed);
     std::memcpy(&info, bytes, sizeof info);
 
     if (info.dataLength > kMaxDataLength)
-        throw ArchiveError("数据长度超出上限[" + std::to_string(info.dataLength) + "]");
+        throw ArchiveError(ArchiveMessage::DataTooLong, {std::to_string(info.dataLength)});
     const ArchiveFile& data = table.entry(set, ArchiveKind::PictureData);
     record.assign(info.dataLength, 0);
     // A record that runs past the end of the data file keeps zeros there.
@@ -46,7 +46,7 @@ void ReadPicture(const ArchiveTable& table, DataSet set, std::int32_t number, Pi
     std::vector<std::uint8_t> record;
     ReadPictureRecord(table, set, number, image.info, record);
     const std::int32_t paletteLength = DecodePicture(image.info, record, image.pixels);
-    if (paletteLength == kNotDecodable) throw ArchiveError("解码失败");
+    if (paletteLength == kNotDecodable) throw ArchiveError(ArchiveMessage::DecodeFailed);
     if (wantPalette) {
         const std::size_t length = static_cast<std::size_t>(paletteLength);
         PaletteFromBytes(image.pixels.data() + image.pixels.size() - length, length, image.ownPalette);

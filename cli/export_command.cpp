@@ -9,6 +9,7 @@
 #include "archive_error.h"
 #include "batch.h"
 #include "catalogue.h"
+#include "cli_texts.h"
 #include "open_game.h"
 #include "palette_files.h"
 #include "picture_fields.h"
@@ -26,7 +27,8 @@ constexpr const char* kProgramName = "kavelo-cli";
 // at most ten times a second, erased when the batch ends.
 class ProgressLine : public BatchProgress {
 public:
-    ProgressLine(std::ostream& err, const char* what) : err_(err), what_(what) {}
+    // what: the progress text with %1 for done and %2 for the total.
+    ProgressLine(std::ostream& err, std::string what) : err_(err), what_(std::move(what)) {}
     ~ProgressLine() override { Clear(); }
 
     // Erases the line, so that what follows starts on a clean line.
@@ -40,13 +42,13 @@ public:
         if (shown_ && done < total && now - last_ < std::chrono::milliseconds(100)) return;
         last_ = now;
         shown_ = true;
-        err_ << "\rexporting " << what_ << ": " << done << "/" << total << std::flush;
+        err_ << '\r' << FillMessage(what_, {std::to_string(done), std::to_string(total)}) << std::flush;
     }
     bool cancelled() override { return false; }
 
 private:
     std::ostream& err_;
-    const char* what_;
+    std::string what_;
     bool shown_ = false;
     std::chrono::steady_clock::time_point last_{};
 };
@@ -61,12 +63,16 @@ bool LoadGlobalPalette(OpenGame& open, const std::string& name, std::ostream& er
     const auto names = ListPalettes(open.game, open.global);
     if (!name.empty()) {
         if (!LoadPalette(open.game, name, open.global)) {
-            err << kProgramName << ": cannot load the palette " << name << '\n';
+            err << kProgramName << ": " << Say("无法加载调色板%1", "cannot load the palette %1", {name}) << '\n';
             PrintHints(open.game, err);
             return false;
         }
     } else if (names.empty()) {
-        err << kProgramName << ": warning: 未找到调色板文件; pictures without their own palette come out black\n";
+        err << kProgramName << ": "
+            << Say("警告: %1; 没有自带调色板的图片将是黑色的",
+                   "warning: %1; pictures without their own palette come out black",
+                   {MessageText(ArchiveMessage::NoPaletteFiles)})
+            << '\n';
     }
     return true;
 }
@@ -77,8 +83,11 @@ bool ArchivesOpen(OpenGame& open, DataSet set, bool animations, std::ostream& er
         ok = ok && open.table.IsOpen(set, ArchiveKind::AnimationIndex) &&
              open.table.IsOpen(set, ArchiveKind::AnimationData);
     if (!ok) {
-        err << kProgramName << ": the " << (animations ? "picture and animation" : "picture")
-            << " archives of dataset " << static_cast<int>(set) << " are not open\n";
+        const std::string number = std::to_string(static_cast<int>(set));
+        err << kProgramName << ": "
+            << (animations ? Say("数据集%1的图片和动画档案未打开", "the picture and animation archives of dataset %1 are not open", {number})
+                           : Say("数据集%1的图片档案未打开", "the picture archives of dataset %1 are not open", {number}))
+            << '\n';
         PrintHints(open.game, err);
     }
     return ok;
@@ -96,18 +105,23 @@ ExportFormat ChosenFormat(const std::string& name, bool flag, ExportFormat withF
     return flag ? withFlag : without;
 }
 
-int Finish(const BatchResult& result, const ExportTarget& target, const std::string& items, std::ostream& out,
-           std::ostream& err) {
-    out << "wrote " << result.filesWritten << (result.filesWritten == 1 ? " file" : " files") << " (" << items
-        << ") to " << (target.folder.empty() ? "./" : target.folder) << '\n';
+// The summary on out, and on err what stopped the batch: the item, the
+// failure's text and the files written before it.
+int Finish(const BatchResult& result, const std::string& stopText, const ExportTarget& target,
+           const std::string& items, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> args = {std::to_string(result.filesWritten), items,
+                                           target.folder.empty() ? "./" : target.folder};
+    out << (result.filesWritten == 1 ? Say("已向%3写入%1个文件(%2)", "wrote %1 file (%2) to %3", args)
+                                     : Say("已向%3写入%1个文件(%2)", "wrote %1 files (%2) to %3", args))
+        << '\n';
     if (!result.failure.empty()) {
-        err << result.failure << '\n';
+        err << stopText << '\n';
         return 1;
     }
     return 0;
 }
 
-void AddWhereOption(CLI::App& command, std::string& where, bool& given, const char* help) {
+void AddWhereOption(CLI::App& command, std::string& where, bool& given, const std::string& help) {
     command.add_option("--where", where, help)->each([&given](const std::string&) { given = true; });
 }
 
@@ -115,31 +129,36 @@ void AddWhereOption(CLI::App& command, std::string& where, bool& given, const ch
 std::string Matched(const BatchResult& result, const std::optional<PictureFilter>& filter) {
     if (!filter) return "";
     const std::int32_t handled = result.itemsWritten + result.itemsSkipped + result.itemsNotMatching;
-    return "; " + std::to_string(handled - result.itemsNotMatching) + " of " + std::to_string(handled) +
-           " matched --where";
+    return Say("; %2个中有%1个符合 --where", "; %1 of %2 matched --where",
+               {std::to_string(handled - result.itemsNotMatching), std::to_string(handled)});
 }
 
 CLI::Validator CountValidator() {
     return CLI::Validator(
         [](std::string& text) {
-            return ParseCount(text) ? std::string() : "must be 1 to " + std::to_string(kMaxBatchCount) + " or all";
+            return ParseCount(text) ? std::string()
+                                    : Say("必须是 1 到 %1 或 all", "must be 1 to %1 or all", {std::to_string(kMaxBatchCount)});
         },
         "1-5000|all", "COUNT");
 }
 
 void AddCommonOptions(CLI::App& command, std::string& gameFolder, int& dataset, std::string& count, std::string& out,
                       std::string& prefix, std::string& palette, std::int32_t& jobs) {
-    command.add_option("GAMEDIR", gameFolder, "The game's installation folder")->required();
-    command.add_option("--dataset", dataset, "Edition: 0 Base, 1 Ex, 2 V3, 3 Puk2")
+    command.add_option("GAMEDIR", gameFolder, Say("游戏的安装文件夹", "The game's installation folder"))->required();
+    command.add_option("--dataset", dataset, Say("版本: 0 Base, 1 Ex, 2 V3, 3 Puk2", "Edition: 0 Base, 1 Ex, 2 V3, 3 Puk2"))
         ->required()
         ->check(CLI::Range(0, kDataSetCount - 1));
-    command.add_option("--count", count, "How many items: 1 to 5000, or all for the rest of the dataset")
+    command.add_option("--count", count,
+                       Say("数量: 1 到 5000, 或 all 表示数据集其余全部", "How many items: 1 to 5000, or all for the rest of the dataset"))
         ->required()
         ->check(CountValidator());
-    command.add_option("--out", out, "Output folder (default: the current folder)");
-    command.add_option("--prefix", prefix, "File-name prefix")->capture_default_str();
-    command.add_option("--palette", palette, "Global palette file in BIN/PAL (default: the first in sorted order)");
-    command.add_option("--jobs", jobs, "Threads that encode and write the files (default: one per core)")
+    command.add_option("--out", out, Say("输出文件夹(默认: 当前文件夹)", "Output folder (default: the current folder)"));
+    command.add_option("--prefix", prefix, Say("文件名前缀", "File-name prefix"))->capture_default_str();
+    command.add_option("--palette", palette,
+                       Say("BIN/PAL 中的全局调色板文件(默认: 按名称排序的第一个)",
+                           "Global palette file in BIN/PAL (default: the first in sorted order)"));
+    command.add_option("--jobs", jobs,
+                       Say("编码并写入文件的线程数(默认: 每个核心一个)", "Threads that encode and write the files (default: one per core)"))
         ->capture_default_str()
         ->check(CLI::Range(1, kMaxJobs));
 }
@@ -164,39 +183,45 @@ std::optional<std::int32_t> ParseCount(const std::string& text) {
 }
 
 CLI::App* AddExportPicturesCommand(CLI::App& app, ExportPicturesOptions& options) {
-    auto* command = app.add_subcommand("export-pictures", "Write pictures as BMP, GIF or PNG files");
+    auto* command = app.add_subcommand("export-pictures", Say("将图片写成 BMP、GIF 或 PNG 文件", "Write pictures as BMP, GIF or PNG files"));
     AddCommonOptions(*command, options.gameFolder, options.dataset, options.count, options.out, options.prefix,
                      options.palette, options.jobs);
-    command->add_option("--from", options.from, "Physical number of the first picture")
+    command->add_option("--from", options.from, Say("第一幅图片的物理编号", "Physical number of the first picture"))
         ->required()
         ->check(CLI::NonNegativeNumber);
-    auto* format = command->add_option("--format", options.format, "bmp (default), gif or png")
+    auto* format = command->add_option("--format", options.format, Say("bmp(默认)、gif 或 png", "bmp (default), gif or png"))
                        ->check(CLI::IsMember({"bmp", "gif", "png"}));
-    command->add_flag("--gif", options.gif, "The same as --format gif")->excludes(format);
-    AddWhereOption(*command, options.where, options.whereGiven, kWhereHelp);
+    command->add_flag("--gif", options.gif, Say("与 --format gif 相同", "The same as --format gif"))->excludes(format);
+    AddWhereOption(*command, options.where, options.whereGiven, WhereHelp());
     return command;
 }
 
 CLI::App* AddExportAnimationsCommand(CLI::App& app, ExportAnimationsOptions& options) {
     auto* command =
-        app.add_subcommand("export-animations", "Write animations as animated GIF, BMP, APNG, PNG or sprite sheet files");
+        app.add_subcommand("export-animations", Say("将动画写成动画 GIF、BMP、APNG、PNG 或精灵表文件",
+                                                    "Write animations as animated GIF, BMP, APNG, PNG or sprite sheet files"));
     AddCommonOptions(*command, options.gameFolder, options.dataset, options.count, options.out, options.prefix,
                      options.palette, options.jobs);
-    command->add_option("--from", options.from, "Physical number of the first animation, as the animation page counts")
+    command->add_option("--from", options.from,
+                        Say("第一个动画的物理编号, 与动画页的计数相同", "Physical number of the first animation, as the animation page counts"))
         ->required()
         ->check(CLI::NonNegativeNumber);
-    command->add_option("--direction", options.direction, "Direction number")->required();
-    command->add_option("--action", options.action, "Action number")->required();
+    command->add_option("--direction", options.direction, Say("方向编号", "Direction number"))->required();
+    command->add_option("--action", options.action, Say("动作编号", "Action number"))->required();
     auto* format = command
                        ->add_option("--format", options.format,
-                                    "gif (default: one animated GIF), bmp (one BMP per run), apng (one animated PNG), "
-                                    "png (one PNG per run on a common canvas) or sheet (a sprite sheet PNG and its "
-                                    "JSON)")
+                                    Say("gif(默认: 一个动画 GIF)、bmp(每段一个 BMP)、apng(一个动画 PNG)、"
+                                        "png(每段一个 PNG, 画布相同)或 sheet(一个精灵表 PNG 及其 JSON)",
+                                        "gif (default: one animated GIF), bmp (one BMP per run), apng (one animated PNG), "
+                                        "png (one PNG per run on a common canvas) or sheet (a sprite sheet PNG and its "
+                                        "JSON)"))
                        ->check(CLI::IsMember({"gif", "bmp", "apng", "png", "sheet"}));
-    command->add_flag("--bmp", options.bmp, "The same as --format bmp")->excludes(format);
+    command->add_flag("--bmp", options.bmp, Say("与 --format bmp 相同", "The same as --format bmp"))->excludes(format);
     AddWhereOption(*command, options.where, options.whereGiven,
-                   "Only records whose first frame's picture (in this direction and action) matches, "
-                   "e.g. \"mapNumber=12000\" or \"width>=64 and height<32\"");
+                   Say("只导出第一帧图片(在此方向和动作中)符合条件的记录, 例如 \"mapNumber=12000\" 或 "
+                       "\"width>=64 and height<32\"",
+                       "Only records whose first frame's picture (in this direction and action) matches, "
+                       "e.g. \"mapNumber=12000\" or \"width>=64 and height<32\""));
     return command;
 }
 
@@ -211,8 +236,10 @@ int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, s
     if (!ArchivesOpen(open, set, false, err) || !LoadGlobalPalette(open, options.palette, err)) return 1;
     const std::int32_t pictures = PictureCount(open.table, set);
     if (options.from >= pictures) {
-        err << kProgramName << ": dataset " << options.dataset << " has " << pictures << " pictures; picture "
-            << options.from << " does not exist\n";
+        err << kProgramName << ": "
+            << Say("数据集%1有%2幅图片; 图片%3不存在", "dataset %1 has %2 pictures; picture %3 does not exist",
+                   {std::to_string(options.dataset), std::to_string(pictures), std::to_string(options.from)})
+            << '\n';
         return 1;
     }
 
@@ -225,14 +252,14 @@ int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, s
             return filter->Matches(ReadPictureFields(open.table, set, number, filter->UsesDataHeader()));
         };
     const std::int64_t total = std::min<std::int64_t>(*count, std::int64_t{pictures} - options.from);
-    ProgressLine line(err, "pictures");
+    ProgressLine line(err, Say("正在导出图片: %1/%2", "exporting pictures: %1/%2"));
     // Item 0 is picture `from` read with its own palette, as the picture
     // page holds it after showing it.
     const BatchResult result = ExportPictures(batch, nullptr, open.table, open.global,
                                               terminal && total >= kProgressLineThreshold ? &line : nullptr);
     line.Clear();
-    return Finish(result, batch.target, std::to_string(result.itemsWritten) + " pictures" + Matched(result, filter), out,
-                  err);
+    return Finish(result, StopText(batch, result), batch.target,
+                  Say("%1幅图片", "%1 pictures", {std::to_string(result.itemsWritten)}) + Matched(result, filter), out, err);
 }
 
 int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& out, std::ostream& err, bool terminal) {
@@ -246,8 +273,10 @@ int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& ou
     if (!ArchivesOpen(open, set, true, err) || !LoadGlobalPalette(open, options.palette, err)) return 1;
     const std::int32_t animations = AnimationCount(open.table, set);
     if (options.from >= animations) {
-        err << kProgramName << ": dataset " << options.dataset << " has " << std::max(animations, 0)
-            << " animations; animation " << options.from << " does not exist\n";
+        err << kProgramName << ": "
+            << Say("数据集%1有%2个动画; 动画%3不存在", "dataset %1 has %2 animations; animation %3 does not exist",
+                   {std::to_string(options.dataset), std::to_string(std::max(animations, 0)), std::to_string(options.from)})
+            << '\n';
         return 1;
     }
 
@@ -256,7 +285,7 @@ int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& ou
                                       options.jobs), set,
                                options.from + RecordBase(set), options.direction, options.action, *count};
     const std::int64_t total = std::min<std::int64_t>(*count, std::int64_t{animations} - options.from);
-    ProgressLine line(err, "animations");
+    ProgressLine line(err, Say("正在导出动画: %1/%2", "exporting animations: %1/%2"));
     AnimationLibrary library(open.table);
     if (filter)
         batch.where = [&](std::int32_t record) {
@@ -275,9 +304,10 @@ int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& ou
     line.Clear();
     // Records without this direction and action, or that cannot be read,
     // are skipped as the animation page skips them.
-    return Finish(result, batch.target,
-                  std::to_string(result.itemsWritten) + " animations, " + std::to_string(result.itemsSkipped) +
-                      " records skipped" + Matched(result, filter),
+    return Finish(result, StopText(batch, result), batch.target,
+                  Say("%1个动画, 跳过%2个记录", "%1 animations, %2 records skipped",
+                      {std::to_string(result.itemsWritten), std::to_string(result.itemsSkipped)}) +
+                      Matched(result, filter),
                   out, err);
 }
 

@@ -6,6 +6,7 @@
 
 #include "animation.h"
 #include "catalogue.h"
+#include "cli_texts.h"
 #include "open_game.h"
 #include "palette_files.h"
 #include "picture_reader.h"
@@ -49,20 +50,25 @@ int RunInfo(const InfoOptions& options, std::ostream& out) {
         return 0;
     }
 
-    out << "folder: " << game.folder() << '\n';
-    out << "hints:" << (game.hints().lines().empty() ? " (none)" : "") << '\n';
-    for (const auto& line : game.hints().lines()) out << "  " << line << '\n';
-    out << "palettes:" << (palettes.empty() ? " (none)" : "");
+    // The labels follow the language; the archive kinds are names, as in
+    // the JSON.
+    const char* none = Say(" (无)", " (none)");
+    const std::vector<std::string> hints = game.hints().lines();
+    out << Say("文件夹: ", "folder: ") << game.folder() << '\n';
+    out << Say("提示:", "hints:") << (hints.empty() ? none : "") << '\n';
+    for (const auto& line : hints) out << "  " << line << '\n';
+    out << Say("调色板:", "palettes:") << (palettes.empty() ? none : "");
     for (const auto& name : palettes) out << ' ' << name;
     out << '\n';
     for (int d = 0; d < kDataSetCount; ++d) {
         const auto set = static_cast<DataSet>(d);
-        out << "dataset " << d << " " << EditionLabels[d] << '\n';
-        out << "  open:";
+        out << Say("数据集 ", "dataset ") << d << " " << EditionLabels[d] << '\n';
+        out << Say("  已打开:", "  open:");
         for (int k = 0; k < kArchiveKindCount; ++k)
-            out << ' ' << kKindNames[k] << '=' << (table.IsOpen(set, static_cast<ArchiveKind>(k)) ? "yes" : "no");
-        out << "\n  pictures: " << PictureCount(table, set) << '\n';
-        out << "  animations: " << AnimationCount(table, set) << '\n';
+            out << ' ' << kKindNames[k] << '='
+                << (table.IsOpen(set, static_cast<ArchiveKind>(k)) ? Say("是", "yes") : Say("否", "no"));
+        out << Say("\n  图片: ", "\n  pictures: ") << PictureCount(table, set) << '\n';
+        out << Say("  动画: ", "  animations: ") << AnimationCount(table, set) << '\n';
     }
     return 0;
 }

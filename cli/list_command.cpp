@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "archive_error.h"
+#include "cli_texts.h"
 #include "data_set.h"
 #include "open_game.h"
 #include "picture_fields.h"
@@ -16,8 +17,6 @@
 namespace kavelo::cli {
 
 namespace {
-
-constexpr const char* kProgramName = "kavelo-cli";
 
 // Output is gathered and handed to the stream in pieces of about this size:
 // one stream call per line made a listing of 100 000 pictures twice as slow.
@@ -82,8 +81,10 @@ public:
             text_ += listed == 0 ? "]\n" : "\n]\n";
         } else if (style_ == Style::Table) {
             // A count for the person reading; CSV and JSON stay pure data.
-            text_ += filtered ? std::to_string(listed) + " of " + std::to_string(total) + " pictures match\n"
-                              : std::to_string(total) + " pictures\n";
+            text_ += filtered ? Say("%2幅图片中有%1幅符合", "%1 of %2 pictures match",
+                                    {std::to_string(listed), std::to_string(total)})
+                              : Say("%1幅图片", "%1 pictures", {std::to_string(total)});
+            text_ += '\n';
         }
         Flush(true);
     }
@@ -131,16 +132,18 @@ private:
 }  // namespace
 
 CLI::App* AddListCommand(CLI::App& app, ListOptions& options) {
-    auto* command = app.add_subcommand("list", "List the pictures of an edition with their index fields");
-    command->add_option("GAMEDIR", options.gameFolder, "The game's installation folder")->required();
-    command->add_option("--dataset", options.dataset, "Edition: 0 Base, 1 Ex, 2 V3, 3 Puk2")
+    auto* command =
+        app.add_subcommand("list", Say("列出一个版本的图片及其索引字段", "List the pictures of an edition with their index fields"));
+    command->add_option("GAMEDIR", options.gameFolder, Say("游戏的安装文件夹", "The game's installation folder"))->required();
+    command->add_option("--dataset", options.dataset, Say("版本: 0 Base, 1 Ex, 2 V3, 3 Puk2", "Edition: 0 Base, 1 Ex, 2 V3, 3 Puk2"))
         ->required()
         ->check(CLI::Range(0, kDataSetCount - 1));
-    command->add_option("--where", options.where, kWhereHelp)->each([&options](const std::string&) {
+    command->add_option("--where", options.where, WhereHelp())->each([&options](const std::string&) {
         options.whereGiven = true;
     });
-    auto* json = command->add_flag("--json", options.json, "Print a JSON array, one object per picture");
-    auto* csv = command->add_flag("--csv", options.csv, "Print CSV with a header line");
+    auto* json = command->add_flag("--json", options.json,
+                                   Say("输出 JSON 数组, 每幅图片一个对象", "Print a JSON array, one object per picture"));
+    auto* csv = command->add_flag("--csv", options.csv, Say("输出带标题行的 CSV", "Print CSV with a header line"));
     json->excludes(csv);
     return command;
 }
@@ -153,7 +156,10 @@ int RunList(const ListOptions& options, std::ostream& out, std::ostream& err) {
 
     OpenGame open(options.gameFolder);
     if (!open.table.IsOpen(set, ArchiveKind::PictureIndex) || !open.table.IsOpen(set, ArchiveKind::PictureData)) {
-        err << kProgramName << ": the picture archives of dataset " << options.dataset << " are not open\n";
+        err << kProgramName << ": "
+            << Say("数据集%1的图片档案未打开", "the picture archives of dataset %1 are not open",
+                   {std::to_string(options.dataset)})
+            << '\n';
         for (const auto& line : open.game.hints().lines()) err << "  " << line << '\n';
         return 1;
     }

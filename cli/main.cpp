@@ -5,28 +5,75 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <iostream>
 
+#include "cli_texts.h"
 #include "export_command.h"
 #include "info_command.h"
 #include "kavelo_version.h"
+#include "language.h"
 #include "list_command.h"
 
+namespace {
+
+// The language asked for with --lang, looked for before the options are
+// declared, since their help texts are written in it; the locale's when
+// none (or a wrong one, which the parser then reports) is given.
+kavelo::Language ChosenLanguage(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* value = nullptr;
+        if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc) value = argv[i + 1];
+        if (std::strncmp(argv[i], "--lang=", 7) == 0) value = argv[i] + 7;
+        if (value == nullptr) continue;
+        if (const auto language = kavelo::ParseLanguage(value)) return *language;
+    }
+    return kavelo::LanguageFromEnvironment();
+}
+
+// CLI11's headings in the help, in the chosen language.
+void LabelHelp(CLI::App& app) {
+    using kavelo::cli::Say;
+    auto formatter = app.get_formatter();
+    formatter->label("Usage", Say("用法", "Usage"));
+    formatter->label("OPTIONS", Say("选项", "OPTIONS"));
+    formatter->label("Positionals", Say("位置参数", "Positionals"));
+    formatter->label("SUBCOMMAND", Say("子命令", "SUBCOMMAND"));
+    formatter->label("REQUIRED", Say("必需", "REQUIRED"));
+    formatter->label("Excludes", Say("不能与之同用", "Excludes"));
+    app.option_defaults()->group(Say("选项", "Options"));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    using kavelo::cli::Say;
     // A file-size limit or a full disk must end a write with an error that
     // names the file, not kill the program halfway through a batch.
     std::signal(SIGXFSZ, SIG_IGN);
-    CLI::App app{"Kavelo command-line viewer and exporter"};
-    app.set_version_flag("--version", kavelo::kVersion);
+    kavelo::SetLanguage(ChosenLanguage(argc, argv));
+
+    CLI::App app{Say("Kavelo 命令行查看与导出工具", "Kavelo command-line viewer and exporter")};
+    LabelHelp(app);
+    app.set_version_flag("--version", kavelo::kVersion, Say("显示版本号并退出", "Display program version information and exit"));
+    app.set_help_flag("-h,--help", Say("显示帮助并退出", "Print this help message and exit"));
     app.require_subcommand(1);
+    // --lang may follow the subcommand too.
+    app.fallthrough();
     // A usage error shows the usage of the command it concerns.
     app.failure_message(CLI::FailureMessage::help);
+    std::string language;
+    app.add_option("--lang", language,
+                   Say("文字的语言: zh(中文)或 en(英文); 默认随系统区域设置",
+                       "Language of the texts: zh (Chinese) or en (English); by default the locale's"))
+        ->check(CLI::IsMember({"zh", "en"}, CLI::ignore_case));
 
     kavelo::cli::InfoOptions info;
-    auto* infoCommand = app.add_subcommand("info", "Show the archives, palettes and counts of a game folder");
-    infoCommand->add_option("GAMEDIR", info.gameFolder, "The game's installation folder")->required();
-    infoCommand->add_flag("--json", info.json, "Print one JSON object");
+    auto* infoCommand =
+        app.add_subcommand("info", Say("显示游戏文件夹的档案、调色板和数量", "Show the archives, palettes and counts of a game folder"));
+    infoCommand->add_option("GAMEDIR", info.gameFolder, Say("游戏的安装文件夹", "The game's installation folder"))->required();
+    infoCommand->add_flag("--json", info.json, Say("输出一个 JSON 对象", "Print one JSON object"));
 
     kavelo::cli::ListOptions list;
     auto* listCommand = kavelo::cli::AddListCommand(app, list);
@@ -35,6 +82,10 @@ int main(int argc, char** argv) {
     auto* picturesCommand = kavelo::cli::AddExportPicturesCommand(app, pictures);
     kavelo::cli::ExportAnimationsOptions animations;
     auto* animationsCommand = kavelo::cli::AddExportAnimationsCommand(app, animations);
+
+    // The subcommands made their help flags before taking the group name.
+    for (CLI::App* command : app.get_subcommands({}))
+        if (CLI::Option* help = command->get_help_ptr()) help->group(app.option_defaults()->get_group());
 
     try {
         app.parse(argc, argv);

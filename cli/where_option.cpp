@@ -1,6 +1,15 @@
 #include "where_option.h"
 
+#include "cli_texts.h"
+
 namespace kavelo::cli {
+
+std::string WhereHelp() {
+    return Say("只导出字段符合条件的图片, 例如 \"width>=64 and height<32\"、\"mapNumber=12000\"、"
+               "\"index=100..199 or paletteLength>0\"、\"not passable=0\"",
+               "Only pictures whose fields match, e.g. \"width>=64 and height<32\", \"mapNumber=12000\", "
+               "\"index=100..199 or paletteLength>0\", \"not passable=0\"");
+}
 
 bool ParseWhere(const std::string& text, bool given, std::optional<PictureFilter>& filter, std::ostream& err) {
     filter.reset();
@@ -15,7 +24,7 @@ bool ParseWhere(const std::string& text, bool given, std::optional<PictureFilter
         std::string shown = text;
         for (char& c : shown)
             if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-        err << "kavelo-cli: --where: " << error.what() << '\n'
+        err << kProgramName << ": --where: " << error.what() << '\n'
             << "  " << shown << '\n'
             << "  " << std::string(error.column() - 1, ' ') << "^\n";
         return false;

@@ -8,9 +8,8 @@
 
 namespace kavelo::cli {
 
-inline constexpr const char* kWhereHelp =
-    "Only pictures whose fields match, e.g. \"width>=64 and height<32\", \"mapNumber=12000\", "
-    "\"index=100..199 or paletteLength>0\", \"not passable=0\"";
+// The help of --where for pictures, in the process language.
+std::string WhereHelp();
 
 // The --where filter, or nothing when the option was not given. A mistake
 // is reported on err with the text and a mark under the place, and gives

@@ -67,7 +67,9 @@ ItemOutcome RunWrite(const ItemWrite& write) {
 // progress; the first failure ends the count with its text.
 class Tally {
 public:
-    Tally(std::int32_t total, BatchProgress* progress) : total_(total), progress_(progress) {}
+    // first: the number of item 0, which a failure is reported by.
+    Tally(std::int32_t total, std::int32_t first, BatchProgress* progress)
+        : total_(total), first_(first), progress_(progress) {}
 
     // False once a failure has ended the batch. A failure that carries no
     // text of ours is passed on to the caller.
@@ -83,6 +85,7 @@ public:
                     std::rethrow_exception(outcome.error);
                 } catch (const std::exception& error) {
                     result_.failure = error.what();
+                    result_.failedItem = first_ + i;
                 }
                 return false;
         }
@@ -100,6 +103,7 @@ public:
 
 private:
     std::int32_t total_;
+    std::int32_t first_;
     BatchProgress* progress_;
     BatchResult result_;
 };
@@ -246,9 +250,9 @@ constexpr std::int32_t kItemsInFlightPerJob = 2;
 // long again as one thread alone.
 // Items for which wanted(i) is false are counted as not matching and never
 // read.
-BatchResult RunBatch(std::int32_t total, std::int32_t jobs, BatchProgress* progress,
+BatchResult RunBatch(std::int32_t total, std::int32_t first, std::int32_t jobs, BatchProgress* progress,
                      const std::function<bool(std::int32_t)>& wanted, const ItemRead& read) {
-    Tally tally(total, progress);
+    Tally tally(total, first, progress);
     if (jobs <= 1 || total <= 1) {
         for (std::int32_t i = 0; i < total; ++i) {
             if (tally.Cancelled()) break;
@@ -298,10 +302,19 @@ BatchResult RunBatch(std::int32_t total, std::int32_t jobs, BatchProgress* progr
     return tally.result();
 }
 
+// The extension of the first file an item of the format writes.
+const char* FirstExtension(ExportFormat format) {
+    switch (format) {
+        case ExportFormat::Bmp: return ".bmp";
+        case ExportFormat::Gif: return ".gif";
+        default: return ".png";  // PNG, APNG, and a sheet's picture before its JSON
+    }
+}
+
 // Creates the target folder with its parents. The text of a folder that
 // cannot be created or written: the open failure of the first file the
 // batch would write, and why.
-std::string PrepareFolder(const std::string& folder, const std::string& firstBaseName) {
+std::string PrepareFolder(const std::string& folder, const std::string& firstFile) {
     if (folder.empty()) return {};  // the current folder
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(folder), error);
@@ -310,7 +323,7 @@ std::string PrepareFolder(const std::string& folder, const std::string& firstBas
     if (error == std::errc::file_exists || (!error && !std::filesystem::is_directory(std::filesystem::path(folder))))
         error = std::make_error_code(std::errc::not_a_directory);
     if (!error && ::access(folder.c_str(), W_OK | X_OK) != 0) error = std::error_code(errno, std::generic_category());
-    return error ? OpenFailedText(firstBaseName) + ": " + error.message() : std::string();
+    return error ? ExportError(ExportMessage::OpenFailed, {firstFile}, error.message()).what() : std::string();
 }
 
 // The name of an animation batch's first file, for PrepareFolder.
@@ -318,7 +331,8 @@ std::string FirstAnimationFile(const AnimationBatch& batch) {
     const std::string base = AnimationBaseName(batch.target.folder, batch.target.prefix, batch.set, batch.firstRecord,
                                                batch.direction, batch.action);
     const ExportFormat format = batch.target.format;
-    return format == ExportFormat::Bmp || format == ExportFormat::Png ? RunBaseName(base, 0) : base;
+    return (format == ExportFormat::Bmp || format == ExportFormat::Png ? RunBaseName(base, 0) : base) +
+           FirstExtension(format);
 }
 
 // The batch's filter by item index instead of item number.
@@ -329,20 +343,48 @@ std::function<bool(std::int32_t)> Wanted(const ItemFilter& where, std::int32_t f
 
 }  // namespace
 
+std::string ShownFolder(const std::string& folder) {
+    if (!folder.empty()) return folder;
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (error) return "./";
+    return (current / "").string();
+}
+
+std::string StopText(const PictureBatch& batch, const BatchResult& result) {
+    if (result.failure.empty() || !result.failedItem) return result.failure;
+    return MessageText(ExportMessage::PictureBatchStopped,
+                       {std::to_string(*result.failedItem), result.failure, std::to_string(result.filesWritten),
+                        ShownFolder(batch.target.folder)});
+}
+
+std::string StopText(const AnimationBatch& batch, const BatchResult& result) {
+    if (result.failure.empty() || !result.failedItem) return result.failure;
+    return MessageText(ExportMessage::AnimationBatchStopped,
+                       {std::to_string(*result.failedItem), std::to_string(batch.direction),
+                        std::to_string(batch.action), result.failure, std::to_string(result.filesWritten),
+                        ShownFolder(batch.target.folder)});
+}
+
 BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* current, ArchiveTable& table,
                            const Palette& global, BatchProgress* progress) {
     const std::int32_t total = Total(batch.first, batch.count, PictureCount(table, batch.set));
     const ExportTarget& target = batch.target;
     BatchResult refused;
     if (!IsPictureFormat(target.format)) {
-        refused.failure = "图片不能保存为" + std::string(FormatName(target.format)) + "格式";
+        refused.failure = MessageText(ExportMessage::NotPictureFormat, {std::string(FormatName(target.format))});
         return refused;
     }
     if (total > 0) {
-        refused.failure = PrepareFolder(target.folder, PictureBaseName(target.folder, target.prefix, batch.set, batch.first));
-        if (!refused.failure.empty()) return refused;
+        refused.failure = PrepareFolder(target.folder, PictureBaseName(target.folder, target.prefix, batch.set, batch.first) +
+                                                           FirstExtension(target.format));
+        if (!refused.failure.empty()) {
+            refused.failedItem = batch.first;
+            return refused;
+        }
     }
-    return RunBatch(total, target.jobs, progress, Wanted(batch.where, batch.first), [&](std::int32_t i) -> ItemWrite {
+    return RunBatch(total, batch.first, target.jobs, progress, Wanted(batch.where, batch.first),
+                    [&](std::int32_t i) -> ItemWrite {
         const std::int32_t number = batch.first + i;
         // Without a picture on display (or with a number no picture has)
         // item 0 is read like the others, and a bad number fails with the
@@ -375,13 +417,16 @@ BatchResult ExportAnimations(const AnimationBatch& batch, const LoadedAnimation*
     if (total > 0) {
         BatchResult refused;
         refused.failure = PrepareFolder(target.folder, FirstAnimationFile(batch));
-        if (!refused.failure.empty()) return refused;
+        if (!refused.failure.empty()) {
+            refused.failedItem = batch.firstRecord;
+            return refused;
+        }
     }
     // A sheet describes where the anchor lies, which normalised runs no
     // longer tell: its item 0 is loaded afresh too, from the same record,
     // when it can be.
     const bool wantAnchor = target.format == ExportFormat::Sheet;
-    return RunBatch(total, target.jobs, progress, Wanted(batch.where, batch.firstRecord),
+    return RunBatch(total, batch.firstRecord, target.jobs, progress, Wanted(batch.where, batch.firstRecord),
                     [&](std::int32_t i) -> ItemWrite {
         const std::int32_t record = batch.firstRecord + i;
         std::shared_ptr<LoadedAnimation> loaded;

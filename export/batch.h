@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "animation.h"
@@ -75,7 +76,21 @@ struct BatchResult {
     std::int32_t filesWritten = 0;
     bool cancelled = false;
     std::string failure;            // the text that ended the batch; empty when it ran to its end
+    // The item it ended at: a picture's physical number or an animation's
+    // absolute record number. None when no item was reached (a format the
+    // batch cannot write).
+    std::optional<std::int32_t> failedItem;
 };
+
+// The folder a batch writes to as the user is told it: the target folder,
+// or for none the current folder's full path.
+std::string ShownFolder(const std::string& folder);
+
+// What a batch that failed tells the user: the item it stopped at, the
+// failure's text and how many files it wrote before, and where. Empty when
+// the batch did not fail.
+std::string StopText(const PictureBatch& batch, const BatchResult& result);
+std::string StopText(const AnimationBatch& batch, const BatchResult& result);
 
 // Both batches create the target folder, with its parents, before the first
 // item; a folder that cannot be created or written ends the batch before

@@ -35,7 +35,7 @@ DibImage BuildDibImage(const PixelView& picture, const Palette& palette) {
     const std::uint64_t imageSize = static_cast<std::uint64_t>(dib.rowSize) * static_cast<std::uint64_t>(picture.height);
     // The file header holds the file size in 32 bits.
     if (imageSize > std::numeric_limits<std::uint32_t>::max() - kBmpPixelDataOffset)
-        throw ExportError("图片尺寸无效[" + std::to_string(picture.width) + "x" + std::to_string(picture.height) + "]");
+        throw ExportError(ExportMessage::BadPictureSize, {std::to_string(picture.width), std::to_string(picture.height)});
 
     dib.bytes.assign(kBmpInfoHeaderSize + kBmpColourTableSize + imageSize, 0);
     std::uint8_t* header = dib.bytes.data();
@@ -73,7 +73,7 @@ void WriteBmp(const std::string& baseName, const PixelView& picture, const Palet
     Put32(fileHeader.data() + kBmpFileSizeAt, static_cast<std::uint32_t>(kBmpFileHeaderSize + dib.bytes.size()));
     Put32(fileHeader.data() + kBmpPixelDataOffsetAt, static_cast<std::uint32_t>(kBmpPixelDataOffset));
 
-    OutputFile file(baseName + kBmpExtension, baseName);
+    OutputFile file(baseName + kBmpExtension);
     file.Write(fileHeader.data(), fileHeader.size());
     file.Write(dib.bytes.data(), dib.bytes.size());
     file.Close();

@@ -63,9 +63,9 @@ struct DibImage {
 // without pixels or too large for the format.
 DibImage BuildDibImage(const PixelView& picture, const Palette& palette);
 
-// Writes base name + ".bmp". Fails with "打开文件[" base name "]失败" when
-// the file cannot be created, and with a text naming the file when a write
-// fails; the file is closed either way.
+// Writes base name + ".bmp". Fails with the open or write failure naming
+// the file with its extension, followed by the system's reason; the file is
+// closed either way.
 void WriteBmp(const std::string& baseName, const PixelView& picture, const Palette& palette);
 inline void WriteBmp(const std::string& baseName, const PictureImage& picture, const Palette& palette) {
     WriteBmp(baseName, ViewOf(picture), palette);

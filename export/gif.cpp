@@ -37,8 +37,6 @@ constexpr std::uint8_t kGraphicControlSize = 4;
 constexpr std::uint8_t kNoLocalTable = 0x00;  // no local colour table, not interlaced
 constexpr std::size_t kFrameHeaderSize = 18;
 
-constexpr std::string_view kGifExtension = ".gif";
-
 void Put16(std::vector<std::uint8_t>& out, std::int64_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
     out.push_back(static_cast<std::uint8_t>(value >> 8));
@@ -93,12 +91,6 @@ std::vector<std::uint8_t> FrameHeader(const GifFrame& frame) {
     return header;
 }
 
-std::string ShownName(const std::string& fileName) {
-    if (fileName.size() >= kGifExtension.size() && fileName.ends_with(kGifExtension))
-        return fileName.substr(0, fileName.size() - kGifExtension.size());
-    return fileName;
-}
-
 std::int64_t Right(const GifFrame& frame) { return std::int64_t{frame.left} + frame.width; }
 std::int64_t Bottom(const GifFrame& frame) { return std::int64_t{frame.top} + frame.height; }
 
@@ -117,7 +109,7 @@ void WriteFrames(const std::string& fileName, std::span<const std::span<const st
     }
 
     const std::vector<std::uint8_t> head = Head(screenWidth, screenHeight, palette, background);
-    OutputFile file(fileName, ShownName(fileName));
+    OutputFile file(fileName);
     file.Write(head.data(), head.size());
     for (std::size_t k = 0; k < count; ++k) {
         const std::vector<std::uint8_t> header = FrameHeader(frames[k]);

@@ -40,8 +40,7 @@ void WriteGifPicture(const std::string& fileName, std::span<const std::uint8_t> 
 void WriteGifAnimation(const std::string& fileName, const std::vector<std::vector<std::uint8_t>>& images,
                        const std::vector<GifFrame>& frames, const Palette& palette, std::uint8_t background);
 
-// Both writers fail with "打开文件[" name "]失败", the name without ".gif",
-// when the file cannot be created, and with a text naming the file when a
-// write fails; the file is closed either way.
+// Both writers fail with the open or write failure naming the file with its
+// extension, followed by the system's reason; the file is closed either way.
 
 }  // namespace kavelo

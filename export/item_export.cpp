@@ -71,7 +71,7 @@ Canvas CanvasOf(const std::vector<AnimationRun>& runs) {
         height = std::max(height, std::int64_t{run.image.info.offsetY} + run.image.info.height);
     }
     if (width <= 0 || height <= 0 || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxCanvasSize)
-        throw ExportError("动画画布尺寸无效[" + std::to_string(width) + "x" + std::to_string(height) + "]");
+        throw ExportError(ExportMessage::BadCanvasSize, {std::to_string(width), std::to_string(height)});
     return {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
 }
 
@@ -139,7 +139,7 @@ void SaveAnimationAsApng(const std::string& baseName, const std::vector<Animatio
         }
         frames.push_back(frame);
     }
-    WriteWholeFile(baseName + kPngExtension, baseName, EncodeApng(canvas.width, canvas.height, frames, palette));
+    WriteWholeFile(baseName + kPngExtension, EncodeApng(canvas.width, canvas.height, frames, palette));
 }
 
 void SaveAnimationAsPngs(const std::string& baseName, const std::vector<AnimationRun>& runs, const Palette& palette,

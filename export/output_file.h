@@ -7,12 +7,12 @@
 namespace kavelo {
 
 // A file created (or emptied) for binary writing, open for one writer call.
-// Every failure is an ExportError that names the file; the destructor closes
-// a file that a failure left open, keeping what was written.
+// Every failure is an ExportError that names the file, with its extension,
+// and gives the system's reason; the destructor closes a file that a
+// failure left open, keeping what was written.
 class OutputFile {
 public:
-    // shownName is the name the open error reports (the base name).
-    OutputFile(const std::string& fileName, const std::string& shownName);
+    explicit OutputFile(const std::string& fileName);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;

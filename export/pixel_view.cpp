@@ -10,7 +10,7 @@ void CheckPixelView(const PixelView& picture) {
     const bool sized = picture.width > 0 && picture.height > 0;
     if (!sized || picture.pixels.size() / static_cast<std::uint64_t>(picture.width) <
                       static_cast<std::uint64_t>(picture.height))
-        throw ExportError("图片尺寸无效[" + std::to_string(picture.width) + "x" + std::to_string(picture.height) + "]");
+        throw ExportError(ExportMessage::BadPictureSize, {std::to_string(picture.width), std::to_string(picture.height)});
 }
 
 }  // namespace kavelo

@@ -72,7 +72,7 @@ public:
         stream_.next_out = out.data() + at;
         stream_.avail_out = static_cast<uInt>(out.size() - at);
         // With deflateBound's room one call finishes the stream.
-        if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) throw ExportError("图片压缩失败");
+        if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) throw ExportError(ExportMessage::CompressFailed);
         out.resize(out.size() - stream_.avail_out);
     }
 
@@ -133,7 +133,7 @@ void CheckPngSize(const PixelView& picture) {
     // memory.
     const std::uint64_t rows = (static_cast<std::uint64_t>(picture.width) + 1) * static_cast<std::uint64_t>(picture.height);
     if (rows > std::numeric_limits<std::uint32_t>::max())
-        throw ExportError("图片尺寸无效[" + std::to_string(picture.width) + "x" + std::to_string(picture.height) + "]");
+        throw ExportError(ExportMessage::BadPictureSize, {std::to_string(picture.width), std::to_string(picture.height)});
 }
 
 // The buffers kept per thread give back what one large canvas made them
@@ -218,7 +218,7 @@ void PutFrameControl(ChunkStream& png, std::uint32_t& sequence, const ApngFrame&
     png.Chunk("fcTL", fctl);
 }
 
-ExportError BadFrame(std::size_t k) { return ExportError("动画帧位置无效[" + std::to_string(k) + "]"); }
+ExportError BadFrame(std::size_t k) { return ExportError(ExportMessage::BadFramePosition, {std::to_string(k)}); }
 
 // Products of two 64-bit terms, exact (a GCC and Clang extension).
 __extension__ using Wide = unsigned __int128;
@@ -323,15 +323,15 @@ std::vector<std::uint8_t> EncodeApng(std::int32_t width, std::int32_t height, co
     return png.Take();
 }
 
-void WriteWholeFile(const std::string& fileName, const std::string& shownName, std::span<const std::uint8_t> bytes) {
-    OutputFile file(fileName, shownName);
+void WriteWholeFile(const std::string& fileName, std::span<const std::uint8_t> bytes) {
+    OutputFile file(fileName);
     file.Write(bytes.data(), bytes.size());
     file.Close();
 }
 
 void WritePng(const std::string& baseName, const PixelView& picture, const Palette& palette) {
     const std::vector<std::uint8_t> bytes = EncodePng(picture, palette);
-    WriteWholeFile(baseName + kPngExtension, baseName, bytes);
+    WriteWholeFile(baseName + kPngExtension, bytes);
 }
 
 }  // namespace kavelo

@@ -53,7 +53,7 @@ std::vector<std::uint8_t> EncodeApng(std::int32_t width, std::int32_t height, co
 // "打开文件[" base name "]失败" when the file cannot be created.
 void WritePng(const std::string& baseName, const PixelView& picture, const Palette& palette);
 
-// Writes bytes to fileName; the open failure names shownName.
-void WriteWholeFile(const std::string& fileName, const std::string& shownName, std::span<const std::uint8_t> bytes);
+// Writes bytes to fileName.
+void WriteWholeFile(const std::string& fileName, std::span<const std::uint8_t> bytes);
 
 }  // namespace kavelo

@@ -71,7 +71,7 @@ SheetLayout PackSheet(const std::vector<AnimationRun>& runs) {
     const std::int64_t height = y + shelfHeight;
     if (runs.empty() || layout.places.size() != runs.size() || width <= 0 || height <= 0 ||
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxCanvasSize)
-        throw ExportError("动画画布尺寸无效[" + std::to_string(width) + "x" + std::to_string(height) + "]");
+        throw ExportError(ExportMessage::BadCanvasSize, {std::to_string(width), std::to_string(height)});
     layout.width = static_cast<std::int32_t>(width);
     layout.height = static_cast<std::int32_t>(height);
     return layout;
@@ -156,7 +156,7 @@ void SaveAnimationAsSheet(const std::string& baseName, const std::vector<Animati
 
     const std::string imageName = std::filesystem::path(baseName + kPngExtension).filename().string();
     const std::string json = SheetJson(imageName, runs, durations, layout, source);
-    WriteWholeFile(baseName + kJsonExtension, baseName,
+    WriteWholeFile(baseName + kJsonExtension,
                    std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
     if (filesWritten != nullptr) ++*filesWritten;
 }

@@ -277,13 +277,36 @@ TEST(PictureBatchTest, AReadFailureEndsTheBatchAndKeepsEarlierFiles) {
     } catch (const std::exception& error) {
         readError = error.what();
     }
-    ASSERT_FALSE(readError.empty());
+    ASSERT_EQ(readError.rfind("解码错误:偏移[", 0), 0u) << readError;
 
-    const BatchResult result =
-        ExportPictures({{game.folder(), "KV", ExportFormat::Gif}, DataSet::Ex, 5, 5}, nullptr, game.table, GlobalPalette());
+    const PictureBatch batch{{game.folder(), "KV", ExportFormat::Gif}, DataSet::Ex, 5, 5};
+    const BatchResult result = ExportPictures(batch, nullptr, game.table, GlobalPalette());
     EXPECT_EQ(result.failure, readError);
+    EXPECT_EQ(result.failedItem, 7);
     EXPECT_EQ(result.itemsWritten, 2);
+    EXPECT_EQ(result.filesWritten, 2);
     EXPECT_EQ(game.Written(), (std::set<std::string>{"KV1000005.gif", "KV1000006.gif"}));
+    // The user hears which picture, the reader's own text, and how many
+    // files went where before it.
+    EXPECT_EQ(StopText(batch, result), "保存图片[7]时出错: " + readError + "。此前已向" + game.folder() + "写入2个文件。");
+}
+
+TEST(BatchStopTextTest, NamesTheItemInEachLanguage) {
+    const BatchResult failed{2, 0, 0, 3, false, "X", 9};
+    const PictureBatch pictures{{"out/", "KV", ExportFormat::Bmp}, DataSet::Ex, 7, 5};
+    const AnimationBatch animations{{"out/", "KV", ExportFormat::Gif}, DataSet::Ex, 105000, 3, 5, 5};
+    SetLanguage(Language::English);
+    EXPECT_EQ(StopText(pictures, failed), "Error saving picture [9]: X. Files written to out/ before it: 3.");
+    EXPECT_EQ(StopText(animations, failed),
+              "Error saving animation [ID=9, direction=3, action=5]: X. Files written to out/ before it: 3.");
+    SetLanguage(Language::Chinese);
+    EXPECT_EQ(StopText(animations, failed), "保存动画[ID=9, 方向=3, 动作=5]时出错: X。此前已向out/写入3个文件。");
+    // A batch that ran to its end has nothing to tell here; one refused
+    // before any item tells the refusal alone.
+    EXPECT_EQ(StopText(pictures, BatchResult{}), "");
+    BatchResult refused;
+    refused.failure = "Y";
+    EXPECT_EQ(StopText(pictures, refused), "Y");
 }
 
 TEST(PictureBatchTest, UnwritableFolderEndsTheBatchInEveryFormat) {
@@ -291,11 +314,14 @@ TEST(PictureBatchTest, UnwritableFolderEndsTheBatchInEveryFormat) {
     game.SavePictures(DataSet::Ex, TwelvePictures());
     test::WriteText(game.output.path() / "file", "not a folder");
     const std::string folder = (game.output.path() / "file").string() + "/";
-    for (const ExportFormat format : {ExportFormat::Bmp, ExportFormat::Gif, ExportFormat::Png}) {
+    const std::pair<ExportFormat, const char*> cases[] = {
+        {ExportFormat::Bmp, "KV1000003.bmp"}, {ExportFormat::Gif, "KV1000003.gif"}, {ExportFormat::Png, "KV1000003.png"}};
+    for (const auto& [format, name] : cases) {
         SCOPED_TRACE(FormatName(format));
         const BatchResult result =
             ExportPictures({{folder, "KV", format}, DataSet::Ex, 3, 4}, nullptr, game.table, GlobalPalette());
-        EXPECT_EQ(result.failure, "打开文件[" + folder + "KV1000003]失败: Not a directory");
+        EXPECT_EQ(result.failure, "打开文件[" + folder + name + "]失败: Not a directory");
+        EXPECT_EQ(result.failedItem, 3);
         EXPECT_EQ(result.itemsWritten, 0);
     }
 }
@@ -481,11 +507,11 @@ TEST(AnimationBatchTest, UnwritableFolderEndsTheBatchInEveryFormat) {
     test::WriteText(game.output.path() / "file", "not a folder");
     const std::string folder = (game.output.path() / "file").string() + "/";
     // The first file each format would write: per run formats name run 0.
-    const std::pair<ExportFormat, const char*> cases[] = {{ExportFormat::Gif, "KV1001305"},
-                                                          {ExportFormat::Bmp, "KV1001305000"},
-                                                          {ExportFormat::Apng, "KV1001305"},
-                                                          {ExportFormat::Png, "KV1001305000"},
-                                                          {ExportFormat::Sheet, "KV1001305"}};
+    const std::pair<ExportFormat, const char*> cases[] = {{ExportFormat::Gif, "KV1001305.gif"},
+                                                          {ExportFormat::Bmp, "KV1001305000.bmp"},
+                                                          {ExportFormat::Apng, "KV1001305.png"},
+                                                          {ExportFormat::Png, "KV1001305000.png"},
+                                                          {ExportFormat::Sheet, "KV1001305.png"}};
     for (const auto& [format, name] : cases) {
         SCOPED_TRACE(FormatName(format));
         const BatchResult result = ExportAnimations({{folder, "KV", format}, DataSet::Ex, 1, 3, 5, 5}, nullptr, library,

@@ -95,7 +95,7 @@ TEST(BmpTest, ReplacesAnExistingLongerFile) {
     EXPECT_EQ(test::ReadBytes(base + ".bmp").size(), 1078u + 8u);
 }
 
-TEST(BmpTest, UnwritableFolderNamesTheBaseName) {
+TEST(BmpTest, UnwritableFolderNamesTheFileAndTheReason) {
     test::TempDir dir;
     test::WriteText(dir.path() / "file", "not a folder");
     const std::string base = (dir.path() / "file" / "KV0000012").string();
@@ -104,7 +104,9 @@ TEST(BmpTest, UnwritableFolderNamesTheBaseName) {
         WriteBmp(base, PixelView{2, 2, pixels}, {});
         FAIL() << "no error";
     } catch (const ExportError& error) {
-        EXPECT_EQ(std::string(error.what()), "打开文件[" + base + "]失败");
+        EXPECT_EQ(std::string(error.what()), "打开文件[" + base + ".bmp]失败: Not a directory");
+        EXPECT_EQ(error.code(), ExportMessage::OpenFailed);
+        EXPECT_EQ(error.Text(Language::English), "Opening file [" + base + ".bmp] failed: Not a directory");
     }
 }
 
@@ -118,7 +120,7 @@ TEST(BmpTest, FailedWriteNamesTheFile) {
         WriteBmp(base, PixelView{4, 4, pixels}, {});
         FAIL() << "no error";
     } catch (const ExportError& error) {
-        EXPECT_EQ(std::string(error.what()), "写入文件[" + base + ".bmp]失败");
+        EXPECT_EQ(std::string(error.what()), "写入文件[" + base + ".bmp]失败: No space left on device");
     }
 }
 

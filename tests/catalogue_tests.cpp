@@ -209,11 +209,15 @@ TEST_F(OpenArchivesTest, MatchThatCannotBeOpenedIsReportedWithItsFullPath) {
 
 TEST(HintLogTest, KeepsLinesSortedNotInArrivalOrder) {
     HintLog log;
-    log.Add("b");
-    log.Add("未找到调色板文件");
-    log.Add("a");
-    log.Add("b");
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"a", "b", "b", "未找到调色板文件"}));
+    log.Add(ArchiveMessage::ArchiveMissing, {"b"});
+    log.Add(ArchiveMessage::NoPaletteFiles);
+    log.Add(ArchiveMessage::ArchiveMissing, {"a"});
+    log.Add(ArchiveMessage::ArchiveMissing, {"b"});
+    EXPECT_EQ(log.lines(Language::Chinese),
+              (std::vector<std::string>{"a不存在", "b不存在", "b不存在", "未找到调色板文件"}));
+    // The same lines follow a change of language, sorted anew.
+    EXPECT_EQ(log.lines(Language::English), (std::vector<std::string>{"No palette file found", "a does not exist",
+                                                                       "b does not exist", "b does not exist"}));
     log.Clear();
     EXPECT_TRUE(log.lines().empty());
 }

@@ -8,6 +8,8 @@
 
 #include "export_command.h"
 #include "export_readers.h"
+#include "language.h"
+#include "message_table.h"
 #include "animation.h"
 #include "palette_files.h"
 #include "png_readers.h"
@@ -100,7 +102,12 @@ Palette SamplePalette(const std::filesystem::path& root, const std::string& name
 
 class CliExportOnSample : public ::testing::Test {
 protected:
-    void SetUp() override { demo::WriteSampleGame(game.path()); }
+    // The English texts unless a test asks for another language.
+    void SetUp() override {
+        SetLanguage(Language::English);
+        demo::WriteSampleGame(game.path());
+    }
+    void TearDown() override { SetLanguage(Language::Chinese); }
     test::TempDir game;
     test::TempDir output;
 };
@@ -126,19 +133,38 @@ TEST_F(CliExportOnSample, PicturesAsBmpWithTheFirstPalette) {
     EXPECT_NE(gif.colours, first);
 }
 
-TEST_F(CliExportOnSample, AFailureEndsTheBatchKeepingWhatWasWritten) {
-    // Picture 12 of every sample edition is damaged.
-    const Outcome run = Pictures({game.path().string(), 0, 10, "all", true, output.folder(), "KV", ""});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "wrote 2 files (2 pictures) to " + output.folder() + "\n");
-    EXPECT_NE(run.err.find("解码"), std::string::npos) << run.err;
-    EXPECT_EQ(Names(output.path()), (std::set<std::string>{"KV0000010.gif", "KV0000011.gif"}));
+TEST_F(CliExportOnSample, AFailureSaysWhichPictureWhyAndWhatWasWritten) {
+    const struct {
+        Language language;
+        std::string out, damaged, unwritable;
+    } cases[] = {
+        {Language::English, "wrote 2 files (2 pictures) to %1\n",
+         "Error saving picture [12]: Decoding error: offset [%2]. Files written to %1 before it: 2.\n",
+         "Error saving picture [0]: Opening file [%1KV0000000.bmp] failed: Not a directory. Files written to %1 "
+         "before it: 0.\n"},
+        {Language::Chinese, "已向%1写入2个文件(2幅图片)\n", "保存图片[12]时出错: 解码错误:偏移[%2]。此前已向%1写入2个文件。\n",
+         "保存图片[0]时出错: 打开文件[%1KV0000000.bmp]失败: Not a directory。此前已向%1写入0个文件。\n"},
+    };
+    test::WriteText(game.path() / "file", "not a folder");
+    const std::string blocked = (game.path() / "file").string() + "/";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(LanguageCode(c.language));
+        SetLanguage(c.language);
+        std::filesystem::remove_all(output.path());
+        // Picture 12 of every sample edition is damaged: the batch stops
+        // there, keeping the two files before it.
+        const Outcome run = Pictures({game.path().string(), 0, 10, "all", true, output.folder(), "KV", ""});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, FillMessage(c.out, {output.folder()}));
+        const std::size_t offset = run.err.find_last_of('[');
+        const std::string at = offset == std::string::npos ? "" : run.err.substr(offset + 1, run.err.find(']', offset) - offset - 1);
+        EXPECT_EQ(run.err, FillMessage(c.damaged, {output.folder(), at}));
+        EXPECT_EQ(Names(output.path()), (std::set<std::string>{"KV0000010.gif", "KV0000011.gif"}));
 
-    test::WriteText(output.path() / "file", "not a folder");
-    const std::string blocked = (output.path() / "file").string();
-    const Outcome unwritable = Pictures({game.path().string(), 0, 0, "2", false, blocked, "KV", ""});
-    EXPECT_EQ(unwritable.status, 1);
-    EXPECT_EQ(unwritable.err, "打开文件[" + blocked + "/KV0000000]失败: Not a directory\n");
+        const Outcome unwritable = Pictures({game.path().string(), 0, 0, "2", false, blocked, "KV", ""});
+        EXPECT_EQ(unwritable.status, 1);
+        EXPECT_EQ(unwritable.err, FillMessage(c.unwritable, {blocked}));
+    }
 }
 
 TEST_F(CliExportOnSample, NothingToExportIsAFailure) {

@@ -37,6 +37,13 @@ protected:
         return files;
     }
 
+    // A text with the output folder, which differs from run to run, as OUT/.
+    static std::string Shown(std::string text, const test::TempDir& out) {
+        const std::size_t at = text.find(out.folder());
+        if (at != std::string::npos) text.replace(at, out.folder().size(), "OUT/");
+        return text;
+    }
+
     Run Pictures(bool gif, std::int32_t jobs, const std::string& count = "36") {
         test::TempDir out;
         cli::ExportPicturesOptions options;
@@ -48,9 +55,7 @@ protected:
         options.jobs = jobs;
         std::ostringstream text, problems;
         const int status = cli::RunExportPictures(options, text, problems, false);
-        std::string shown = text.str();
-        shown.replace(shown.find(out.folder()), out.folder().size(), "OUT/");
-        return {status, shown, problems.str(), Files(out.path())};
+        return {status, Shown(text.str(), out), Shown(problems.str(), out), Files(out.path())};
     }
 
     Run Animations(bool bmp, std::int32_t jobs) {
@@ -66,9 +71,7 @@ protected:
         options.jobs = jobs;
         std::ostringstream text, problems;
         const int status = cli::RunExportAnimations(options, text, problems, false);
-        std::string shown = text.str();
-        shown.replace(shown.find(out.folder()), out.folder().size(), "OUT/");
-        return {status, shown, problems.str(), Files(out.path())};
+        return {status, Shown(text.str(), out), Shown(problems.str(), out), Files(out.path())};
     }
 
     test::TempDir game;

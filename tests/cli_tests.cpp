@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "info_command.h"
+#include "language.h"
 #include "sample_game.h"
 #include "test_support.h"
 
@@ -34,10 +35,21 @@ TEST(CliInfoTest, TextListsPalettesAndAnimationCounts) {
     test::TempDir dir;
     demo::WriteSampleGame(dir.path());
     std::filesystem::remove(dir.path() / "BIN" / "PAL" / "dusk.cgp");
-    std::ostringstream out;
-    cli::RunInfo({dir.path().string(), false}, out);
-    EXPECT_NE(out.str().find("\npalettes: day.cgp night.cgp\n"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("\n  animations: 4\n"), std::string::npos) << out.str();
+    // The labels in each language; the names stay as they are.
+    const struct {
+        Language language;
+        const char* palettes;
+        const char* animations;
+    } cases[] = {{Language::English, "\npalettes: day.cgp night.cgp\n", "\n  animations: 4\n"},
+                 {Language::Chinese, "\n调色板: day.cgp night.cgp\n", "\n  动画: 4\n"}};
+    for (const auto& c : cases) {
+        SetLanguage(c.language);
+        std::ostringstream out;
+        cli::RunInfo({dir.path().string(), false}, out);
+        EXPECT_NE(out.str().find(c.palettes), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find(c.animations), std::string::npos) << out.str();
+    }
+    SetLanguage(Language::Chinese);
 
     // Without palettes the hint of the settings page appears too.
     std::filesystem::remove_all(dir.path() / "BIN" / "PAL");
@@ -50,10 +62,21 @@ TEST(CliInfoTest, TextListsPalettesAndAnimationCounts) {
 
 TEST(CliInfoTest, MissingFolderReportsTheFirstSearchPath) {
     test::TempDir dir;
-    std::ostringstream out;
-    cli::RunInfo({(dir.path() / "nowhere").string(), false}, out);
-    EXPECT_NE(out.str().find(dir.folder() + "nowhere/BIN/GraphicInfo_*.bin不存在"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("PictureIndex=no"), std::string::npos);
+    const struct {
+        Language language;
+        const char* missing;
+        const char* closed;
+    } cases[] = {{Language::Chinese, "不存在", "PictureIndex=否"},
+                 {Language::English, " does not exist", "PictureIndex=no"}};
+    for (const auto& c : cases) {
+        SetLanguage(c.language);
+        std::ostringstream out;
+        cli::RunInfo({(dir.path() / "nowhere").string(), false}, out);
+        EXPECT_NE(out.str().find(dir.folder() + "nowhere/BIN/GraphicInfo_*.bin" + c.missing), std::string::npos)
+            << out.str();
+        EXPECT_NE(out.str().find(c.closed), std::string::npos) << out.str();
+    }
+    SetLanguage(Language::Chinese);
 }
 
 }  // namespace

@@ -43,10 +43,12 @@ std::string MemoryLimit() {
 std::string MemoryLimit() { return std::string("ulimit -v ") + kMemoryLimitKiB; }
 #endif
 
-// Runs kavelo-cli through the shell with resource limits, in folder.
-RunResult RunCli(const std::filesystem::path& folder, const std::string& arguments, const std::string& limits = "") {
+// Runs kavelo-cli through the shell with resource limits, in folder, in
+// Chinese whatever the machine's locale unless locale says otherwise.
+RunResult RunCli(const std::filesystem::path& folder, const std::string& arguments, const std::string& limits = "",
+                 const std::string& locale = "zh_CN.UTF-8") {
     const auto errFile = folder / "stderr.txt";
-    const std::string command = "cd '" + folder.string() + "' && " + MemoryLimit() + " " + limits + " && '" KAVELO_CLI
+    const std::string command = "cd '" + folder.string() + "' && " + MemoryLimit() + " " + limits + " && LC_ALL=" + locale + " '" KAVELO_CLI
                                 "' " + arguments + " 2>'" + errFile.string() + "'";
     RunResult result;
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -223,19 +225,52 @@ TEST_F(DamagedInstallationTest, UnwritableOutputFolderEndsEachFormatWithItsText)
         std::string arguments;
         std::string name;  // the file named in the text
     } cases[] = {
-        {"export-pictures '" + game().string() + "' --dataset 0 --from 0 --count 3", "KV0000000"},
-        {"export-pictures '" + game().string() + "' --dataset 0 --from 0 --count 3 --gif", "KV0000000"},
+        {"export-pictures '" + game().string() + "' --dataset 0 --from 0 --count 3", "KV0000000.bmp"},
+        {"export-pictures '" + game().string() + "' --dataset 0 --from 0 --count 3 --gif", "KV0000000.gif"},
         {"export-animations '" + game().string() + "' --dataset 0 --from 0 --count 3 --direction 0 --action 0",
-         "KV02375000"},
+         "KV02375000.gif"},
         {"export-animations '" + game().string() + "' --dataset 0 --from 0 --count 3 --direction 0 --action 0 --bmp",
-         "KV02375000000"},
+         "KV02375000000.bmp"},
     };
     for (const auto& c : cases) {
         const RunResult run = RunCli(dir.path(), c.arguments + into);
         EXPECT_EQ(run.exitCode, 1) << c.arguments << "\n" << run.err;
-        EXPECT_NE(run.err.find("打开文件[" + (blocker / "sub" / c.name).string() + "]失败"), std::string::npos)
+        // The file with its extension, and the system's reason after it.
+        EXPECT_NE(run.err.find("打开文件[" + (blocker / "sub" / c.name).string() + "]失败: Not a directory"),
+                  std::string::npos)
             << c.arguments << "\n" << run.err;
     }
+}
+
+TEST_F(DamagedInstallationTest, LanguageFollowsLangThenTheLocale) {
+    const auto blocker = dir.path() / "not-a-folder";
+    test::WriteText(blocker, "x");
+    const std::string exportInto = "export-pictures '" + game().string() + "' --dataset 0 --from 0 --count 1 --out '" +
+                                   (blocker / "sub").string() + "'";
+    const std::string chinese = "保存图片[0]时出错: 打开文件[";
+    const std::string english = "Error saving picture [0]: Opening file [";
+    const struct {
+        std::string locale, arguments, expected;
+    } cases[] = {
+        {"zh_CN.UTF-8", exportInto, chinese},
+        {"en_US.UTF-8", exportInto, english},
+        {"C", exportInto, english},
+        {"en_US.UTF-8", "--lang zh " + exportInto, chinese},
+        {"zh_TW", exportInto + " --lang en", english},
+        {"zh_CN.UTF-8", "--lang=EN " + exportInto, english},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = RunCli(dir.path(), c.arguments, "", c.locale);
+        EXPECT_EQ(run.exitCode, 1) << c.locale << " " << c.arguments;
+        EXPECT_EQ(run.err.rfind(c.expected, 0), 0u) << c.locale << " " << c.arguments << "\n" << run.err;
+    }
+    // The summary and the help speak the language too; a language the
+    // program does not know is a usage error.
+    const RunResult info = RunCli(dir.path(), "info --lang en '" + game().string() + "'", "", "zh_CN.UTF-8");
+    EXPECT_NE(info.out.find("palettes:"), std::string::npos) << info.out;
+    const RunResult help = RunCli(dir.path(), "--help", "", "zh_CN.UTF-8");
+    EXPECT_NE(help.out.find("用法:"), std::string::npos) << help.out;
+    EXPECT_EQ(RunCli(dir.path(), "--lang fr info '" + game().string() + "'").exitCode, 2);
 }
 
 TEST_F(DamagedInstallationTest, FullDiskEndsTheBatchAndKeepsTheFilesBeforeIt) {

@@ -154,7 +154,8 @@ TEST_F(JobsOnSample, TheFirstFailureInItemOrderEndsTheBatch) {
             const BatchResult result =
                 ExportPictures({{out.folder(), "KV", gif ? ExportFormat::Gif : ExportFormat::Bmp, jobs}, DataSet::Base, 20, 30},
                                nullptr, table, global);
-            EXPECT_EQ(result.failure, "打开文件[" + out.folder() + "KV0000028]失败") << jobs;
+            EXPECT_EQ(result.failure, "打开文件[" + out.folder() + "KV0000028" + extension + "]失败: Is a directory") << jobs;
+            EXPECT_EQ(result.failedItem, 28) << jobs;
             EXPECT_EQ(result.itemsWritten, 8) << jobs;
             EXPECT_EQ(result.filesWritten, 8) << jobs;
             for (int n = 20; n < 28; ++n)

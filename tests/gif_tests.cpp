@@ -280,13 +280,13 @@ TEST(GifTest, WriteFailuresNameTheFile) {
         WriteGifPicture(blocked + ".gif", image, frame, {}, 0);
         FAIL() << "no error";
     } catch (const ExportError& error) {
-        EXPECT_EQ(std::string(error.what()), "打开文件[" + blocked + "]失败");
+        EXPECT_EQ(std::string(error.what()), "打开文件[" + blocked + ".gif]失败: Not a directory");
     }
     try {
         WriteGifAnimation(blocked + ".gif", {image}, {frame}, {}, 0);
         FAIL() << "no error";
     } catch (const ExportError& error) {
-        EXPECT_EQ(std::string(error.what()), "打开文件[" + blocked + "]失败");
+        EXPECT_EQ(std::string(error.what()), "打开文件[" + blocked + ".gif]失败: Not a directory");
     }
 
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
@@ -296,7 +296,7 @@ TEST(GifTest, WriteFailuresNameTheFile) {
         WriteGifPicture(full, image, frame, {}, 0);
         FAIL() << "no error";
     } catch (const ExportError& error) {
-        EXPECT_EQ(std::string(error.what()), "写入文件[" + full + "]失败");
+        EXPECT_EQ(std::string(error.what()), "写入文件[" + full + "]失败: No space left on device");
     }
 }
 

@@ -14,6 +14,7 @@
 #include "animation.h"
 #include "catalogue.h"
 #include "export_command.h"
+#include "language.h"
 #include "list_command.h"
 #include "picture_decoder.h"
 #include "picture_reader.h"
@@ -183,7 +184,7 @@ TEST_F(ListOnSample, JsonAndTableShowTheSameRecords) {
               "       1       1001       1             0\n"
               "     26       7026          0         10     -32     -24     64     47             1              1 "
               "       1       1000       -             -  数据头不完整: 长度[10]\n"
-              "2 of 29 pictures match\n");
+              "29幅图片中有2幅符合\n");
 }
 
 TEST_F(ListOnSample, FilteredListingsAreTheMatchingLinesOfTheFullOne) {
@@ -224,14 +225,17 @@ TEST_F(ListOnSample, MistakesAndClosedEditions) {
     std::filesystem::remove(game.path() / demo::kSampleArchiveNames[13]);
     const Outcome closed = List(game.path().string(), 3);
     EXPECT_EQ(closed.status, 1);
-    EXPECT_NE(closed.err.find("not open"), std::string::npos) << closed.err;
+    EXPECT_EQ(closed.err.rfind("kavelo-cli: 数据集3的图片档案未打开\n", 0), 0u) << closed.err;
 }
 
 // ---- --where on the exports ----
 
+// The summaries compared here are the English ones.
 class WhereOnSample : public ::testing::Test {
 protected:
+    void TearDown() override { SetLanguage(Language::Chinese); }
     void SetUp() override {
+        SetLanguage(Language::English);
         demo::SampleOptions options;
         options.scale = 3;
         demo::WriteSampleGame(game.path(), options);

@@ -76,7 +76,8 @@ TEST(PngTest, RefusesPicturesWithoutPixels) {
         WritePng((dir.path() / "no" / "x").string(), PixelView{1, 1, few}, {});
         ADD_FAILURE() << "no error";
     } catch (const ExportError& error) {
-        EXPECT_EQ(std::string(error.what()), "打开文件[" + (dir.path() / "no" / "x").string() + "]失败");
+        EXPECT_EQ(std::string(error.what()),
+                  "打开文件[" + (dir.path() / "no" / "x.png").string() + "]失败: No such file or directory");
     }
 }
 

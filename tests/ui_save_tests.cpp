@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "export_command.h"
+#include "message_table.h"
 #include "save_dlg.h"
 #include "ui_anim_fixture.h"
 
@@ -279,7 +280,8 @@ TEST_F(SaveTest, PictureBatchWritesWhatTheCommandLineWrites) {
         {0, 0, 5, false, -1, ""},
         {2, 7, 3, true, -1, ""},   // own palettes
         {2, 4, 5, false, 0, ""},   // another edition shows its picture 0: the batch starts there
-        {1, 11, 5, false, -1, "解码错误:偏移[4]"},  // picture 12 is damaged
+        // Picture 12 is damaged: which picture, the reader's text, the files before it.
+        {1, 11, 5, false, -1, "保存图片[12]时出错: 解码错误:偏移[4]。此前已向%1写入1个文件。"},
         {3, 2, 3, true, -1, "", 1, "png"},         // the list wins over the check box
     };
     int k = 0;
@@ -295,9 +297,15 @@ TEST_F(SaveTest, PictureBatchWritesWhatTheCommandLineWrites) {
         if (c.chooseAfter >= 0) Choose(sheet->picturePage(), ui::picture_ids::kDataSets, c.chooseAfter);
         AnswerSaveDialog({a.string(), "KV", std::to_string(c.count), c.gif, c.format});
         Click(sheet->picturePage(), ui::picture_ids::kSave);
-        EXPECT_EQ(Boxes(), c.failure.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.failure});
+        const std::string folder = a.string() + "/";
+        EXPECT_EQ(Boxes(), c.failure.empty() ? std::vector<std::string>{}
+                                             : std::vector<std::string>{FillMessage(c.failure, {folder})});
         if (!fake.boxes.empty()) {
             EXPECT_EQ(fake.boxes[0].caption, "kavelo");
+        } else {
+            // A batch that ran to its end says so without a box.
+            EXPECT_EQ(sheet->picturePage().view()->StatusText(),
+                      "已向" + folder + "写入" + std::to_string(NamesIn(a).size()) + "个文件");
         }
 
         cli::ExportPicturesOptions options;
@@ -425,7 +433,9 @@ TEST_F(SaveTest, WriteFailureEndsTheBatchWithItsText) {
     AnswerSaveDialog({blocked.string(), "KV", "3", false});
     Click(sheet->animationPage(), ui::animation_ids::kSave);
     ASSERT_EQ(fake.boxes.size(), 1u);
-    EXPECT_EQ(fake.boxes[0].text, "打开文件[" + blocked.string() + "/KV1000000000]失败: Not a directory");
+    EXPECT_EQ(fake.boxes[0].text, "保存动画[ID=0, 方向=0, 动作=0]时出错: 打开文件[" + blocked.string() +
+                                      "/KV1000000000.bmp]失败: Not a directory。此前已向" + blocked.string() +
+                                      "/写入0个文件。");
     EXPECT_EQ(fake.boxes[0].caption, "kavelo");
 }
 

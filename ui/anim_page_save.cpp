@@ -2,6 +2,7 @@
 
 #include "anim_page.h"
 #include "batch.h"
+#include "platform/picture_view.h"
 #include "res/strings.h"
 #include "save_dlg.h"
 #include "save_progress.h"
@@ -33,8 +34,13 @@ void CAnimPage::SaveAnimations() {
         SaveProgress progress(this, "正在保存动画...", static_cast<std::int32_t>(std::max<std::int64_t>(items, 0)));
         result = ExportAnimations(batch, &player_.animation(), player_.library(), table_, globalPalette_, progress.get());
     }
-    // The progress window is closed before a failure is told.
-    if (!result.failure.empty()) MessageBox(result.failure, kApplicationName);
+    // The progress window is closed before a failure is told; a batch that
+    // ran to its end says so in the status line, without a box to close.
+    if (!result.failure.empty()) {
+        MessageBox(StopText(batch, result), kApplicationName);
+        return;
+    }
+    view_->ShowNote(SummaryText(result, batch.target));
 }
 
 }  // namespace kavelo::ui

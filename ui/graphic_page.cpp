@@ -149,7 +149,7 @@ void CGraphicPage::OpenAt(DataSet set, std::int32_t number) {
         if (list->GetItemData(i) == static_cast<int>(set)) list->SetCurSel(i);
     ChooseEdition(set);
     if (browser_.edition() != static_cast<int>(set)) {
-        view_->Clear(std::string(EditionLabels[static_cast<std::size_t>(set)]) + ": " + kNotOpenText);
+        view_->Clear(std::string(EditionLabels[static_cast<std::size_t>(set)]) + ": " + MessageText(ArchiveMessage::NotOpen));
         return;
     }
     SetDlgItemInt(kNumber, number);

@@ -2,6 +2,7 @@
 
 #include "batch.h"
 #include "graphic_page.h"
+#include "platform/picture_view.h"
 #include "res/strings.h"
 #include "save_dlg.h"
 #include "save_progress.h"
@@ -31,8 +32,13 @@ void CGraphicPage::SavePictures() {
         SaveProgress progress(this, "正在保存图片...", static_cast<std::int32_t>(std::max<std::int64_t>(items, 0)));
         result = ExportPictures(batch, &browser_.current(), table_, globalPalette_, progress.get());
     }
-    // The progress window is closed before a failure is told.
-    if (!result.failure.empty()) MessageBox(result.failure, kApplicationName);
+    // The progress window is closed before a failure is told; a batch that
+    // ran to its end says so in the status line, without a box to close.
+    if (!result.failure.empty()) {
+        MessageBox(StopText(batch, result), kApplicationName);
+        return;
+    }
+    view_->ShowNote(SummaryText(result, batch.target));
 }
 
 }  // namespace kavelo::ui

@@ -1,5 +1,7 @@
 #include "save_progress.h"
 
+#include <QCoreApplication>
+
 namespace kavelo::ui {
 
 SaveProgress::SaveProgress(QWidget* owner, const std::string& text, std::int32_t total) {
@@ -10,6 +12,16 @@ SaveProgress::~SaveProgress() = default;
 
 void SaveProgress::progress(std::int32_t done, std::int32_t total) {
     if (window_ != nullptr) window_->SetProgress(done, total);
+}
+
+std::string SummaryText(const BatchResult& result, const ExportTarget& target) {
+    const QString folder = QString::fromStdString(ShownFolder(target.folder));
+    const QString text = result.cancelled
+                             ? QCoreApplication::translate("kavelo", "已取消: 已向%2写入%1个文件")
+                                   .arg(result.filesWritten)
+                                   .arg(folder)
+                             : QCoreApplication::translate("kavelo", "已向%2写入%1个文件").arg(result.filesWritten).arg(folder);
+    return text.toStdString();
 }
 
 bool SaveProgress::cancelled() {

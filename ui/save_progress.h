@@ -33,4 +33,8 @@ private:
     std::unique_ptr<platform::Progress> window_;
 };
 
+// What a batch that was not stopped by a failure wrote, and where: "wrote
+// N files to folder", or that it was cancelled after N files.
+std::string SummaryText(const BatchResult& result, const ExportTarget& target);
+
 }  // namespace kavelo::ui

@@ -401,6 +401,7 @@ void PictureView::PointerAt(QPoint position) {
 }
 
 std::string PictureView::StatusText() const {
+    if (!note_.empty()) return note_;
     if (picture_ == nullptr) return message_;
     std::string text = "缩放 " + std::to_string(Round(scale() * 100)) + "%";
     if (fit_) text += " (适合)";
@@ -416,7 +417,15 @@ std::string PictureView::StatusText() const {
     return text;
 }
 
-void PictureView::UpdateStatus() { status_->setText(QString::fromStdString(StatusText())); }
+void PictureView::UpdateStatus() {
+    note_.clear();
+    status_->setText(QString::fromStdString(StatusText()));
+}
+
+void PictureView::ShowNote(const std::string& text) {
+    note_ = text;
+    status_->setText(QString::fromStdString(note_));
+}
 
 bool PictureView::CopyToClipboard() {
     if (picture_ == nullptr) return false;

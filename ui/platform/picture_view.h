@@ -115,6 +115,9 @@ public:
     bool CopyToClipboard();
 
     std::string StatusText() const;
+    // Shows text in the status line until the view next updates it (the
+    // pointer moves over the picture, the zoom or the picture changes).
+    void ShowNote(const std::string& text);
     // The drawing area (inside the scroll bars) and where the picture's
     // top-left corner lies in it.
     QWidget* viewport() const;
@@ -145,6 +148,7 @@ private:
     std::shared_ptr<const ViewPicture> picture_;
     QRect extent_;
     std::string message_;
+    std::string note_;  // shown until the next update of the status line
     bool transparent_ = true;
     ViewBackground background_ = ViewBackground::Checkerboard;
     bool outline_ = true;

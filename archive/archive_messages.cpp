@@ -1,0 +1,18 @@
+#include "archive_messages.h"
+
+namespace kavelo {
+
+std::string MessageText(ArchiveMessage code, const std::vector<std::string>& args, Language language) {
+    const char* pattern = FindPattern(language == Language::Chinese ? kArchiveMessagesZh : kArchiveMessagesEn, code);
+    // A text missing from one table (the tests forbid it) falls back to the
+    // original one rather than to nothing.
+    if (pattern == nullptr) pattern = FindPattern(kArchiveMessagesZh, code);
+    if (pattern == nullptr) return "#" + std::to_string(static_cast<int>(code));
+    return FillMessage(pattern, args);
+}
+
+std::string MessageText(ArchiveMessage code, const std::vector<std::string>& args) {
+    return MessageText(code, args, CurrentLanguage());
+}
+
+}  // namespace kavelo

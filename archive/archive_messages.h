@@ -1,0 +1,45 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "language.h"
+#include "message_table.h"
+
+namespace kavelo {
+
+// Every text the archive readers show the user, by code. The texts live in
+// one table per language (archive_messages_zh.cpp, archive_messages_en.cpp); parameters in
+// the comments are %1, %2, … in order.
+enum class ArchiveMessage {
+    NotOpen,                   // the archive file is not open
+    NumberOutOfRange,          // last valid number
+    ReadIndexFailed,           // an index record could not be read
+    DataTooLong,               // the record's data length
+    DecodeFailed,              // a picture the decoder refuses
+    DecodeErrorAtOffset,       // offset of the bad command after the header
+    HiddenPaletteUnavailable,  // the V3 picture index is not open
+    AnimationIncomplete,       // record id
+    NoSuchAnimation,           // record id, direction, action
+    ReadAnimationIndexFailed,  // record id
+    BadFrameCount,             // record id, frame count
+    AnimationTooLarge,         // record id
+    CanvasTooLarge,            // width, height
+    HeaderIncomplete,          // the record's data length
+    HeaderPastEnd,             // a data header cut off by the end of the file
+    ArchiveMissing,            // search path; a line of the hint log
+    ArchiveOpenFailed,         // full path; a line of the hint log
+    NoPaletteFiles,            // a line of the hint log
+    PaletteOpenFailed,         // full path; a line of the hint log
+};
+inline constexpr int kArchiveMessageCount = static_cast<int>(ArchiveMessage::PaletteOpenFailed) + 1;
+
+extern const std::span<const MessageEntry<ArchiveMessage>> kArchiveMessagesZh;
+extern const std::span<const MessageEntry<ArchiveMessage>> kArchiveMessagesEn;
+
+// The message in a language (the process language when none is given).
+std::string MessageText(ArchiveMessage code, const std::vector<std::string>& args = {});
+std::string MessageText(ArchiveMessage code, const std::vector<std::string>& args, Language language);
+
+}  // namespace kavelo

@@ -1,0 +1,35 @@
+// The archive readers' texts in English.
+#include <array>
+
+#include "archive_messages.h"
+
+namespace kavelo {
+
+namespace {
+using M = ArchiveMessage;
+constexpr std::array<MessageEntry<ArchiveMessage>, kArchiveMessageCount> kTable = {{
+    {M::NotOpen, "The file is not open yet"},
+    {M::NumberOutOfRange, "Number out of range [0 - %1]"},
+    {M::ReadIndexFailed, "Reading the index failed"},
+    {M::DataTooLong, "Data length above the limit [%1]"},
+    {M::DecodeFailed, "Decoding failed"},
+    {M::DecodeErrorAtOffset, "Decoding error: offset [%1]"},
+    {M::HiddenPaletteUnavailable, "Cannot open the hidden palette"},
+    {M::AnimationIncomplete, "Animation data incomplete: ID=%1"},
+    {M::NoSuchAnimation, "No such animation: ID=%1, direction=%2, action=%3"},
+    {M::ReadAnimationIndexFailed, "Reading the animation index failed: ID=%1"},
+    {M::BadFrameCount, "Invalid animation frame count: ID=%1, frames=%2"},
+    {M::AnimationTooLarge, "Animation data too large: ID=%1"},
+    {M::CanvasTooLarge, "Canvas too large [%1 x %2]"},
+    {M::HeaderIncomplete, "Data header incomplete: length [%1]"},
+    {M::HeaderPastEnd, "Data header beyond the end of the file"},
+    {M::ArchiveMissing, "%1 does not exist"},
+    {M::ArchiveOpenFailed, "Opening %1 failed"},
+    {M::NoPaletteFiles, "No palette file found"},
+    {M::PaletteOpenFailed, "%1 could not be opened"},
+}};
+}  // namespace
+
+const std::span<const MessageEntry<ArchiveMessage>> kArchiveMessagesEn = kTable;
+
+}  // namespace kavelo
