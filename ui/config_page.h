@@ -43,6 +43,11 @@ private:
     void ChoosePalette();
     void NotifySheet();
 
+    // The window's language: offered below the palettes, applied at once
+    // and remembered for the next run.
+    void FillLanguages();
+    void ChooseLanguage();
+
     ArchiveTable& table_;
     Palette& globalPalette_;
     GameFolder game_;

@@ -105,6 +105,13 @@ void CCtrlSheet::OpenLaunchItem() {
                               options.action.value_or(0));
 }
 
+void CCtrlSheet::OnLanguageChanged() {
+    PropertySheet::OnLanguageChanged();
+    // Pages not made yet show the new language when they are.
+    picturePage_.PostMessage(kLanguageChanged);
+    animationPage_.PostMessage(kLanguageChanged);
+}
+
 void CCtrlSheet::ShowAbout() {
     platform::Dialog about(AboutTemplate());
     about.DoModal(this);

@@ -35,6 +35,8 @@ protected:
     bool OnCommand(platform::WParam wParam, platform::LParam lParam) override;
     platform::LResult WindowProc(unsigned message, platform::WParam wParam, platform::LParam lParam) override;
     void OnSize(int cx, int cy) override;
+    // The pages show their own texts anew.
+    void OnLanguageChanged() override;
 
 private:
     void ShowAbout();

@@ -1,6 +1,7 @@
 // kavelo: the window. Reads the game folder from Kavelo.ini in the current
 // directory and writes it back on exit. The command line may name a game
-// folder for this run and the page, edition and item to open on.
+// folder for this run, the page, edition and item to open on, and the
+// language of the window.
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "i18n/window_language.h"
 #include "launch_options.h"
 #include "res/strings.h"
 #include "viewer_app.h"
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
         parsed = kavelo::viewer::ParseLaunchOptions(Arguments(argc, argv));
         if (const auto* problem = std::get_if<std::string>(&parsed)) return Usage(*problem);
     }
-    kavelo::ui::CViewerApp app(kavelo::kSettingsFileName, std::move(std::get<LaunchOptions>(parsed)));
+    LaunchOptions options = std::move(std::get<LaunchOptions>(parsed));
+    kavelo::ui::SetWindowLanguage(kavelo::ui::StartLanguage(options.language));
+    kavelo::ui::CViewerApp app(kavelo::kSettingsFileName, std::move(options));
     return app.InitInstance() ? QApplication::exec() : 0;
 }

@@ -19,6 +19,9 @@ inline constexpr unsigned kLoadAnimation = platform::kWmUser + 3;
 inline constexpr unsigned kGlobalPaletteChanged = platform::kWmUser + 4;
 // The sheet asks itself to open the page and picture of its command line.
 inline constexpr unsigned kOpenLaunchItem = platform::kWmUser + 5;
+// The window's language has changed: the sheet tells the pages, which show
+// the texts they put together themselves anew.
+inline constexpr unsigned kLanguageChanged = platform::kWmUser + 6;
 
 // The system command of the About item.
 inline constexpr unsigned kAboutCommand = 16;

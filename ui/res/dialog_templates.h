@@ -11,7 +11,7 @@ inline constexpr int kAnimationDialog = 129;
 inline constexpr int kPictureDialog = 130;
 inline constexpr int kSaveDialog = 134;
 
-const platform::DialogTemplate& AboutTemplate();
+platform::DialogTemplate AboutTemplate();
 const platform::DialogTemplate& SettingsTemplate();
 const platform::DialogTemplate& AnimationTemplate();
 const platform::DialogTemplate& PictureTemplate();
@@ -23,6 +23,7 @@ inline constexpr int kFolder = 1002;
 inline constexpr int kChooseFolder = 1001;
 inline constexpr int kPalettes = 1005;
 inline constexpr int kHints = 1003;
+inline constexpr int kLanguage = 1004;  // the window's language
 }  // namespace settings_ids
 
 // Control ids of the picture page.
