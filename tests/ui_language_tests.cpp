@@ -2,7 +2,9 @@
 // switching on the settings page while the window is open, the language a
 // run starts in, and a translation table that leaves no text of the
 // window's sources untranslated.
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -16,6 +18,7 @@
 
 #include "animation.h"
 #include "i18n/library_texts.h"
+#include "kavelo_version.h"
 #include "i18n/window_language.h"
 #include "launch_options.h"
 #include "platform/picture_view.h"
@@ -122,6 +125,24 @@ TEST_F(LanguageTest, TheWindowOpensInEachLanguage) {
         OpenWithAPictureShown();
         ExpectShown(english);
         EXPECT_EQ(At<platform::ComboBox>(SettingsPage(), ui::settings_ids::kLanguage)->GetCurSel(), english ? 1 : 0);
+
+        // The About box, made when asked for.
+        std::string caption;
+        std::set<std::string> about;
+        dialogs.onModal = [&](platform::Dialog& box) {
+            caption = box.windowTitle().toStdString();
+            about = ControlTexts(box);
+        };
+        sheet->GetTabControl()->findChild<QToolButton*>()->click();
+        DeliverPosted();
+        EXPECT_EQ(caption, english ? "About Kavelo" : "關於 Kavelo");
+        EXPECT_EQ(about.count(english ? "OK" : "確定"), 1u);
+        EXPECT_EQ(about.count(std::string("For ") + kavelo::kPlatformName + (english ? "" : "版本")), 1u);
+
+        // Qt's own texts: the standard buttons of its dialogs.
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove('&').toStdString(),
+                  english ? "Cancel" : "取消");
         sheet.reset();
     }
 }
