@@ -85,15 +85,15 @@ protected:
             const char* english;
         } controls[] = {
             {0, "游戲目錄", "Game folder"},   {0, "選取", "Browse"},
-            {0, "全局調色板", "Global palette"}, {0, "應用", "Apply"},
+            {0, "全局調色板", "Palette"}, {0, "應用", "Apply"},
             {0, "语言", "Language"},          {0, "提示信息", "Messages"},
             {1, "物理編號", "Number"},        {1, "確定", "OK"},
             {1, "背景透明", "Transparent"},   {1, "保存", "Save"},
             {1, "佔地面積", "Footprint"},     {1, "地圖屬性", "Map attr."},
             {1, "樂園之卵以后的角色顏色在動畫模式才能正常顯示",
-             "From Egg of Paradise on, characters show their true colours only on the animation page"},
+             "Egg of Paradise characters show true colours only as animations"},
             {2, "方向轉換", "Direction"},     {2, "動作選擇", "Action"},
-            {2, "黑色背景", "Black background"}, {2, "實際幀數", "Runs"},
+            {2, "黑色背景", "Black"}, {2, "實際幀數", "Runs"},
         };
         platform::PropertyPage* pages[] = {&sheet->settingsPage(), &sheet->picturePage(), &sheet->animationPage()};
         for (const auto& c : controls) {

@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>龙之沙时计</source>
-        <translation>Dragon's Sand Clock</translation>
+        <translation>Dragon&apos;s Sand Clock</translation>
     </message>
     <message>
         <source>乐园之卵(精灵)</source>
@@ -145,7 +145,7 @@
     </message>
     <message>
         <source>不可穿越</source>
-        <translation>Not passable</translation>
+        <translation>Blocked</translation>
     </message>
     <message>
         <source>局部</source>
@@ -201,15 +201,15 @@
     </message>
     <message>
         <source>棋盘格背景</source>
-        <translation>Checkerboard background</translation>
+        <translation>Checkerboard</translation>
     </message>
     <message>
         <source>白色背景</source>
-        <translation>White background</translation>
+        <translation>White</translation>
     </message>
     <message>
         <source>黑色背景</source>
-        <translation>Black background</translation>
+        <translation>Black</translation>
     </message>
     <message>
         <source>确定</source>
@@ -245,7 +245,7 @@
     </message>
     <message>
         <source>全局調色板</source>
-        <translation>Global palette</translation>
+        <translation>Palette</translation>
     </message>
     <message>
         <source>應用</source>
@@ -317,7 +317,7 @@
     </message>
     <message>
         <source>樂園之卵以后的角色顏色在動畫模式才能正常顯示</source>
-        <translation>From Egg of Paradise on, characters show their true colours only on the animation page</translation>
+        <translation>Egg of Paradise characters show true colours only as animations</translation>
     </message>
     <message>
         <source>動畫</source>
