@@ -15,14 +15,13 @@ if(TARGET kavelo_ui)
     ENV QT_QPA_PLATFORM=offscreen)
 endif()
 
-# The window in each language. The language choice is saved in a
-# configuration folder of the build's own, never the user's.
+# The window in each language.
 if(TARGET kavelo_ui)
   find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
   kavelo_add_test(ui_language_tests
     SOURCES ui_language_tests.cpp ui_qt_environment.cpp
     LIBS kavelo_ui Qt6::Test
-    ENV QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/ui_language_config)
+    ENV QT_QPA_PLATFORM=offscreen)
   target_compile_definitions(ui_language_tests PRIVATE
     KAVELO_LUPDATE="$<TARGET_FILE:Qt6::lupdate>"
     KAVELO_UI_SOURCE_DIR="${PROJECT_SOURCE_DIR}/ui"

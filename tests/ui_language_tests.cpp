@@ -12,14 +12,17 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QXmlStreamReader>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <variant>
 
 #include "animation.h"
 #include "i18n/library_texts.h"
-#include "kavelo_version.h"
 #include "i18n/window_language.h"
+#include "kavelo_version.h"
 #include "launch_options.h"
 #include "platform/picture_view.h"
 #include "platform/translate.h"
@@ -30,8 +33,24 @@
 namespace kavelo::test {
 namespace {
 
+// The language choice is saved in a folder of the tests' own, never in the
+// user's configuration: set before anything reads the settings.
+struct OwnConfigurationFolder {
+    OwnConfigurationFolder()
+        : folder(std::filesystem::temp_directory_path() / ("kavelo-language-tests-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(folder);
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+    ~OwnConfigurationFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::filesystem::path folder;
+};
+const OwnConfigurationFolder configuration;
+
 // Every test starts and ends in Chinese with nothing saved, as the other
-// window tests expect. XDG_CONFIG_HOME points at the build folder (ctest).
+// window tests expect.
 class LanguageTest : public SheetTest {
 protected:
     void SetUp() override {

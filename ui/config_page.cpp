@@ -2,12 +2,12 @@
 
 #include <system_error>
 
+#include "i18n/window_language.h"
 #include "page_messages.h"
 #include "palette_files.h"
 #include "platform/controls.h"
 #include "platform/data_exchange.h"
 #include "platform/dialogs.h"
-#include "i18n/window_language.h"
 #include "res/dialog_templates.h"
 
 namespace kavelo::ui {
