@@ -12,6 +12,7 @@ kavelo_packages=(
   zlib1g-dev libpng-dev nlohmann-json3-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-wqy-microhei xvfb xauth
   desktop-file-utils appstream
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 )
 
 kavelo_install_packages() {

@@ -15,6 +15,19 @@ if(TARGET kavelo_ui)
     ENV QT_QPA_PLATFORM=offscreen)
 endif()
 
+# The window in each language.
+if(TARGET kavelo_ui)
+  find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
+  kavelo_add_test(ui_language_tests
+    SOURCES ui_language_tests.cpp ui_qt_environment.cpp
+    LIBS kavelo_ui Qt6::Test
+    ENV QT_QPA_PLATFORM=offscreen)
+  target_compile_definitions(ui_language_tests PRIVATE
+    KAVELO_LUPDATE="$<TARGET_FILE:Qt6::lupdate>"
+    KAVELO_UI_SOURCE_DIR="${PROJECT_SOURCE_DIR}/ui"
+    KAVELO_TS_FILE="${PROJECT_SOURCE_DIR}/ui/i18n/kavelo_en.ts")
+endif()
+
 # The window's command line: a value or option it does not know prints the
 # usage and ends with status 2, before any display is opened; Qt's own
 # options are taken first.

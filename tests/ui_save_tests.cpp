@@ -120,7 +120,7 @@ protected:
 };
 
 TEST_F(SaveTest, CountMustBeAnIntegerFrom1To5000AndConfirmingCompletesFolderAndPrefix) {
-    const std::string range = "Please enter an integer between 1 and 5000.";
+    const std::string range = "请输入一个介于 1 和 5000 之间的整数。";
     const struct {
         std::string count, folder, prefix;
         std::string message;  // empty: accepted
@@ -129,8 +129,8 @@ TEST_F(SaveTest, CountMustBeAnIntegerFrom1To5000AndConfirmingCompletesFolderAndP
         {"0", "/out", "", range, "", ""},
         {"5001", "/out", "", range, "", ""},
         {"-3", "/out", "", range, "", ""},
-        {"", "/out", "", "Please enter an integer.", "", ""},
-        {"x1", "/out", "", "Please enter an integer.", "", ""},
+        {"", "/out", "", "请输入一个整数。", "", ""},
+        {"x1", "/out", "", "请输入一个整数。", "", ""},
         {"1", "/out", "", "", "/out/", "KV"},
         {"5000", "/out/", "ab", "", "/out/", "ab"},
         {"12", "", "", "", "", "KV"},

@@ -92,7 +92,7 @@ void CAnimPage::FillDataSetList() {
     auto* list = Item<platform::ComboBox>(kDataSets);
     list->ResetContent();
     for (const DataSet set : player_.Editions())
-        list->AddString(EditionLabels[static_cast<std::size_t>(set)], static_cast<int>(set));
+        list->AddTranslatedString(EditionLabels[static_cast<std::size_t>(set)], static_cast<int>(set));
 }
 
 void CAnimPage::ChooseDataSet() {
@@ -420,6 +420,9 @@ platform::LResult CAnimPage::WindowProc(unsigned message, platform::WParam wPara
                 BuildFrames();
                 ShowFrame();
             }
+            return 0;
+        case kLanguageChanged:
+            if (player_.shown()) ShowFields();
             return 0;
         case kLoadAnimation:
             LoadRequested();

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "anim_page.h"
@@ -17,7 +18,7 @@ void CAnimPage::SaveAnimations() {
     // from.
     const auto shown = player_.shown();
     if (!player_.Playing() || !shown) {
-        MessageBox("没有可保存的动画", kApplicationName);
+        MessageBox(QCoreApplication::translate("kavelo", "没有可保存的动画").toStdString(), kApplicationName);
         return;
     }
     const auto count = AskSaveSettings(saveSettings_, SaveItems::Animations);
@@ -31,7 +32,7 @@ void CAnimPage::SaveAnimations() {
     const std::int64_t items = std::min<std::int64_t>(*count, end - shown->record);
     BatchResult result;
     {
-        SaveProgress progress(this, "正在保存动画...", static_cast<std::int32_t>(std::max<std::int64_t>(items, 0)));
+        SaveProgress progress(this, QCoreApplication::translate("kavelo", "正在保存动画...").toStdString(), static_cast<std::int32_t>(std::max<std::int64_t>(items, 0)));
         result = ExportAnimations(batch, &player_.animation(), player_.library(), table_, globalPalette_, progress.get());
     }
     // The progress window is closed before a failure is told; a batch that

@@ -235,6 +235,9 @@ platform::LResult CBrowsePage::WindowProc(unsigned message, platform::WParam wPa
             if (grid_ != nullptr) grid_->Reset();
             ShowTexts();
             return 0;
+        case kLanguageChanged:
+            ShowTexts();
+            return 0;
         case kGlobalPaletteChanged:
             if (model_.edition() != -1 && grid_ != nullptr) UseThumbnailsOf(static_cast<DataSet>(model_.edition()));
             return 0;

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "i18n/window_language.h"
 #include "page_messages.h"
 #include "palette_files.h"
 #include "platform/controls.h"
@@ -57,6 +58,7 @@ void CConfigPage::DoDataExchange(platform::DataExchange& exchange) {
 
 bool CConfigPage::OnInitDialog() {
     PropertyPage::OnInitDialog();
+    FillLanguages();
     game_.BuildPatternList();
     table_.Reset(static_cast<std::uint32_t>(game_.patterns().size()));
     Resolve();
@@ -179,9 +181,31 @@ void CConfigPage::ChoosePalette() {
         if (platform::Dialog* sheet = ParentDialog()) sheet->PostMessage(kGlobalPaletteChanged);
 }
 
+// The language choice. Each language is named in its own language.
+void CConfigPage::FillLanguages() {
+    auto* languages = Item<platform::ComboBox>(kLanguage);
+    languages->ResetContent();
+    languages->AddString("中文", static_cast<std::intptr_t>(Language::Chinese));
+    languages->AddString("English", static_cast<std::intptr_t>(Language::English));
+    languages->SetCurSel(WindowLanguage() == Language::English ? 1 : 0);
+}
+
+void CConfigPage::ChooseLanguage() {
+    auto* languages = Item<platform::ComboBox>(kLanguage);
+    const int selected = languages->GetCurSel();
+    if (selected < 0) return;
+    const auto language = static_cast<Language>(languages->GetItemData(selected));
+    SaveWindowLanguage(language);
+    if (language != WindowLanguage()) SetWindowLanguage(language);
+}
+
 bool CConfigPage::OnCommand(platform::WParam wParam, platform::LParam lParam) {
     const int id = platform::LowWord(wParam);
     const int code = platform::HighWord(wParam);
+    if (id == kLanguage && code == platform::kCbnSelChange) {
+        ChooseLanguage();
+        return true;
+    }
     if (id == kChooseFolder && code == platform::kBnClicked) {
         ChooseFolder();
         return true;

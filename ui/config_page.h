@@ -62,6 +62,11 @@ private:
     void ShowRecentFolders();
     void ChooseRecentFolder();
 
+    // The window's language: offered below the palettes, applied at once
+    // and remembered for the next run.
+    void FillLanguages();
+    void ChooseLanguage();
+
     ArchiveTable& table_;
     Palette& globalPalette_;
     GameFolder game_;

@@ -221,6 +221,14 @@ void CCtrlSheet::OpenPicture(DataSet set, std::int32_t number) {
     PostMessage(kOpenLaunchItem);
 }
 
+void CCtrlSheet::OnLanguageChanged() {
+    PropertySheet::OnLanguageChanged();
+    // Pages not made yet show the new language when they are.
+    picturePage_.PostMessage(kLanguageChanged);
+    animationPage_.PostMessage(kLanguageChanged);
+    browsePage_.PostMessage(kLanguageChanged);
+}
+
 void CCtrlSheet::ShowAbout() {
     platform::Dialog about(AboutTemplate());
     about.DoModal(this);

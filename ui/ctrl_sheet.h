@@ -50,6 +50,8 @@ protected:
     void OnClose() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The pages show their own texts anew.
+    void OnLanguageChanged() override;
 
 private:
     void ShowAbout();

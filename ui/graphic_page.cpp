@@ -6,6 +6,7 @@
 #include "archive_error.h"
 #include "page_messages.h"
 #include "platform/controls.h"
+#include "platform/translate.h"
 #include "platform/up_down.h"
 #include "res/dialog_templates.h"
 #include "res/strings.h"
@@ -111,7 +112,7 @@ void CGraphicPage::FillDataSetList() {
     auto* list = Item<platform::ComboBox>(kDataSets);
     list->ResetContent();
     for (const DataSet set : browser_.Editions())
-        list->AddString(EditionLabels[static_cast<std::size_t>(set)], static_cast<int>(set));
+        list->AddTranslatedString(EditionLabels[static_cast<std::size_t>(set)], static_cast<int>(set));
 }
 
 void CGraphicPage::ChooseDataSet() {
@@ -149,7 +150,8 @@ void CGraphicPage::OpenAt(DataSet set, std::int32_t number) {
         if (list->GetItemData(i) == static_cast<int>(set)) list->SetCurSel(i);
     ChooseEdition(set);
     if (browser_.edition() != static_cast<int>(set)) {
-        view_->Clear(std::string(EditionLabels[static_cast<std::size_t>(set)]) + ": " + MessageText(ArchiveMessage::NotOpen));
+        view_->Clear(platform::Translated(EditionLabels[static_cast<std::size_t>(set)]).toStdString() + ": " +
+                     MessageText(ArchiveMessage::NotOpen));
         return;
     }
     SetDlgItemInt(kNumber, number);
@@ -217,6 +219,9 @@ platform::LResult CGraphicPage::WindowProc(unsigned message, platform::WParam wP
             return 0;
         case kLoadPicture:
             LoadCurrentPicture();
+            return 0;
+        case kLanguageChanged:
+            ShowProperties();
             return 0;
         default:
             return PropertyPage::WindowProc(message, wParam, lParam);

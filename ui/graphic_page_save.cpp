@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "batch.h"
@@ -16,7 +17,7 @@ void CGraphicPage::SavePictures() {
     // to start from.
     const auto shown = browser_.shown();
     if (!shown) {
-        MessageBox("没有可保存的图片", kApplicationName);
+        MessageBox(QCoreApplication::translate("kavelo", "没有可保存的图片").toStdString(), kApplicationName);
         return;
     }
     const auto count = AskSaveSettings(saveSettings_, SaveItems::Pictures);
@@ -29,7 +30,7 @@ void CGraphicPage::SavePictures() {
     const std::int64_t items = std::min<std::int64_t>(*count, std::int64_t{PictureCount(table_, set)} - shown->number);
     BatchResult result;
     {
-        SaveProgress progress(this, "正在保存图片...", static_cast<std::int32_t>(std::max<std::int64_t>(items, 0)));
+        SaveProgress progress(this, QCoreApplication::translate("kavelo", "正在保存图片...").toStdString(), static_cast<std::int32_t>(std::max<std::int64_t>(items, 0)));
         result = ExportPictures(batch, &browser_.current(), table_, globalPalette_, progress.get());
     }
     // The progress window is closed before a failure is told; a batch that

@@ -1,7 +1,8 @@
 // kavelo: the window. Reads the game folder from Kavelo.ini in the current
 // directory, or when there is none from the one in the user's configuration
 // folder, and writes it back on exit. The command line may name a game
-// folder for this run and the page, edition and item to open on.
+// folder for this run, the page, edition and item to open on, and the
+// language of the window.
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "i18n/window_language.h"
 #include "launch_options.h"
 #include "res/strings.h"
 #include "viewer_app.h"
@@ -61,10 +63,12 @@ int main(int argc, char** argv) {
         parsed = kavelo::viewer::ParseLaunchOptions(Arguments(argc, argv));
         if (const auto* problem = std::get_if<std::string>(&parsed)) return Usage(*problem);
     }
+    LaunchOptions options = std::move(std::get<LaunchOptions>(parsed));
+    kavelo::ui::SetWindowLanguage(kavelo::ui::StartLanguage(options.language));
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
     kavelo::ui::CViewerApp app(kavelo::SettingsFileLocation(error ? std::filesystem::path(".") : here,
                                                             kavelo::UserConfigFolder()),
-                               std::move(std::get<LaunchOptions>(parsed)), true);
+                               std::move(options), true);
     return app.InitInstance() ? QApplication::exec() : 0;
 }

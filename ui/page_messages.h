@@ -19,6 +19,9 @@ inline constexpr unsigned kLoadAnimation = platform::kWmUser + 3;
 inline constexpr unsigned kGlobalPaletteChanged = platform::kWmUser + 4;
 // The sheet asks itself to open the page and picture of its command line.
 inline constexpr unsigned kOpenLaunchItem = platform::kWmUser + 5;
+// The window's language has changed: the sheet tells the pages, which show
+// the texts they put together themselves anew.
+inline constexpr unsigned kLanguageChanged = platform::kWmUser + 7;
 
 // Sent (not posted) by the settings page just before it closes the
 // archives to open them again: nothing may read them in the background.

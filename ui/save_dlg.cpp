@@ -17,14 +17,14 @@ std::string WithFinalSeparator(std::string folder) {
 }
 
 namespace {
-constexpr const char* kNoOtherFormat = "(無)";
+constexpr const char* kNoOtherFormat = QT_TRANSLATE_NOOP("kavelo", "(無)");
 }  // namespace
 
 std::vector<FormatChoice> FormatChoices(SaveItems items) {
     if (items == SaveItems::Pictures) return {{"PNG", ExportFormat::Png}};
     return {{"APNG", ExportFormat::Apng},
-            {"PNG (每段一幅)", ExportFormat::Png},
-            {"精靈表 PNG+JSON", ExportFormat::Sheet}};
+            {QT_TRANSLATE_NOOP("kavelo", "PNG (每段一幅)"), ExportFormat::Png},
+            {QT_TRANSLATE_NOOP("kavelo", "精靈表 PNG+JSON"), ExportFormat::Sheet}};
 }
 
 CSaveDlg::CSaveDlg(SaveItems items) : Dialog(SaveTemplate()), items_(items) {}
@@ -33,8 +33,8 @@ CSaveDlg::~CSaveDlg() = default;
 
 bool CSaveDlg::OnInitDialog() {
     auto* formats = Item<platform::ComboBox>(kFormat);
-    formats->AddString(kNoOtherFormat);
-    for (const FormatChoice& choice : FormatChoices(items_)) formats->AddString(choice.text);
+    formats->AddTranslatedString(kNoOtherFormat);
+    for (const FormatChoice& choice : FormatChoices(items_)) formats->AddTranslatedString(choice.text);
     return Dialog::OnInitDialog();
 }
 

@@ -16,8 +16,10 @@ constexpr std::int64_t kMaxAnchorDistance = std::int64_t{1} << 24;
 }  // namespace
 
 std::string ActionText(std::int32_t action) {
+    // The names are the library's; their translations are collected with
+    // the window's other texts.
     const char* name = ActionName(action);
-    return name != nullptr ? name : std::to_string(action);
+    return name != nullptr ? model::Tr(name) : std::to_string(action);
 }
 
 std::string DirectionText(std::int32_t direction) {
@@ -282,10 +284,10 @@ AnimationFields AnimationPlayer::Fields() const {
     return {std::to_string(count_),
             std::to_string(held_ ? held_->info.number : 0),
             ActionText(currentAction_),
-            std::to_string(animation_.sequence.cycle) + "毫秒",
+            model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "%1毫秒")), {std::to_string(animation_.sequence.cycle)}),
             std::to_string(animation_.sequence.frameCount),
             std::to_string(animation_.runs.size()),
-            animation_.palette.empty() ? "全局" : "隐藏"};
+            model::Tr(animation_.palette.empty() ? QT_TRANSLATE_NOOP("kavelo", "全局") : QT_TRANSLATE_NOOP("kavelo", "隐藏"))};
 }
 
 }  // namespace kavelo::viewer

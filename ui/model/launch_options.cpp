@@ -46,6 +46,7 @@ std::string LaunchUsage(const std::string& program) {
     return "usage: " + program +
            " [GAMEDIR] [--page settings|pictures|animations|browse] [--dataset D]\n"
            "       [--picture N | --animation N [--direction d] [--action a]] [--zoom Z|fit]\n"
+           "       [--lang zh|en]\n"
            "\n"
            "  GAMEDIR            game folder to use for this run (the saved one stays)\n"
            "  --page P           page to open: settings, pictures, animations or browse\n"
@@ -55,6 +56,8 @@ std::string LaunchUsage(const std::string& program) {
            "  --direction d      direction of the animation (default 0)\n"
            "  --action a         action of the animation (default 0)\n"
            "  --zoom Z|fit       zoom 1-16, or fit the picture to the view\n"
+           "  --lang zh|en       language of the window for this run (default: the one\n"
+           "                     chosen on the settings page, else the system's)\n"
            "  --version          show the version\n"
            "  --help             show this text\n";
 }
@@ -84,7 +87,7 @@ std::variant<LaunchOptions, std::string> ParseLaunchOptions(const std::vector<st
             value = argument.substr(equals + 1);
         }
         static const char* const kKnown[] = {"--page", "--dataset", "--picture", "--animation",
-                                             "--direction", "--action", "--zoom"};
+                                             "--direction", "--action", "--zoom", "--lang"};
         if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return name == k; }) ==
             std::end(kKnown))
             return "unknown option " + name;
@@ -100,6 +103,8 @@ std::variant<LaunchOptions, std::string> ParseLaunchOptions(const std::vector<st
             else if (page == "animations") options.page = StartPage::Animations;
             else if (page == "browse") options.page = StartPage::Browse;
             else return bad;
+        } else if (name == "--lang") {
+            if (!(options.language = ParseLanguage(*value))) return bad;
         } else if (name == "--dataset") {
             if (!(options.dataSet = ParseDataSet(*value))) return bad;
         } else if (name == "--zoom") {

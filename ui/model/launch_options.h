@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data_set.h"
+#include "language.h"
 
 namespace kavelo::viewer {
 
@@ -15,7 +16,7 @@ enum class StartPage { Settings = 0, Pictures = 1, Animations = 2, Browse = 3 };
 // How the window opens, from its command line:
 //   kavelo [GAMEDIR] [--page settings|pictures|animations|browse] [--dataset D]
 //          [--picture N | --animation N [--direction d] [--action a]]
-//          [--zoom Z|fit]
+//          [--zoom Z|fit] [--lang zh|en]
 struct LaunchOptions {
     std::optional<std::string> gameFolder;
     std::optional<StartPage> page;
@@ -25,6 +26,8 @@ struct LaunchOptions {
     std::optional<std::int32_t> direction;
     std::optional<std::int32_t> action;
     std::optional<int> zoom;  // 0 for fit
+    // The window's language for this run; the saved choice stays.
+    std::optional<Language> language;
     bool help = false;
     bool version = false;
 

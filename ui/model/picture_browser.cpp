@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "palette_files.h"
+#include "texts.h"
 
 namespace kavelo::viewer {
 
@@ -80,7 +81,8 @@ bool PictureBrowser::Load() {
         shown_ = ShownPicture{set, static_cast<std::int32_t>(number)};
         return true;
     } catch (const std::exception& failure) {
-        error_ = "读取编号[" + std::to_string(number) + "]时错误: " + failure.what();
+        error_ = model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "读取编号[%1]时错误: %2")),
+                               {std::to_string(number), failure.what()});
         asked_ = -1;
         // The reader may have replaced the record and emptied the pixels:
         // nothing of it is shown or saved.
@@ -97,12 +99,13 @@ PictureFields PictureBrowser::Fields() const {
     return {std::to_string(info.number),
             std::to_string(info.width),
             std::to_string(info.height),
-            "东" + std::to_string(info.footprintEast) + " 南" + std::to_string(info.footprintSouth),
+            model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "东%1 南%2")),
+                          {std::to_string(info.footprintEast), std::to_string(info.footprintSouth)}),
             std::to_string(info.offsetX),
             std::to_string(info.offsetY),
             std::to_string(info.mapNumber),
-            info.passable != 0 ? "可穿越" : "不可穿越",
-            current_.ownPalette.empty() ? "全局" : "局部"};
+            model::Tr(info.passable != 0 ? QT_TRANSLATE_NOOP("kavelo", "可穿越") : QT_TRANSLATE_NOOP("kavelo", "不可穿越")),
+            model::Tr(current_.ownPalette.empty() ? QT_TRANSLATE_NOOP("kavelo", "全局") : QT_TRANSLATE_NOOP("kavelo", "局部"))};
 }
 
 std::string PictureBrowser::CountText() const { return edition_ == -1 ? std::string() : std::to_string(count_); }

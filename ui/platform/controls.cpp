@@ -5,6 +5,7 @@
 
 #include "dialog.h"
 #include "resources.h"
+#include "translate.h"
 
 namespace kavelo::platform {
 
@@ -28,7 +29,7 @@ Edit::Edit(Dialog& dialog, const ControlTemplate& control) : QLineEdit(&dialog) 
 }
 
 PushButton::PushButton(Dialog& dialog, const ControlTemplate& control)
-    : QPushButton(QString::fromStdString(control.text), &dialog) {
+    : QPushButton(Translated(control.text), &dialog) {
     // Enter on a focused button presses it, as the dialog manager does.
     setAutoDefault(true);
     setDefault(control.kind == ControlKind::DefPushButton);
@@ -37,7 +38,7 @@ PushButton::PushButton(Dialog& dialog, const ControlTemplate& control)
 }
 
 CheckBox::CheckBox(Dialog& dialog, const ControlTemplate& control)
-    : QCheckBox(QString::fromStdString(control.text), &dialog) {
+    : QCheckBox(Translated(control.text), &dialog) {
     if (Has(control, kLeftText)) setLayoutDirection(Qt::RightToLeft);
     const int id = control.id;
     QObject::connect(this, &QCheckBox::clicked, this, [&dialog, id] { Notify(dialog, id, kBnClicked); });
@@ -68,6 +69,21 @@ int ComboBox::AddString(const std::string& text, std::intptr_t itemData) {
     // shows no selection.
     if (wasEmpty || selected < 0) setCurrentIndex(-1);
     return position;
+}
+
+int ComboBox::AddTranslatedString(const std::string& source, std::intptr_t data) {
+    const int position = AddString(Translated(source).toStdString(), data);
+    setItemData(position, QString::fromStdString(source), kSourceTextRole);
+    return position;
+}
+
+void ComboBox::changeEvent(QEvent* event) {
+    QComboBox::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) return;
+    for (int i = 0; i < count(); ++i) {
+        const QVariant source = itemData(i, kSourceTextRole);
+        if (source.isValid()) setItemText(i, Translated(source.toString().toStdString()));
+    }
 }
 
 void ComboBox::DeleteString(int index) {
@@ -118,7 +134,7 @@ Static::Static(Dialog& dialog, const ControlTemplate& control) : QLabel(&dialog)
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return;
     }
-    setText(QString::fromStdString(control.text));
+    setText(Translated(control.text));
     setWordWrap(true);
     Qt::Alignment horizontal = Qt::AlignLeft;
     if (Has(control, kAlignRight)) horizontal = Qt::AlignRight;

@@ -51,6 +51,10 @@ public:
     ComboBox(Dialog& dialog, const ControlTemplate& control);
 
     int AddString(const std::string& text, std::intptr_t itemData = 0);
+    // An item whose text is written in the code: shown in the window's
+    // language, and shown anew when the language changes. A sorted box
+    // places it by the text shown when it is added.
+    int AddTranslatedString(const std::string& source, std::intptr_t itemData = 0);
     void DeleteString(int index);
     void ResetContent();
     int GetCount() const { return count(); }
@@ -62,7 +66,11 @@ public:
     // What a user does when choosing an item from the drop-down list.
     void ChooseAsUser(int index);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    static constexpr int kSourceTextRole = Qt::UserRole + 1;
     bool sorted_;
 };
 

@@ -22,7 +22,7 @@ void DataExchange::Int(int id, int& value) {
     }
     bool translated = false;
     const int read = dialog_.GetDlgItemInt(id, &translated);
-    if (!translated) Fail(id, "Please enter an integer.");
+    if (!translated) Fail(id, QCoreApplication::translate("kavelo", "请输入一个整数。").toStdString());
     value = read;
 }
 
@@ -37,7 +37,7 @@ void DataExchange::Check(int id, int& value) {
 
 void DataExchange::IntRange(int id, int value, int lowest, int highest) {
     if (!saving_ || (value >= lowest && value <= highest)) return;
-    Fail(id, QString("Please enter an integer between %1 and %2.").arg(lowest).arg(highest).toStdString());
+    Fail(id, QCoreApplication::translate("kavelo", "请输入一个介于 %1 和 %2 之间的整数。").arg(lowest).arg(highest).toStdString());
 }
 
 void DataExchange::Fail(int id, const std::string& message) {

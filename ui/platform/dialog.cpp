@@ -14,6 +14,7 @@
 #include "data_exchange.h"
 #include "dialogs.h"
 #include "resources.h"
+#include "translate.h"
 #include "up_down.h"
 
 namespace kavelo::platform {
@@ -54,7 +55,7 @@ bool Dialog::Create(QWidget* parent, bool child) {
         setParent(parent);
     } else {
         setParent(parent, Qt::Dialog);
-        setWindowTitle(QString::fromStdString(template_.caption));
+        setWindowTitle(Translated(template_.caption));
     }
     setAutoFillBackground(true);
     if (OnCreate() == -1) return false;
@@ -121,7 +122,38 @@ void Dialog::CreateControls() {
         widget->setGeometry(area);
         widget->show();
         if (control.id >= 0) items_[control.id] = widget;
+        if (!control.text.empty() && control.kind != ControlKind::Icon)
+            texts_.push_back({widget, control.text, Translated(control.text)});
     }
+}
+
+namespace {
+QString TextOf(const QWidget* control) {
+    if (const auto* button = dynamic_cast<const QAbstractButton*>(control)) return button->text();
+    if (const auto* label = dynamic_cast<const QLabel*>(control)) return label->text();
+    return {};
+}
+
+void SetTextOf(QWidget* control, const QString& text) {
+    if (auto* button = dynamic_cast<QAbstractButton*>(control)) button->setText(text);
+    if (auto* label = dynamic_cast<QLabel*>(control)) label->setText(text);
+}
+}  // namespace
+
+void Dialog::Retranslate() {
+    if (isWindow()) setWindowTitle(Translated(template_.caption));
+    for (ShownText& text : texts_) {
+        if (text.control == nullptr || TextOf(text.control) != text.shown) continue;
+        text.shown = Translated(text.source);
+        SetTextOf(text.control, text.shown);
+    }
+}
+
+void Dialog::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || !created_) return;
+    Retranslate();
+    OnLanguageChanged();
 }
 
 void Dialog::SetWindowSize(QSize size) {

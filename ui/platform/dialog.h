@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "device_context.h"
 #include "dialog_template.h"
@@ -111,6 +112,10 @@ protected:
     virtual void OnSize(int /*cx*/, int /*cy*/) {}
     // The title bar's close button; the default is IDCANCEL.
     virtual void OnClose();
+    // The window's language has changed; the caption and the template's
+    // texts have been shown anew. Texts the dialog put together itself are
+    // its own to show again.
+    virtual void OnLanguageChanged() {}
 
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -118,9 +123,11 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateControls();
+    void Retranslate();
 
     DialogTemplate template_;
     BaseUnits units_;
@@ -131,6 +138,14 @@ private:
     QEventLoop* loop_ = nullptr;
     std::map<int, QPointer<QWidget>> items_;
     std::map<unsigned, int> timers_;  // our id -> Qt's timer id
+    // The template's texts as written and as last shown, for a language
+    // change; a text the dialog has replaced since is left alone.
+    struct ShownText {
+        QPointer<QWidget> control;
+        std::string source;
+        QString shown;
+    };
+    std::vector<ShownText> texts_;
 };
 
 }  // namespace kavelo::platform

@@ -22,7 +22,7 @@ Dialogs* current = nullptr;
 class QtProgress : public Progress {
 public:
     QtProgress(QWidget* owner, const std::string& text, int total)
-        : dialog_(QString::fromStdString(text), QStringLiteral("取消"), 0, total, owner) {
+        : dialog_(QString::fromStdString(text), QCoreApplication::translate("kavelo", "取消"), 0, total, owner) {
         dialog_.setWindowModality(Qt::ApplicationModal);
         dialog_.setMinimumDuration(0);
         dialog_.setAutoClose(false);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -403,18 +404,18 @@ void PictureView::PointerAt(QPoint position) {
 std::string PictureView::StatusText() const {
     if (!note_.empty()) return note_;
     if (picture_ == nullptr) return message_;
-    std::string text = "缩放 " + std::to_string(Round(scale() * 100)) + "%";
-    if (fit_) text += " (适合)";
-    text += "  " + std::to_string(picture_->width()) + " × " + std::to_string(picture_->height());
+    QString text = QCoreApplication::translate("kavelo", "缩放 %1%").arg(Round(scale() * 100));
+    if (fit_) text += " (" + QCoreApplication::translate("kavelo", "适合") + ")";
+    text += QString("  %1 × %2").arg(picture_->width()).arg(picture_->height());
     if (pointerInside_) {
         const QImage& image = picture_->indexed();
         const int index = image.pixelIndex(pointer_.x(), pointer_.y());
         const QRgb colour = image.color(index);
-        text += "  x " + std::to_string(pointer_.x()) + ", y " + std::to_string(pointer_.y()) + "  索引 " +
-                std::to_string(index) + "  RGB " + std::to_string(qRed(colour)) + "," + std::to_string(qGreen(colour)) +
-                "," + std::to_string(qBlue(colour));
+        text += QString("  x %1, y %2  ").arg(pointer_.x()).arg(pointer_.y()) +
+                QCoreApplication::translate("kavelo", "索引 %1").arg(index) +
+                QString("  RGB %1,%2,%3").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour));
     }
-    return text;
+    return text.toStdString();
 }
 
 void PictureView::UpdateStatus() {
@@ -427,6 +428,11 @@ void PictureView::ShowNote(const std::string& text) {
     status_->setText(QString::fromStdString(note_));
 }
 
+void PictureView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) UpdateStatus();
+}
+
 bool PictureView::CopyToClipboard() {
     if (picture_ == nullptr) return false;
     QApplication::clipboard()->setImage(picture_->WithAlpha());
@@ -435,28 +441,28 @@ bool PictureView::CopyToClipboard() {
 
 QMenu* PictureView::MakeContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
-    QAction* copy = menu->addAction("复制图片", [this] { CopyToClipboard(); });
+    QAction* copy = menu->addAction(QCoreApplication::translate("kavelo", "复制图片"), [this] { CopyToClipboard(); });
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(picture_ != nullptr);
     menu->addSeparator();
-    menu->addAction("放大", [this] { ZoomIn(); })->setShortcut(QKeySequence(Qt::Key_Plus));
-    menu->addAction("缩小", [this] { ZoomOut(); })->setShortcut(QKeySequence(Qt::Key_Minus));
-    menu->addAction("原始大小", [this] { SetZoom(1); })->setShortcut(QKeySequence(Qt::Key_0));
-    menu->addAction("适合窗口", [this] { Fit(); })->setShortcut(QKeySequence(Qt::Key_F));
+    menu->addAction(QCoreApplication::translate("kavelo", "放大"), [this] { ZoomIn(); })->setShortcut(QKeySequence(Qt::Key_Plus));
+    menu->addAction(QCoreApplication::translate("kavelo", "缩小"), [this] { ZoomOut(); })->setShortcut(QKeySequence(Qt::Key_Minus));
+    menu->addAction(QCoreApplication::translate("kavelo", "原始大小"), [this] { SetZoom(1); })->setShortcut(QKeySequence(Qt::Key_0));
+    menu->addAction(QCoreApplication::translate("kavelo", "适合窗口"), [this] { Fit(); })->setShortcut(QKeySequence(Qt::Key_F));
     menu->addSeparator();
-    QAction* outline = menu->addAction("显示轮廓", [this](bool on) { SetOutline(on); });
+    QAction* outline = menu->addAction(QCoreApplication::translate("kavelo", "显示轮廓"), [this](bool on) { SetOutline(on); });
     outline->setCheckable(true);
     outline->setChecked(outline_);
     auto* backgrounds = new QActionGroup(menu);
     const struct {
         const char* text;
         ViewBackground background;
-    } choices[] = {{"棋盘格背景", ViewBackground::Checkerboard},
-                   {"白色背景", ViewBackground::White},
-                   {"黑色背景", ViewBackground::Black}};
+    } choices[] = {{QT_TRANSLATE_NOOP("kavelo", "棋盘格背景"), ViewBackground::Checkerboard},
+                   {QT_TRANSLATE_NOOP("kavelo", "白色背景"), ViewBackground::White},
+                   {QT_TRANSLATE_NOOP("kavelo", "黑色背景"), ViewBackground::Black}};
     for (const auto& choice : choices) {
         const ViewBackground background = choice.background;
-        QAction* action = menu->addAction(choice.text, [this, background] { SetBackground(background); });
+        QAction* action = menu->addAction(QCoreApplication::translate("kavelo", choice.text), [this, background] { SetBackground(background); });
         action->setCheckable(true);
         action->setChecked(background_ == background);
         backgrounds->addAction(action);

@@ -127,6 +127,10 @@ public:
     // The context menu's actions, owned by the caller.
     QMenu* MakeContextMenu(QWidget* parent);
 
+protected:
+    // The status line follows the window's language.
+    void changeEvent(QEvent* event) override;
+
 private:
     class Area;
     friend class Area;

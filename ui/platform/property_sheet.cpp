@@ -5,6 +5,7 @@
 #include <QStyleOptionTabWidgetFrame>
 
 #include "resources.h"
+#include "translate.h"
 
 namespace kavelo::platform {
 
@@ -75,8 +76,8 @@ DialogTemplate PropertySheet::SheetTemplate(const std::string& caption) {
     sheet.fontName = "MS Sans Serif";
     sheet.fontPoints = 8;
     sheet.controls = {
-        {kIdOk, ControlKind::DefPushButton, kTabStop, "确定", 0, 0, 50, 14},
-        {kIdCancel, ControlKind::PushButton, kTabStop, "取消", 54, 0, 50, 14},
+        {kIdOk, ControlKind::DefPushButton, kTabStop, QT_TRANSLATE_NOOP("kavelo", "确定"), 0, 0, 50, 14},
+        {kIdCancel, ControlKind::PushButton, kTabStop, QT_TRANSLATE_NOOP("kavelo", "取消"), 54, 0, 50, 14},
     };
     return sheet;
 }
@@ -95,7 +96,7 @@ PropertyPage* PropertySheet::GetPage(int index) const {
 bool PropertySheet::OnInitDialog() {
     tabs_ = new TabControl(this);
     for (std::size_t i = 0; i < pages_.size(); ++i)
-        tabs_->bar()->addTab(LoadIcon(icons_[i]), QString::fromStdString(pages_[i]->caption()));
+        tabs_->bar()->addTab(LoadIcon(icons_[i]), Translated(pages_[i]->caption()));
     tabs_->lower();
 
     // As large as the largest page, with the tab strip and margins around it.
@@ -150,11 +151,26 @@ bool PropertySheet::SetActivePage(int index) {
 
 void PropertySheet::AddSystemCommand(unsigned command, const std::string& text) {
     auto* button = new QToolButton;
-    button->setText(QString::fromStdString(text));
+    button->setText(Translated(text));
+    systemCommand_ = button;
+    systemCommandText_ = text;
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     QObject::connect(button, &QToolButton::clicked, this, [this, command] { SendMessage(kWmSysCommand, command, 0); });
     tabs_->SetCorner(button);
+}
+
+void PropertySheet::OnLanguageChanged() {
+    Dialog::OnLanguageChanged();
+    if (tabs_ != nullptr) {
+        for (std::size_t i = 0; i < pages_.size(); ++i)
+            tabs_->bar()->setTabText(static_cast<int>(i), Translated(pages_[i]->caption()));
+        if (systemCommand_ != nullptr) {
+            systemCommand_->setText(Translated(systemCommandText_));
+            // The corner's width follows its text.
+            tabs_->SetCorner(systemCommand_);
+        }
+    }
 }
 
 bool PropertySheet::OnCommand(WParam wParam, LParam lParam) {

@@ -77,10 +77,13 @@ public:
     // The platform has no system menu: a system command the user can reach
     // is a small button at the end of the tab strip. It sends WM_SYSCOMMAND
     // with the command id to the sheet.
+    // text is written in the code and shown in the window's language.
     void AddSystemCommand(unsigned command, const std::string& text);
 
 protected:
     bool OnInitDialog() override;
+    // The tabs and the system command show their texts anew.
+    void OnLanguageChanged() override;
     bool OnCommand(WParam wParam, LParam lParam) override;
     void OnClose() override;
     // Ctrl+Tab and Ctrl+Page Down show the next page, with Shift or Page Up
@@ -94,6 +97,8 @@ private:
     std::vector<PropertyPage*> pages_;
     std::vector<int> icons_;
     TabControl* tabs_ = nullptr;
+    QToolButton* systemCommand_ = nullptr;
+    std::string systemCommandText_;
     int startPage_ = 0;
     int active_ = -1;
     bool switching_ = false;

@@ -12,7 +12,7 @@ inline constexpr int kPictureDialog = 130;
 inline constexpr int kSaveDialog = 134;
 inline constexpr int kBrowseDialog = 135;
 
-const platform::DialogTemplate& AboutTemplate();
+platform::DialogTemplate AboutTemplate();
 const platform::DialogTemplate& SettingsTemplate();
 const platform::DialogTemplate& AnimationTemplate();
 const platform::DialogTemplate& PictureTemplate();
@@ -27,6 +27,7 @@ inline constexpr int kPalettes = 1005;
 inline constexpr int kHints = 1003;
 // Recently used game folders.
 inline constexpr int kRecentFolders = 1006;
+inline constexpr int kLanguage = 1004;  // the window's language
 }  // namespace settings_ids
 
 // Control ids of the picture page.

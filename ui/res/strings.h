@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <string>
 
 #include "kavelo_version.h"
@@ -16,6 +17,6 @@ inline std::string SheetCaption() { return VersionLine() + " by Orlenzak"; }
 
 // String 101: the About item. "&A" makes Alt+A its shortcut.
 inline constexpr int kAboutItemString = 101;
-inline constexpr const char* kAboutItemText = "关于 Kavelo(&A)...";
+inline constexpr const char* kAboutItemText = QT_TRANSLATE_NOOP("kavelo", "关于 Kavelo(&A)...");
 
 }  // namespace kavelo::ui

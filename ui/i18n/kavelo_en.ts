@@ -1,0 +1,395 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>kavelo</name>
+    <message>
+        <source>没有可保存的动画</source>
+        <translation>There is no animation to save</translation>
+    </message>
+    <message>
+        <source>正在保存动画...</source>
+        <translation>Saving animations...</translation>
+    </message>
+    <message>
+        <source>没有可保存的图片</source>
+        <translation>There is no picture to save</translation>
+    </message>
+    <message>
+        <source>正在保存图片...</source>
+        <translation>Saving pictures...</translation>
+    </message>
+    <message>
+        <source>命运的开启者</source>
+        <translation>Opener of Destiny</translation>
+    </message>
+    <message>
+        <source>龙之沙时计</source>
+        <translation>Dragon&apos;s Sand Clock</translation>
+    </message>
+    <message>
+        <source>乐园之卵(精灵)</source>
+        <translation>Egg of Paradise (sprites)</translation>
+    </message>
+    <message>
+        <source>乐园之卵</source>
+        <translation>Egg of Paradise</translation>
+    </message>
+    <message>
+        <source>站立</source>
+        <translation>Stand</translation>
+    </message>
+    <message>
+        <source>走路</source>
+        <translation>Walk</translation>
+    </message>
+    <message>
+        <source>跑步准备</source>
+        <translation>Ready to run</translation>
+    </message>
+    <message>
+        <source>跑步</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>跑步结束</source>
+        <translation>Stop running</translation>
+    </message>
+    <message>
+        <source>攻击</source>
+        <translation>Attack</translation>
+    </message>
+    <message>
+        <source>魔法</source>
+        <translation>Magic</translation>
+    </message>
+    <message>
+        <source>投掷</source>
+        <translation>Throw</translation>
+    </message>
+    <message>
+        <source>受伤</source>
+        <translation>Hurt</translation>
+    </message>
+    <message>
+        <source>防御</source>
+        <translation>Defend</translation>
+    </message>
+    <message>
+        <source>倒下</source>
+        <translation>Fall down</translation>
+    </message>
+    <message>
+        <source>坐下</source>
+        <translation>Sit down</translation>
+    </message>
+    <message>
+        <source>招手</source>
+        <translation>Wave</translation>
+    </message>
+    <message>
+        <source>高兴</source>
+        <translation>Happy</translation>
+    </message>
+    <message>
+        <source>生气</source>
+        <translation>Angry</translation>
+    </message>
+    <message>
+        <source>悲伤</source>
+        <translation>Sad</translation>
+    </message>
+    <message>
+        <source>点头</source>
+        <translation>Nod</translation>
+    </message>
+    <message>
+        <source>拳</source>
+        <translation>Rock</translation>
+    </message>
+    <message>
+        <source>剪</source>
+        <translation>Scissors</translation>
+    </message>
+    <message>
+        <source>包</source>
+        <translation>Paper</translation>
+    </message>
+    <message>
+        <source>钓鱼</source>
+        <translation>Fish</translation>
+    </message>
+    <message>
+        <source>%1毫秒</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>全局</source>
+        <translation>Global</translation>
+    </message>
+    <message>
+        <source>隐藏</source>
+        <translation>Hidden</translation>
+    </message>
+    <message>
+        <source>读取编号[%1]时错误: %2</source>
+        <translation>Error reading number [%1]: %2</translation>
+    </message>
+    <message>
+        <source>东%1 南%2</source>
+        <translation>E%1 S%2</translation>
+    </message>
+    <message>
+        <source>可穿越</source>
+        <translation>Passable</translation>
+    </message>
+    <message>
+        <source>不可穿越</source>
+        <translation>Blocked</translation>
+    </message>
+    <message>
+        <source>局部</source>
+        <translation>Own</translation>
+    </message>
+    <message>
+        <source>请输入一个整数。</source>
+        <translation>Please enter an integer.</translation>
+    </message>
+    <message>
+        <source>请输入一个介于 %1 和 %2 之间的整数。</source>
+        <translation>Please enter an integer between %1 and %2.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>缩放 %1%</source>
+        <translation>Zoom %1%</translation>
+    </message>
+    <message>
+        <source>适合</source>
+        <translation>fit</translation>
+    </message>
+    <message>
+        <source>索引 %1</source>
+        <translation>index %1</translation>
+    </message>
+    <message>
+        <source>复制图片</source>
+        <translation>Copy picture</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>原始大小</source>
+        <translation>Actual size</translation>
+    </message>
+    <message>
+        <source>适合窗口</source>
+        <translation>Fit to window</translation>
+    </message>
+    <message>
+        <source>显示轮廓</source>
+        <translation>Show outline</translation>
+    </message>
+    <message>
+        <source>棋盘格背景</source>
+        <translation>Checkerboard</translation>
+    </message>
+    <message>
+        <source>白色背景</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>黑色背景</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>For %1版本</source>
+        <translation>For %1</translation>
+    </message>
+    <message>
+        <source>關於 Kavelo</source>
+        <translation>About Kavelo</translation>
+    </message>
+    <message>
+        <source>Kavelo 开发组 · Qt 6 版</source>
+        <translation>Kavelo team · Qt 6 edition</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>設置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>游戲目錄</source>
+        <translation>Game folder</translation>
+    </message>
+    <message>
+        <source>選取</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>全局調色板</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>應用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>提示信息</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>圖片</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>物理編號</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>背景透明</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>圖片總數</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>圖片編號</source>
+        <translation>Picture no.</translation>
+    </message>
+    <message>
+        <source>圖片寬度</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>圖片高度</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>佔地面積</source>
+        <translation>Footprint</translation>
+    </message>
+    <message>
+        <source>X偏移</source>
+        <translation>X offset</translation>
+    </message>
+    <message>
+        <source>Y偏移</source>
+        <translation>Y offset</translation>
+    </message>
+    <message>
+        <source>地圖編號</source>
+        <translation>Map no.</translation>
+    </message>
+    <message>
+        <source>地圖屬性</source>
+        <translation>Map attr.</translation>
+    </message>
+    <message>
+        <source>調色板</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>樂園之卵以后的角色顏色在動畫模式才能正常顯示</source>
+        <translation>Egg of Paradise characters show true colours only as animations</translation>
+    </message>
+    <message>
+        <source>動畫</source>
+        <translation>Animations</translation>
+    </message>
+    <message>
+        <source>動作選擇</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>方向轉換</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>動作名</source>
+        <translation>Action name</translation>
+    </message>
+    <message>
+        <source>週期</source>
+        <translation>Cycle</translation>
+    </message>
+    <message>
+        <source>總幀數</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>實際幀數</source>
+        <translation>Runs</translation>
+    </message>
+    <message>
+        <source>保存到...</source>
+        <translation>Save to...</translation>
+    </message>
+    <message>
+        <source>文件名前綴</source>
+        <translation>File prefix</translation>
+    </message>
+    <message>
+        <source>(后面会自动加上数字)</source>
+        <translation>(numbers are appended automatically)</translation>
+    </message>
+    <message>
+        <source>從當前位置開始保存</source>
+        <translation>Save from the current one on</translation>
+    </message>
+    <message>
+        <source>幅圖片/動畫</source>
+        <translation>pictures/animations</translation>
+    </message>
+    <message>
+        <source>保存為GIF</source>
+        <translation>Save as GIF</translation>
+    </message>
+    <message>
+        <source>或保存為</source>
+        <translation>or save as</translation>
+    </message>
+    <message>
+        <source>关于 Kavelo(&amp;A)...</source>
+        <translation>&amp;About Kavelo...</translation>
+    </message>
+    <message>
+        <source>(無)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>PNG (每段一幅)</source>
+        <translation>PNG (one per run)</translation>
+    </message>
+    <message>
+        <source>精靈表 PNG+JSON</source>
+        <translation>Sprite sheet PNG+JSON</translation>
+    </message>
+</context>
+</TS>
