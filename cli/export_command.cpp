@@ -21,7 +21,6 @@ namespace kavelo::cli {
 namespace {
 
 constexpr const char* kAllItems = "all";
-constexpr const char* kProgramName = "kavelo-cli";
 
 // The progress line on a terminal: one line on stderr rewritten in place,
 // at most ten times a second, erased when the batch ends.

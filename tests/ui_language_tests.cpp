@@ -103,7 +103,7 @@ protected:
             const char* chinese;
             const char* english;
         } controls[] = {
-            {0, "游戲目錄", "Game folder"},   {0, "選取", "Browse"},
+            {0, "游戲目錄", "Game folder"},   {0, "選取", "Choose..."},
             {0, "全局調色板", "Palette"}, {0, "應用", "Apply"},
             {0, "语言", "Language"},          {0, "提示信息", "Messages"},
             {1, "物理編號", "Number"},        {1, "確定", "OK"},

@@ -39,13 +39,13 @@ public:
 protected:
     bool OnInitDialog() override {
         const bool result = CSaveDlg::OnInitDialog();
-        QWidget* count = GetDlgItem(save_ids::kCount);
-        if (count == nullptr) return result;
-        count->hide();
+        QWidget* countBox = GetDlgItem(save_ids::kCount);
+        if (countBox == nullptr) return result;
+        countBox->hide();
         std::vector<QLabel*> row;
         for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
             const int middle = label->geometry().center().y();
-            if (middle >= count->geometry().top() && middle <= count->geometry().bottom()) row.push_back(label);
+            if (middle >= countBox->geometry().top() && middle <= countBox->geometry().bottom()) row.push_back(label);
         }
         std::sort(row.begin(), row.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
         for (std::size_t k = 0; k < row.size(); ++k) {
@@ -167,8 +167,8 @@ void CBrowsePage::OpenAt(DataSet set) {
         if (list->GetItemData(i) == static_cast<int>(set)) list->SetCurSel(i);
     ChooseEdition(set);
     if (model_.edition() != static_cast<int>(set))
-        SetDlgItemText(kFilterError, std::string(EditionLabels[static_cast<std::size_t>(set)]) + ": " +
-                                         kNotOpenText);
+        SetDlgItemText(kFilterError, Translated(EditionLabels[static_cast<std::size_t>(set)]) + ": " +
+                                         MessageText(ArchiveMessage::NotOpen));
 }
 
 void CBrowsePage::ApplyFilter() {

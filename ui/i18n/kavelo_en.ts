@@ -241,7 +241,7 @@
     </message>
     <message>
         <source>選取</source>
-        <translation>Browse</translation>
+        <translation>Choose...</translation>
     </message>
     <message>
         <source>全局調色板</source>
@@ -390,6 +390,122 @@
     <message>
         <source>精靈表 PNG+JSON</source>
         <translation>Sprite sheet PNG+JSON</translation>
+    </message>
+    <message>
+        <source>搜索编号或动作名</source>
+        <translation>Search number or action</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>保存选中的 %1 幅图片</source>
+        <translation>Save the %1 selected pictures</translation>
+    </message>
+    <message>
+        <source>例如 mapNumber=12000 或 width&gt;=64 and height&lt;32</source>
+        <translation>e.g. mapNumber=12000 or width&gt;=64 and height&lt;32</translation>
+    </message>
+    <message>
+        <source>没有选中的图片</source>
+        <translation>No picture is selected</translation>
+    </message>
+    <message>
+        <source>（无动作）</source>
+        <translation>(no action)</translation>
+    </message>
+    <message>
+        <source>（无法读取）</source>
+        <translation>(unreadable)</translation>
+    </message>
+    <message>
+        <source>↑ 北</source>
+        <translation>↑ N</translation>
+    </message>
+    <message>
+        <source>↗ 东北</source>
+        <translation>↗ NE</translation>
+    </message>
+    <message>
+        <source>→ 东</source>
+        <translation>→ E</translation>
+    </message>
+    <message>
+        <source>↘ 东南</source>
+        <translation>↘ SE</translation>
+    </message>
+    <message>
+        <source>↓ 南</source>
+        <translation>↓ S</translation>
+    </message>
+    <message>
+        <source>↙ 西南</source>
+        <translation>↙ SW</translation>
+    </message>
+    <message>
+        <source>← 西</source>
+        <translation>← W</translation>
+    </message>
+    <message>
+        <source>↖ 西北</source>
+        <translation>↖ NW</translation>
+    </message>
+    <message>
+        <source>这个版本的动画文件没有打开</source>
+        <translation>This edition&apos;s animation files are not open</translation>
+    </message>
+    <message>
+        <source>动画 %1 没有方向 %2 的动作 %3（%4）</source>
+        <translation>Animation %1 has no action %3 (%4) in direction %2</translation>
+    </message>
+    <message>
+        <source>这个序列没有帧</source>
+        <translation>This sequence has no frames</translation>
+    </message>
+    <message>
+        <source>帧 %1/%2 · 图 %3/%4 · %5/%6毫秒 · %7</source>
+        <translation>Frame %1/%2 · picture %3/%4 · %5/%6 ms · %7</translation>
+    </message>
+    <message>
+        <source> · 已暂停</source>
+        <translation> · paused</translation>
+    </message>
+    <message>
+        <source>第 %1 列：%2</source>
+        <translation>Column %1: %2</translation>
+    </message>
+    <message>
+        <source>已选 %1 幅</source>
+        <translation>%1 selected</translation>
+    </message>
+    <message>
+        <source>最近目录</source>
+        <translation>Recent</translation>
+    </message>
+    <message>
+        <source>筛选</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>已取消: 已向%2写入%1个文件</source>
+        <translation>Cancelled: %1 files written to %2</translation>
+    </message>
+    <message>
+        <source>已向%2写入%1个文件</source>
+        <translation>%1 files written to %2</translation>
+    </message>
+    <message>
+        <source>瀏覽</source>
+        <translation>Browse</translation>
     </message>
 </context>
 </TS>

@@ -71,8 +71,8 @@ int ComboBox::AddString(const std::string& text, std::intptr_t itemData) {
     return position;
 }
 
-int ComboBox::AddTranslatedString(const std::string& source, std::intptr_t data) {
-    const int position = AddString(Translated(source).toStdString(), data);
+int ComboBox::AddTranslatedString(const std::string& source, std::intptr_t itemData) {
+    const int position = AddString(Translated(source).toStdString(), itemData);
     setItemData(position, QString::fromStdString(source), kSourceTextRole);
     return position;
 }

@@ -185,13 +185,13 @@ const DialogTemplate& SaveTemplate() {
 const DialogTemplate& BrowseTemplate() {
     using namespace browse_ids;
     static const DialogTemplate browse{
-        kBrowseDialog, "瀏覽", 416, 278, kFont, kFontPoints,
+        kBrowseDialog, QT_TRANSLATE_NOOP("kavelo", "瀏覽"), 416, 278, kFont, kFontPoints,
         {
             {kDataSets, ControlKind::ComboBox, kTabStop, "", 5, 5, 76, 69},
             Label(QT_TRANSLATE_NOOP("kavelo", "筛选"), 86, 7, 22, 9),
             {kFilter, ControlKind::Edit, kBorder | kTabStop, "", 111, 5, 150, 12},
             {kFilterError, ControlKind::Static, kStyleNone, "", 266, 7, 145, 9},
-            {kSave, ControlKind::PushButton, kTabStop, "保存", 5, 21, 39, 12},
+            {kSave, ControlKind::PushButton, kTabStop, QT_TRANSLATE_NOOP("kavelo", "保存"), 5, 21, 39, 12},
             Label(QT_TRANSLATE_NOOP("kavelo", "图片"), 48, 23, 22, 9),
             {kCount, ControlKind::Static, kStyleNone, "", 73, 23, 80, 9},
             {kSelection, ControlKind::Static, kStyleNone, "", 158, 23, 100, 9},
