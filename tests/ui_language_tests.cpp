@@ -119,8 +119,8 @@ protected:
             const std::string expected = english ? c.english : c.chinese;
             EXPECT_EQ(ControlTexts(*pages[c.page]).count(expected), 1u) << "page " << c.page << ": " << expected;
         }
-        const std::vector<std::string> tabs = english ? std::vector<std::string>{"Settings", "Pictures", "Animations"}
-                                                      : std::vector<std::string>{"設置", "圖片", "動畫"};
+        const std::vector<std::string> tabs = english ? std::vector<std::string>{"Settings", "Pictures", "Animations", "Browse"}
+                                                      : std::vector<std::string>{"設置", "圖片", "動畫", "瀏覽"};
         EXPECT_EQ(TabTexts(), tabs);
         EXPECT_EQ(AboutItemText(), english ? "&About Kavelo..." : "关于 Kavelo(&A)...");
 
