@@ -32,8 +32,25 @@ enum class ArchiveMessage {
     ArchiveOpenFailed,         // full path; a line of the hint log
     NoPaletteFiles,            // a line of the hint log
     PaletteOpenFailed,         // full path; a line of the hint log
+    // Mistakes in a filter; what was found is FilterFoundToken or FilterFoundEnd.
+    FilterExpectedEnd,        // what was found
+    FilterBangAlone,
+    FilterUnexpectedCharacter, // the character
+    FilterNotWholeNumber,     // the text
+    FilterNumberTooLarge,     // the number
+    FilterTooDeep,
+    FilterUnclosedParenthesis, // the '(' column, what was found
+    FilterExpectedField,      // what was found
+    FilterUnknownField,       // the name, the list of fields
+    FilterExpectedOperator,   // the field, what was found
+    FilterRangeOperator,      // the operator
+    FilterEmptyRange,         // low, high
+    FilterExpectedNumber,     // the token before, what was found
+    FilterFoundToken,         // a token
+    FilterFoundEnd,
+    FilterAtColumn,           // the mistake, its column
 };
-inline constexpr int kArchiveMessageCount = static_cast<int>(ArchiveMessage::PaletteOpenFailed) + 1;
+inline constexpr int kArchiveMessageCount = static_cast<int>(ArchiveMessage::FilterAtColumn) + 1;
 
 extern const std::span<const MessageEntry<ArchiveMessage>> kArchiveMessagesZh;
 extern const std::span<const MessageEntry<ArchiveMessage>> kArchiveMessagesEn;

@@ -27,6 +27,22 @@ constexpr std::array<MessageEntry<ArchiveMessage>, kArchiveMessageCount> kTable 
     {M::ArchiveOpenFailed, "Opening %1 failed"},
     {M::NoPaletteFiles, "No palette file found"},
     {M::PaletteOpenFailed, "%1 could not be opened"},
+    {M::FilterExpectedEnd, "expected 'and', 'or' or the end of the filter but found %1"},
+    {M::FilterBangAlone, "unexpected character '!' (for 'not equal' write !=)"},
+    {M::FilterUnexpectedCharacter, "unexpected character '%1'"},
+    {M::FilterNotWholeNumber, "'%1' is not a whole number"},
+    {M::FilterNumberTooLarge, "'%1' is too large"},
+    {M::FilterTooDeep, "the filter is nested too deeply"},
+    {M::FilterUnclosedParenthesis, "expected ')' to close the '(' at column %1 but found %2"},
+    {M::FilterExpectedField, "expected a field name, 'not' or '(' but found %1"},
+    {M::FilterUnknownField, "unknown field '%1' (fields: %2)"},
+    {M::FilterExpectedOperator, "expected =, !=, <, <=, > or >= after '%1' but found %2"},
+    {M::FilterRangeOperator, "a range A..B goes with = or !=, not '%1'"},
+    {M::FilterEmptyRange, "empty range: %1 is greater than %2"},
+    {M::FilterExpectedNumber, "expected a number after '%1' but found %2"},
+    {M::FilterFoundToken, "'%1'"},
+    {M::FilterFoundEnd, "the end of the filter"},
+    {M::FilterAtColumn, "%1 at column %2"},
 }};
 }  // namespace
 

@@ -27,6 +27,22 @@ constexpr std::array<MessageEntry<ArchiveMessage>, kArchiveMessageCount> kTable 
     {M::ArchiveOpenFailed, "打开%1失败"},
     {M::NoPaletteFiles, "未找到调色板文件"},
     {M::PaletteOpenFailed, "%1打开失败"},
+    {M::FilterExpectedEnd, "应为 'and'、'or' 或筛选条件的结尾，却是%1"},
+    {M::FilterBangAlone, "意外的字符 '!'（“不等于”请写 !=）"},
+    {M::FilterUnexpectedCharacter, "意外的字符 '%1'"},
+    {M::FilterNotWholeNumber, "'%1' 不是整数"},
+    {M::FilterNumberTooLarge, "'%1' 太大"},
+    {M::FilterTooDeep, "筛选条件嵌套太深"},
+    {M::FilterUnclosedParenthesis, "缺少 ')' 来闭合第 %1 列的 '('，却是%2"},
+    {M::FilterExpectedField, "应为字段名、'not' 或 '('，却是%1"},
+    {M::FilterUnknownField, "未知字段 '%1'（字段：%2）"},
+    {M::FilterExpectedOperator, "'%1' 之后应为 =、!=、<、<=、> 或 >=，却是%2"},
+    {M::FilterRangeOperator, "范围 A..B 只能用 = 或 !=，不能用 '%1'"},
+    {M::FilterEmptyRange, "空范围：%1 大于 %2"},
+    {M::FilterExpectedNumber, "'%1' 之后应为数字，却是%2"},
+    {M::FilterFoundToken, " '%1'"},
+    {M::FilterFoundEnd, "筛选条件的结尾"},
+    {M::FilterAtColumn, "%1（第 %2 列）"},
 }};
 }  // namespace
 

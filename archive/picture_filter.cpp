@@ -1,5 +1,7 @@
 #include "picture_filter.h"
 
+#include "archive_messages.h"
+
 #include <limits>
 #include <optional>
 
@@ -37,8 +39,8 @@ struct Token {
 };
 
 std::string Describe(const Token& token) {
-    if (token.kind == Token::Kind::End) return "the end of the filter";
-    return "'" + std::string(token.text) + "'";
+    if (token.kind == Token::Kind::End) return MessageText(ArchiveMessage::FilterFoundEnd);
+    return MessageText(ArchiveMessage::FilterFoundToken, {std::string(token.text)});
 }
 
 std::string FieldList() {
@@ -58,18 +60,18 @@ public:
         filter_ = &filter;
         filter.root_ = ParseOr(0);
         if (token_.kind != Token::Kind::End)
-            Fail("expected 'and', 'or' or the end of the filter but found " + Describe(token_), token_.position);
+            Fail(ArchiveMessage::FilterExpectedEnd, {Describe(token_)}, token_.position);
         return filter;
     }
 
 private:
     using Node = PictureFilter::Node;
 
-    [[noreturn]] void Fail(const std::string& message, std::size_t position) const {
+    [[noreturn]] void Fail(ArchiveMessage code, const std::vector<std::string>& args, std::size_t position) const {
         std::size_t column = 1;
         for (std::size_t i = 0; i < position && i < text_.size(); ++i)
             if (!IsContinuationByte(text_[i])) ++column;
-        throw FilterError(message, position, column);
+        throw FilterError(MessageText(code, args), position, column);
     }
 
     // ---- Tokens ----
@@ -93,7 +95,7 @@ private:
             token_.kind = Token::Kind::Number;
         } else if (c == '=' || c == '<' || c == '>' || c == '!') {
             if (end < text_.size() && text_[end] == '=' && c != '=') ++end;
-            if (c == '!' && end == at + 1) Fail("unexpected character '!' (for 'not equal' write !=)", at);
+            if (c == '!' && end == at + 1) Fail(ArchiveMessage::FilterBangAlone, {}, at);
             token_.kind = Token::Kind::Operator;
         } else if (c == '.' && end < text_.size() && text_[end] == '.') {
             ++end;
@@ -105,7 +107,7 @@ private:
         } else {
             // The whole character, however many bytes it takes.
             while (end < text_.size() && IsContinuationByte(text_[end])) ++end;
-            Fail("unexpected character '" + std::string(text_.substr(at, end - at)) + "'", at);
+            Fail(ArchiveMessage::FilterUnexpectedCharacter, {std::string(text_.substr(at, end - at))}, at);
         }
         token_.text = text_.substr(at, end - at);
         next_ = end;
@@ -137,10 +139,10 @@ private:
                (IsNameChar(text_[end]) || (text_[end] == '.' && !(end + 1 < text_.size() && text_[end + 1] == '.') &&
                                            !(end > 0 && text_[end - 1] == '.'))))
             ++end;
-        if (end != i || i == digitsStart) Fail("'" + std::string(text_.substr(at, end - at)) + "' is not a whole number", at);
+        if (end != i || i == digitsStart) Fail(ArchiveMessage::FilterNotWholeNumber, {std::string(text_.substr(at, end - at))}, at);
         const std::uint64_t limit =
             negative ? std::uint64_t{1} << 63 : static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-        if (tooLarge || magnitude > limit) Fail("'" + std::string(text_.substr(at, end - at)) + "' is too large", at);
+        if (tooLarge || magnitude > limit) Fail(ArchiveMessage::FilterNumberTooLarge, {std::string(text_.substr(at, end - at))}, at);
         token_.value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
         return end;
     }
@@ -167,7 +169,7 @@ private:
     }
 
     void Deeper(int depth) const {
-        if (depth >= kMaxDepth) Fail("the filter is nested too deeply", token_.position);
+        if (depth >= kMaxDepth) Fail(ArchiveMessage::FilterTooDeep, {}, token_.position);
     }
 
     std::int32_t ParseOr(int depth) {
@@ -205,8 +207,7 @@ private:
                 std::size_t column = 1;
                 for (std::size_t i = 0; i < open; ++i)
                     if (!IsContinuationByte(text_[i])) ++column;
-                Fail("expected ')' to close the '(' at column " + std::to_string(column) + " but found " +
-                         Describe(token_),
+                Fail(ArchiveMessage::FilterUnclosedParenthesis, {std::to_string(column), Describe(token_)},
                      token_.position);
             }
             Advance();
@@ -217,15 +218,14 @@ private:
 
     std::int32_t ParseTerm() {
         if (token_.kind != Token::Kind::Name || AtWord("and") || AtWord("or"))
-            Fail("expected a field name, 'not' or '(' but found " + Describe(token_), token_.position);
+            Fail(ArchiveMessage::FilterExpectedField, {Describe(token_)}, token_.position);
         const Token name = token_;
         const auto field = FindPictureField(name.text);
-        if (!field) Fail("unknown field '" + std::string(name.text) + "' (fields: " + FieldList() + ")", name.position);
+        if (!field) Fail(ArchiveMessage::FilterUnknownField, {std::string(name.text), FieldList()}, name.position);
         Advance();
 
         if (token_.kind != Token::Kind::Operator)
-            Fail("expected =, !=, <, <=, > or >= after '" + std::string(name.text) + "' but found " + Describe(token_),
-                 token_.position);
+            Fail(ArchiveMessage::FilterExpectedOperator, {std::string(name.text), Describe(token_)}, token_.position);
         const Token op = token_;
         Advance();
         const std::int64_t value = ExpectNumber(op);
@@ -238,12 +238,12 @@ private:
         if (token_.kind == Token::Kind::Range) {
             const Token range = token_;
             if (node.op != Node::Op::Equal && node.op != Node::Op::NotEqual)
-                Fail("a range A..B goes with = or !=, not '" + std::string(op.text) + "'", op.position);
+                Fail(ArchiveMessage::FilterRangeOperator, {std::string(op.text)}, op.position);
             const std::size_t lowPosition = op.position + op.text.size();
             Advance();
             node.high = ExpectNumber(range);
             if (node.low > node.high)
-                Fail("empty range: " + std::to_string(node.low) + " is greater than " + std::to_string(node.high),
+                Fail(ArchiveMessage::FilterEmptyRange, {std::to_string(node.low), std::to_string(node.high)},
                      lowPosition);
             node.kind = Node::Kind::Range;
         }
@@ -253,8 +253,7 @@ private:
 
     std::int64_t ExpectNumber(const Token& after) {
         if (token_.kind != Token::Kind::Number)
-            Fail("expected a number after '" + std::string(after.text) + "' but found " + Describe(token_),
-                 token_.position);
+            Fail(ArchiveMessage::FilterExpectedNumber, {std::string(after.text), Describe(token_)}, token_.position);
         const std::int64_t value = token_.value;
         Advance();
         return value;

@@ -7,16 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "archive_messages.h"
 #include "picture_fields.h"
 
 namespace kavelo {
 
-// A mistake in a filter, with where it is: position counts bytes from the
+// A mistake in a filter, in the language of the messages, with where it is: position counts bytes from the
 // start of the text, column characters from 1.
 class FilterError : public std::runtime_error {
 public:
     FilterError(const std::string& message, std::size_t position, std::size_t column)
-        : std::runtime_error(message + " at column " + std::to_string(column)),
+        : std::runtime_error(MessageText(ArchiveMessage::FilterAtColumn, {message, std::to_string(column)})),
           message_(message),
           position_(position),
           column_(column) {}

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "language.h"
 #include "picture_fields.h"
 #include "picture_filter.h"
 
@@ -119,7 +120,15 @@ TEST(PictureFilterTest, ValuesAtTheLimitsOfSixtyFourBits) {
     EXPECT_TRUE(PictureFilter::Parse("number<0x7FFFFFFFFFFFFFFF").Matches(fields));
 }
 
-TEST(PictureFilterTest, EveryMistakeSaysWhatAndWhere) {
+// The mistakes compared here are the English ones; the Chinese texts come
+// from the same codes.
+class FilterMistakes : public ::testing::Test {
+protected:
+    void SetUp() override { SetLanguage(Language::English); }
+    void TearDown() override { SetLanguage(Language::Chinese); }
+};
+
+TEST_F(FilterMistakes, EveryMistakeSaysWhatAndWhere) {
     struct Case {
         const char* filter;
         const char* message;
@@ -187,6 +196,28 @@ TEST(PictureFilterTest, EveryMistakeSaysWhatAndWhere) {
     }
 }
 
+TEST_F(FilterMistakes, ChineseTextsNameTheSamePlaces) {
+    SetLanguage(Language::Chinese);
+    const struct {
+        const char* filter;
+        const char* what;
+    } cases[] = {
+        {"width=1 and", "应为字段名、'not' 或 '('，却是筛选条件的结尾（第 12 列）"},
+        {"heigth<3", "未知字段 'heigth'（字段：index, number, dataOffset, dataLength, offsetX, offsetY, width, height, "
+                     "footprintEast, footprintSouth, passable, mapNumber, version, paletteLength）（第 1 列）"},
+        {"width=5..3", "空范围：5 大于 3（第 7 列）"},
+        {"width>=abc", "'>=' 之后应为数字，却是 'abc'（第 8 列）"},
+    };
+    for (const auto& c : cases) {
+        try {
+            PictureFilter::Parse(c.filter);
+            ADD_FAILURE() << "accepted: " << c.filter;
+        } catch (const FilterError& error) {
+            EXPECT_EQ(std::string(error.what()), c.what) << c.filter;
+        }
+    }
+}
+
 TEST(PictureFilterTest, PositionsCountBytesAndColumnsCharacters) {
     try {
         PictureFilter::Parse("width=3 和 wdth=2");
@@ -206,7 +237,7 @@ TEST(PictureFilterTest, PositionsCountBytesAndColumnsCharacters) {
 
 // Nesting is bounded, so a hostile filter cannot exhaust the stack; long
 // chains of "and" and "or" are not nesting and have no such bound.
-TEST(PictureFilterTest, DeepNestingIsRefusedAndLongChainsAreNot) {
+TEST_F(FilterMistakes, DeepNestingIsRefusedAndLongChainsAreNot) {
     const PictureFields fields = Sample();
     std::string nested;
     for (int i = 0; i < 99; ++i) nested += "(";

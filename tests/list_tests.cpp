@@ -210,6 +210,7 @@ TEST_F(ListOnSample, FilteredListingsAreTheMatchingLinesOfTheFullOne) {
 }
 
 TEST_F(ListOnSample, MistakesAndClosedEditions) {
+    SetLanguage(Language::English);  // the filter's mistake in English, the closed edition in Chinese
     const Outcome bad = List(game.path().string(), 0, "", "width>=64 and heigth<3");
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
@@ -221,6 +222,7 @@ TEST_F(ListOnSample, MistakesAndClosedEditions) {
               "                ^\n");
     const Outcome empty = List(game.path().string(), 0, "", "");
     EXPECT_EQ(empty.status, 2);
+    SetLanguage(Language::Chinese);
 
     std::filesystem::remove(game.path() / demo::kSampleArchiveNames[13]);
     const Outcome closed = List(game.path().string(), 3);
