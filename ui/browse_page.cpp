@@ -135,7 +135,7 @@ void CBrowsePage::FillDataSetList() {
     auto* list = Item<platform::ComboBox>(kDataSets);
     list->ResetContent();
     for (const DataSet set : model_.Editions())
-        list->AddString(EditionLabels[static_cast<std::size_t>(set)], static_cast<int>(set));
+        list->AddTranslatedString(EditionLabels[static_cast<std::size_t>(set)], static_cast<int>(set));
 }
 
 void CBrowsePage::ChooseEdition(DataSet set) {

@@ -192,9 +192,9 @@ const DialogTemplate& BrowseTemplate() {
             {kFilter, ControlKind::Edit, kBorder | kTabStop, "", 111, 5, 150, 12},
             {kFilterError, ControlKind::Static, kStyleNone, "", 266, 7, 145, 9},
             {kSave, ControlKind::PushButton, kTabStop, QT_TRANSLATE_NOOP("kavelo", "保存"), 5, 21, 39, 12},
-            Label(QT_TRANSLATE_NOOP("kavelo", "图片"), 48, 23, 22, 9),
-            {kCount, ControlKind::Static, kStyleNone, "", 73, 23, 80, 9},
-            {kSelection, ControlKind::Static, kStyleNone, "", 158, 23, 100, 9},
+            Label(QT_TRANSLATE_NOOP("kavelo", "图片"), 48, 23, 36, 9),
+            {kCount, ControlKind::Static, kStyleNone, "", 87, 23, 70, 9},
+            {kSelection, ControlKind::Static, kStyleNone, "", 160, 23, 100, 9},
         }};
     return browse;
 }
