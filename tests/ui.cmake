@@ -35,9 +35,12 @@ if(TARGET kavelo)
   foreach(arguments IN ITEMS "--bogus" "--zoom 17" "--picture 1 --animation 2" "-platform offscreen --page maps")
     string(MAKE_C_IDENTIFIER "${arguments}" label)
     add_test(NAME WindowCommandLineRefuses${label}
-      COMMAND sh -c "\"$1\" ${arguments} 2>\"$2\"; status=$?; test $status -eq 2 && grep -q '^usage: kavelo' \"$2\""
+      COMMAND sh -c "\"$1\" ${arguments} --lang en 2>\"$2\"; status=$?; test $status -eq 2 && grep -q '^usage: kavelo' \"$2\""
               sh $<TARGET_FILE:kavelo> ${CMAKE_CURRENT_BINARY_DIR}/usage${label}.txt)
   endforeach()
+  add_test(NAME WindowCommandLineRefusesInChinese
+    COMMAND sh -c "\"$1\" --bogus --lang zh 2>\"$2\"; status=$?; test $status -eq 2 && grep -q '^kavelo: 未知选项 --bogus' \"$2\" && grep -q '^用法: kavelo' \"$2\""
+            sh $<TARGET_FILE:kavelo> ${CMAKE_CURRENT_BINARY_DIR}/usage-zh.txt)
 endif()
 
 # One version everywhere: both programs print the project's own.

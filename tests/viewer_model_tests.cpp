@@ -275,6 +275,7 @@ TEST(LaunchOptions, ParsesTheWindowsCommandLineAndRefusesTheRest) {
         {{"--page", "settings", "--picture", "2"}, "not the settings page"},
         {{"a", "b"}, "more than one game folder"},
     };
+    SetLanguage(Language::English);
     for (const auto& c : cases) {
         std::string what;
         for (const auto& a : c.arguments) what += a + " ";
@@ -293,6 +294,16 @@ TEST(LaunchOptions, ParsesTheWindowsCommandLineAndRefusesTheRest) {
         EXPECT_EQ(options.animation, c.animation) << what;
         EXPECT_EQ(options.zoom, c.zoom) << what;
     }
+    EXPECT_EQ(viewer::LaunchUsage("kavelo").rfind("usage: kavelo", 0), 0u);
+
+    // In Chinese, and --lang looked up before the rest is parsed.
+    SetLanguage(Language::Chinese);
+    EXPECT_EQ(std::get<std::string>(viewer::ParseLaunchOptions({"--bogus"})), "未知选项 --bogus");
+    EXPECT_EQ(viewer::LaunchUsage("kavelo").rfind("用法: kavelo", 0), 0u);
+    EXPECT_EQ(viewer::LanguageAsked({"--page", "maps", "--lang", "en"}), Language::English);
+    EXPECT_EQ(viewer::LanguageAsked({"--lang=ZH"}), Language::Chinese);
+    EXPECT_EQ(viewer::LanguageAsked({"--lang", "fr"}), std::nullopt);
+    EXPECT_EQ(viewer::LanguageAsked({"--lang"}), std::nullopt);
 }
 
 

@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
     // Refused before a display is opened, so that a bad command line is
     // told also where there is none.
     const std::vector<std::string> arguments = Arguments(argc, argv);
+    // What the command line says is told in the language it asks for, else
+    // the one chosen on the settings page, else the locale's.
+    kavelo::SetLanguage(kavelo::ui::StartLanguage(kavelo::viewer::LanguageAsked(arguments)));
     auto parsed = kavelo::viewer::ParseLaunchOptions(arguments);
     const bool qtOptions = MayHoldQtOptions(arguments);
     if (const auto* problem = std::get_if<std::string>(&parsed); problem != nullptr && !qtOptions)

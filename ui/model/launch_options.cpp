@@ -10,6 +10,11 @@ namespace kavelo::viewer {
 
 namespace {
 
+// The command line's texts, in the process language.
+const char* Say(const char* chinese, const char* english) {
+    return CurrentLanguage() == Language::Chinese ? chinese : english;
+}
+
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
@@ -43,6 +48,23 @@ StartPage LaunchOptions::StartingPage() const {
 }
 
 std::string LaunchUsage(const std::string& program) {
+    if (CurrentLanguage() == Language::Chinese)
+        return "用法: " + program +
+               " [游戏目录] [--page settings|pictures|animations|browse] [--dataset D]\n"
+               "       [--picture N | --animation N [--direction d] [--action a]] [--zoom Z|fit]\n"
+               "       [--lang zh|en]\n"
+               "\n"
+               "  游戏目录           本次运行使用的游戏目录（保存的目录不变）\n"
+               "  --page P           打开的页面: settings、pictures、animations 或 browse\n"
+               "  --dataset D        版本: 0-3 或 base、ex、v3、puk2\n"
+               "  --picture N        显示该版本的图片 N\n"
+               "  --animation N      播放该版本的动画 N\n"
+               "  --direction d      动画的方向（默认 0）\n"
+               "  --action a         动画的动作（默认 0）\n"
+               "  --zoom Z|fit       缩放 1-16，或让图片适合视图\n"
+               "  --lang zh|en       本次运行窗口的语言（默认: 设置页选择的语言，否则为系统语言）\n"
+               "  --version          显示版本\n"
+               "  --help             显示本说明\n";
     return "usage: " + program +
            " [GAMEDIR] [--page settings|pictures|animations|browse] [--dataset D]\n"
            "       [--picture N | --animation N [--direction d] [--action a]] [--zoom Z|fit]\n"
@@ -62,6 +84,15 @@ std::string LaunchUsage(const std::string& program) {
            "  --help             show this text\n";
 }
 
+std::optional<Language> LanguageAsked(const std::vector<std::string>& arguments) {
+    std::optional<Language> language;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--lang" && i + 1 < arguments.size()) language = ParseLanguage(arguments[i + 1]);
+        if (arguments[i].rfind("--lang=", 0) == 0) language = ParseLanguage(arguments[i].substr(7));
+    }
+    return language;
+}
+
 std::variant<LaunchOptions, std::string> ParseLaunchOptions(const std::vector<std::string>& arguments) {
     LaunchOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -76,7 +107,7 @@ std::variant<LaunchOptions, std::string> ParseLaunchOptions(const std::vector<st
         }
         if (argument.rfind("--", 0) != 0 || argument == "--") {
             if (argument == "--" && i + 1 < arguments.size()) argument = arguments[++i];
-            if (options.gameFolder) return "more than one game folder: " + argument;
+            if (options.gameFolder) return Say("不止一个游戏目录: ", "more than one game folder: ") + argument;
             options.gameFolder = argument;
             continue;
         }
@@ -90,12 +121,12 @@ std::variant<LaunchOptions, std::string> ParseLaunchOptions(const std::vector<st
                                              "--direction", "--action", "--zoom", "--lang"};
         if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return name == k; }) ==
             std::end(kKnown))
-            return "unknown option " + name;
+            return Say("未知选项 ", "unknown option ") + name;
         if (!value) {
-            if (i + 1 >= arguments.size()) return name + " needs a value";
+            if (i + 1 >= arguments.size()) return name + Say(" 需要一个值", " needs a value");
             value = arguments[++i];
         }
-        const std::string bad = "bad value for " + name + ": " + *value;
+        const std::string bad = Say("无效的值 ", "bad value for ") + name + ": " + *value;
         if (name == "--page") {
             const std::string page = Lower(*value);
             if (page == "settings") options.page = StartPage::Settings;
@@ -124,14 +155,14 @@ std::variant<LaunchOptions, std::string> ParseLaunchOptions(const std::vector<st
             if (name == "--action") options.action = number;
         }
     }
-    if (options.picture && options.animation) return "--picture and --animation exclude each other";
-    if ((options.direction || options.action) && !options.animation) return "--direction and --action need --animation";
+    if (options.picture && options.animation) return Say("--picture 和 --animation 不能同时使用", "--picture and --animation exclude each other");
+    if ((options.direction || options.action) && !options.animation) return Say("--direction 和 --action 需要 --animation", "--direction and --action need --animation");
     if (options.page == StartPage::Settings && (options.picture || options.animation))
-        return "--picture and --animation open their own pages, not the settings page";
-    if (options.page == StartPage::Pictures && options.animation) return "--animation belongs to --page animations";
-    if (options.page == StartPage::Animations && options.picture) return "--picture belongs to --page pictures";
+        return Say("--picture 和 --animation 打开各自的页面，不是设置页", "--picture and --animation open their own pages, not the settings page");
+    if (options.page == StartPage::Pictures && options.animation) return Say("--animation 属于 --page animations", "--animation belongs to --page animations");
+    if (options.page == StartPage::Animations && options.picture) return Say("--picture 属于 --page pictures", "--picture belongs to --page pictures");
     if (options.page == StartPage::Browse && (options.picture || options.animation))
-        return "--picture and --animation open their own pages, not the browse page";
+        return Say("--picture 和 --animation 打开各自的页面，不是浏览页", "--picture and --animation open their own pages, not the browse page");
     return options;
 }
 

@@ -37,7 +37,12 @@ struct LaunchOptions {
 };
 
 // The usage text, ending with a newline.
+// The usage text, in the process language (kavelo::SetLanguage); so are
+// the problems ParseLaunchOptions reports.
 std::string LaunchUsage(const std::string& program);
+// The language --lang asks for, looked up before the options are parsed so
+// that their problems are told in it; nullopt when none or a bad one.
+std::optional<Language> LanguageAsked(const std::vector<std::string>& arguments);
 
 // The options after the program's name, or the reason they are refused.
 std::variant<LaunchOptions, std::string> ParseLaunchOptions(const std::vector<std::string>& arguments);
