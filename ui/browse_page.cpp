@@ -13,6 +13,7 @@
 #include "page_messages.h"
 #include "palette_files.h"
 #include "platform/controls.h"
+#include "platform/translate.h"
 #include "res/dialog_templates.h"
 #include "res/strings.h"
 #include "save_progress.h"
@@ -27,8 +28,6 @@ constexpr unsigned kFilterTimer = 1;
 constexpr unsigned kFilterPause = 250;
 // The grid keeps this distance from the page's edges.
 constexpr int kGridMargin = 7;
-
-std::string Translated(const char* text) { return QCoreApplication::translate("kavelo", text).toStdString(); }
 
 // The save dialog of the browse page: the selection says how many pictures
 // are written, so the row that asks for a count tells it instead.
@@ -167,7 +166,7 @@ void CBrowsePage::OpenAt(DataSet set) {
         if (list->GetItemData(i) == static_cast<int>(set)) list->SetCurSel(i);
     ChooseEdition(set);
     if (model_.edition() != static_cast<int>(set))
-        SetDlgItemText(kFilterError, Translated(EditionLabels[static_cast<std::size_t>(set)]) + ": " +
+        SetDlgItemText(kFilterError, platform::Translated(EditionLabels[static_cast<std::size_t>(set)]).toStdString() + ": " +
                                          MessageText(ArchiveMessage::NotOpen));
 }
 
@@ -196,7 +195,7 @@ void CBrowsePage::OnTimer(unsigned id) {
 
 void CBrowsePage::SaveSelection() {
     if (model_.selectedCount() == 0) {
-        MessageBox(Translated(QT_TRANSLATE_NOOP("kavelo", "没有选中的图片")), kApplicationName);
+        MessageBox(platform::Translated(QT_TRANSLATE_NOOP("kavelo", "没有选中的图片")).toStdString(), kApplicationName);
         return;
     }
     SelectionSaveDlg dialog(model_.selectedCount());
@@ -210,7 +209,7 @@ void CBrowsePage::SaveSelection() {
     if (!batch) return;
     BatchResult result;
     {
-        SaveProgress progress(this, Translated(QT_TRANSLATE_NOOP("kavelo", "正在保存图片...")), batch->count);
+        SaveProgress progress(this, platform::Translated(QT_TRANSLATE_NOOP("kavelo", "正在保存图片...")).toStdString(), batch->count);
         result = ExportPictures(*batch, nullptr, table_, globalPalette_, progress.get());
     }
     // The progress window is closed before a failure is told.

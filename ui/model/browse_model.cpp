@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "archive_error.h"
+#include "picture_browser.h"
 #include "picture_filter.h"
 #include "picture_reader.h"
 #include "texts.h"
@@ -18,15 +19,7 @@ int StepThumbSize(int size, int steps) {
 
 BrowseModel::BrowseModel(const ArchiveTable& table) : table_(table) {}
 
-std::vector<DataSet> BrowseModel::Editions() const {
-    std::vector<DataSet> editions;
-    for (int d = 0; d < kDataSetCount; ++d) {
-        const auto set = static_cast<DataSet>(d);
-        if (table_.IsOpen(set, ArchiveKind::PictureIndex) && table_.IsOpen(set, ArchiveKind::PictureData))
-            editions.push_back(set);
-    }
-    return editions;
-}
+std::vector<DataSet> BrowseModel::Editions() const { return PictureEditions(table_); }
 
 void BrowseModel::ArchivesReopened() {
     edition_ = -1;
@@ -78,7 +71,7 @@ void BrowseModel::Relist() {
     } else {
         const bool withHeaders = filter_->UsesDataHeader();
         try {
-            ScanPictures(table_, static_cast<DataSet>(edition_), withHeaders, [&](const PictureFields& fields) {
+            ScanPictures(table_, static_cast<DataSet>(edition_), withHeaders, [&](const kavelo::PictureFields& fields) {
                 // A header that cannot be read matches no condition on it.
                 if (withHeaders && !fields.headerRead) return;
                 if (filter_->Matches(fields)) matches_.push_back(static_cast<std::int32_t>(fields[PictureField::Index]));

@@ -26,15 +26,17 @@ std::int64_t ParseTypedNumber(const std::string& text) {
 PictureBrowser::PictureBrowser(ArchiveTable& table, const Palette& globalPalette)
     : table_(table), globalPalette_(globalPalette) {}
 
-std::vector<DataSet> PictureBrowser::Editions() const {
+std::vector<DataSet> PictureEditions(const ArchiveTable& table) {
     std::vector<DataSet> editions;
     for (int d = 0; d < kDataSetCount; ++d) {
         const auto set = static_cast<DataSet>(d);
-        if (table_.IsOpen(set, ArchiveKind::PictureIndex) && table_.IsOpen(set, ArchiveKind::PictureData))
+        if (table.IsOpen(set, ArchiveKind::PictureIndex) && table.IsOpen(set, ArchiveKind::PictureData))
             editions.push_back(set);
     }
     return editions;
 }
+
+std::vector<DataSet> PictureBrowser::Editions() const { return PictureEditions(table_); }
 
 void PictureBrowser::ArchivesReopened() {
     edition_ = -1;

@@ -34,6 +34,10 @@ std::int64_t ParseTypedNumber(const std::string& text);
 // What the picture page shows and why: the editions on offer, the chosen
 // one and its count, the number asked for, the picture on display with the
 // palette that colours it, and the last failure. Knows nothing of windows.
+// The editions whose picture index and data are both open, in order: the
+// editions the picture and browse pages offer.
+std::vector<DataSet> PictureEditions(const ArchiveTable& table);
+
 class PictureBrowser {
 public:
     PictureBrowser(ArchiveTable& table, const Palette& globalPalette);
