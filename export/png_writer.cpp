@@ -46,11 +46,11 @@ constexpr const char* kPngExtension = ".png";
 // 1.6 s of its 1.64 s, the row copies 4 ms, the CRCs 3 ms.
 //
 // Small pictures (sprites, tiles, objects): zlib. libdeflate compressed
-// them up to three times as fast, but 2 to 6 % larger in all at every level
-// up to 9 (8 to 14 % on shaded sprites, whose many 3-byte matches from far
-// back zlib leaves as literals, which code shorter; 17 % smaller on
-// textured tiles), and its levels 10 to 12 were smaller but six times
-// slower. What made libpng slow on small pictures was setting up a stream
+// them up to three times as fast, but 2 to 9 % larger in all at every level
+// up to 9 (at level 6, 8 to 14 % on shaded sprites, whose many 3-byte
+// matches from far back zlib leaves as literals, which code shorter; 17 %
+// smaller on textured tiles), and its levels 10 to 12 were smaller but six
+// times slower. What made libpng slow on small pictures was setting up a stream
 // per picture (its 64 KiB hash table allocated and cleared each time), so
 // each thread keeps its streams and resets them, and pictures of a few
 // kilobytes use a 4 KiB hash table (memory level 4): on the sample that
