@@ -1,9 +1,12 @@
 #include "bench_data.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
+#include "picture_writer.h"
 #include "sample_game.h"
 
 namespace kavelo::bench {
@@ -69,6 +72,86 @@ std::vector<std::uint8_t> NoisePixels(int width, int height) {
 }
 
 namespace {
+
+// Colour index of shade s (0 dark to 15 light) of hue h (0 to 13) in the
+// sample palettes.
+std::uint8_t Shade(int hue, int shade) {
+    return static_cast<std::uint8_t>(16 + hue * 16 + std::clamp(shade, 0, 15));
+}
+
+struct Random {
+    std::uint32_t state;
+    std::uint32_t Next() {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    }
+    int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
+};
+
+// A map tile 64 × 47: a diamond of ground whose pixels scatter over a few
+// neighbouring shades, as painted ground does.
+std::vector<std::uint8_t> TexturedTile(int seed) {
+    constexpr int width = 64, height = 47;
+    std::vector<std::uint8_t> pixels(width * height, 0);
+    Random random{static_cast<std::uint32_t>(seed) * 7919u + 1u};
+    const int hue = seed % 4;  // grass, earth, stone, water
+    for (int y = 0; y < height; ++y) {
+        const int half = (y <= height / 2 ? y : height - 1 - y) * width / height;
+        for (int x = width / 2 - half; x < width / 2 + half; ++x) {
+            const int shade = 6 + random.Below(4) + (random.Below(8) == 0 ? 3 : 0);
+            pixels[static_cast<std::size_t>(y * width + x)] = Shade(hue, shade);
+        }
+    }
+    return pixels;
+}
+
+// A figure or object: a rounded silhouette on a transparent ground, bands of
+// different hues (head, clothes, legs), shaded from light on the left to
+// dark on the right with a little dither, and a dark outline.
+std::vector<std::uint8_t> ShadedSprite(int width, int height, int seed) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height), 0);
+    Random random{static_cast<std::uint32_t>(seed) * 104729u + 7u};
+    const int hues[3] = {7 + seed % 2, 8 + seed % 3, 4 + seed % 3};
+    for (int y = 0; y < height; ++y) {
+        const double t = (y + 0.5) / height;
+        const double bulge = std::sin(t * 3.14159) * (0.75 + 0.2 * std::sin(t * 17.0 + seed));
+        const int half = static_cast<int>(bulge * (width / 2 - 1));
+        const int left = width / 2 - half, right = width / 2 + half;
+        const int hue = hues[std::min(2, static_cast<int>(t * 3))];
+        for (int x = left; x < right; ++x) {
+            std::uint8_t colour;
+            if (x == left || x == right - 1) {
+                colour = Shade(12, 2);
+            } else {
+                const int light = 13 - 9 * (x - left) / std::max(1, right - left);
+                colour = Shade(hue, light + random.Below(3) - 1);
+            }
+            // Bottom row first, as the archives store pictures.
+            pixels[static_cast<std::size_t>((height - 1 - y) * width + x)] = colour;
+        }
+    }
+    return pixels;
+}
+
+// A painted 640 × 480 background: large soft areas of a few hues (sky,
+// hills, ground, water), shaded smoothly and dithered into the palette's
+// sixteen shades a hue, as pictures reduced to 256 colours are.
+std::vector<std::uint8_t> PaintedBackground(int width, int height, int seed) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
+    Random random{static_cast<std::uint32_t>(seed) * 31337u + 3u};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double fx = x / 640.0, fy = y / 480.0;
+            const double ridge = 0.35 + 0.08 * std::sin(fx * 9.0 + seed) + 0.04 * std::sin(fx * 23.0);
+            const int hue = fy < ridge ? 3 : (fy < ridge + 0.25 ? 0 : (fy < 0.8 ? 1 : 5));
+            const double light = 7.5 + 4.0 * std::sin(fx * 5.0 + fy * 3.0 + seed) + 2.5 * std::sin(fx * 17.0 - fy * 11.0);
+            const int shade = static_cast<int>(light + (random.Below(100) - 50) / 40.0);
+            pixels[static_cast<std::size_t>((height - 1 - y) * width + x)] = Shade(hue, shade);
+        }
+    }
+    return pixels;
+}
+
 struct ScaledSampleHolder {
     SampleInstallation sample;
     ScaledSampleHolder(const char* name, int scale) {
@@ -78,6 +161,35 @@ struct ScaledSampleHolder {
                       ("kavelo-bench-" + std::string(name) + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(sample.root);
         demo::WriteSampleGame(sample.root, options);
+    }
+    // The sample at scale 1, whose base edition's pictures are then
+    // replaced by realistic ones.
+    explicit ScaledSampleHolder(const char* name) : ScaledSampleHolder(name, 1) {
+        const std::vector<std::pair<int, int>> sprites = {{32, 48}, {48, 64}, {64, 96}, {80, 112}, {96, 128},
+                                                          {40, 40}, {128, 96}, {24, 32}};
+        const std::vector<std::pair<int, int>> objects = {{96, 160}, {160, 128}, {72, 64}, {120, 200}};
+        const std::vector<std::uint8_t> backgrounds[4] = {
+            PaintedBackground(640, 480, 1), ScenePixels(640, 480), PaintedBackground(640, 480, 2),
+            PaintedBackground(640, 480, 3)};
+        demo::PictureArchiveWriter writer;
+        for (int round = 0; round < kRealisticRounds; ++round) {
+            std::int32_t number = round * 100;
+            auto add = [&](int width, int height, const std::vector<std::uint8_t>& pixels) {
+                writer.Add(demo::MakeInfo(number++, width, height, -width / 2, -height + 8),
+                           demo::MakePictureRecord(1, pixels));
+            };
+            for (int k = 0; k < 16; ++k) add(64, 47, TexturedTile(round * 16 + k));
+            for (int k = 0; k < 16; ++k) {
+                const auto [w, h] = sprites[static_cast<std::size_t>(k) % sprites.size()];
+                add(w, h, ShadedSprite(w, h, round * 16 + k));
+            }
+            for (int k = 0; k < 8; ++k) {
+                const auto [w, h] = objects[static_cast<std::size_t>(k) % objects.size()];
+                add(w, h, ShadedSprite(w, h, 1000 + round * 8 + k));
+            }
+            add(640, 480, backgrounds[round % 4]);
+        }
+        writer.Save(sample.root / demo::kSampleArchiveNames[0], sample.root / demo::kSampleArchiveNames[1]);
     }
     ~ScaledSampleHolder() {
         std::error_code error;
@@ -94,6 +206,11 @@ const SampleInstallation& ScaledSample() {
 
 const SampleInstallation& BatchSample() {
     static ScaledSampleHolder holder("batch", kBatchSampleScale);
+    return holder.sample;
+}
+
+const SampleInstallation& RealisticSample() {
+    static ScaledSampleHolder holder("realistic");
     return holder.sample;
 }
 

@@ -27,5 +27,12 @@ const SampleInstallation& ScaledSample();
 // few thousand pictures and animations in every edition.
 const SampleInstallation& BatchSample();
 inline constexpr int kBatchSampleScale = 1250;  // 15 000 pictures and 5 000 animations per edition
+// An installation whose base edition looks like a real one to the
+// compressors: textured map tiles, shaded sprites of many sizes, and every
+// few dozen pictures a 640 × 480 background (a painted, dithered scene or a
+// map-like one with sprites on it), the backgrounds about two thirds of the
+// pixels. Written once per process; the other editions are the sample's.
+const SampleInstallation& RealisticSample();
+inline constexpr int kRealisticRounds = 50;  // 41 pictures a round, one of them a background
 
 }  // namespace kavelo::bench

@@ -1,7 +1,10 @@
-// PNG: our chunk writer with libdeflate against the PNG library (libpng
-// with its default settings) on the same indexed pictures; export-pictures
-// --format png over a whole edition against copying its output with cp -r;
-// and the sizes of APNG against GIF on every animation of the sample.
+// PNG: our chunk writer against the PNG library (libpng with its default
+// settings) on the same indexed pictures, of the sample and of the
+// realistic edition (sprites, tiles and 640 × 480 backgrounds);
+// export-pictures --format png over a whole edition against copying its
+// output with cp -r; the realistic edition exported as PNG against GIF and
+// against copying; and the sizes of APNG against GIF on every animation of
+// the sample.
 #include <benchmark/benchmark.h>
 
 #include <png.h>
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "batch.h"
 #include "bench_data.h"
 #include "catalogue.h"
+#include "export_command.h"
 #include "item_export.h"
 #include "palette_files.h"
 #include "paired.h"
@@ -45,26 +50,36 @@ struct Picture {
     Palette palette;
 };
 
-// Every readable picture of the sample, with the palette its export uses.
-const std::vector<Picture>& SamplePictures() {
-    static const std::vector<Picture> pictures = [] {
-        OpenInstallation sample(ScaledSample().root);
-        std::vector<Picture> out;
-        for (int set = 0; set < kDataSetCount; ++set) {
-            const auto d = static_cast<DataSet>(set);
-            for (std::int32_t n = 0; n < PictureCount(sample.table, d); ++n) {
-                Picture picture;
-                try {
-                    ReadPicture(sample.table, d, n, picture.image, true);
-                } catch (const std::exception&) {
-                    continue;  // the sample's deliberately damaged records
-                }
-                picture.palette = ChoosePalette(picture.image.ownPalette, sample.global);
-                out.push_back(std::move(picture));
+// Every readable picture of an installation's editions (all, or only
+// the base edition), with the palette its export uses.
+std::vector<Picture> ReadablePictures(const std::filesystem::path& root, int editions) {
+    OpenInstallation sample(root);
+    std::vector<Picture> out;
+    for (int set = 0; set < editions; ++set) {
+        const auto d = static_cast<DataSet>(set);
+        for (std::int32_t n = 0; n < PictureCount(sample.table, d); ++n) {
+            Picture picture;
+            try {
+                ReadPicture(sample.table, d, n, picture.image, true);
+            } catch (const std::exception&) {
+                continue;  // the sample's deliberately damaged records
             }
+            picture.palette = ChoosePalette(picture.image.ownPalette, sample.global);
+            out.push_back(std::move(picture));
         }
-        return out;
-    }();
+    }
+    return out;
+}
+
+const std::vector<Picture>& SamplePictures() {
+    static const std::vector<Picture> pictures = ReadablePictures(ScaledSample().root, kDataSetCount);
+    return pictures;
+}
+
+// The base edition of the realistic installation: sprites, tiles and
+// 640 × 480 backgrounds.
+const std::vector<Picture>& RealisticPictures() {
+    static const std::vector<Picture> pictures = ReadablePictures(RealisticSample().root, 1);
     return pictures;
 }
 
@@ -102,8 +117,7 @@ void EncodeWithLibpng(const Picture& picture, std::vector<std::uint8_t>& out) {
     png_destroy_write_struct(&png, &info);
 }
 
-void BM_PngPictures(benchmark::State& state) {
-    const std::vector<Picture>& pictures = SamplePictures();
+void ComparePngWithLibpng(benchmark::State& state, const std::vector<Picture>& pictures) {
     std::int64_t pixels = 0;
     for (const Picture& p : pictures) pixels += std::int64_t{p.image.info.width} * p.image.info.height;
     std::int64_t ours = 0, theirs = 0;
@@ -134,6 +148,10 @@ void BM_PngPictures(benchmark::State& state) {
     // Above 1: our files are smaller in total.
     state.counters["libpng_size_vs_ours"] = ours > 0 ? static_cast<double>(theirs) / static_cast<double>(ours) : 0;
 }
+
+void BM_PngPictures(benchmark::State& state) { ComparePngWithLibpng(state, SamplePictures()); }
+void BM_PngRealistic(benchmark::State& state) { ComparePngWithLibpng(state, RealisticPictures()); }
+BENCHMARK(BM_PngRealistic)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngPictures)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 // The base edition of the batch sample, opened once, and the stretches of
@@ -200,6 +218,57 @@ void BM_ExportPicturesPngWhole(benchmark::State& state) {
     for (const auto& folder : {reference, exported, copied}) std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ExportPicturesPngWhole)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// export-pictures of the realistic installation's base edition, in
+// process as the command runs it (--jobs 1), as PNG and as GIF; and cp -r
+// of the PNG files into an emptied place. Wall clock, each run into an
+// emptied folder.
+void ExportRealistic(const std::string& format, const std::filesystem::path& out) {
+    cli::ExportPicturesOptions options;
+    options.gameFolder = RealisticSample().root.string();
+    options.dataset = 0;
+    options.count = "all";
+    options.format = format;
+    options.out = out.string();
+    options.jobs = 1;
+    std::ostringstream text, problems;
+    if (cli::RunExportPictures(options, text, problems, false) != 0)
+        throw std::runtime_error("export failed: " + problems.str());
+}
+
+std::int64_t FolderBytes(const std::filesystem::path& folder) {
+    std::int64_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        bytes += static_cast<std::int64_t>(entry.file_size());
+    return bytes;
+}
+
+void BM_ExportRealistic(benchmark::State& state) {
+    const auto root = RealisticSample().root;
+    const auto reference = root / "out-png-reference";
+    const auto png = root / "out-png";
+    const auto gif = root / "out-gif";
+    const auto copied = root / "out-png-copy";
+    std::filesystem::remove_all(reference);
+    ExportRealistic("png", reference);
+    std::int64_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(reference)) ++files;
+    const std::string copy = "cp -r '" + reference.string() + "' '" + copied.string() + "'";
+    RunRounds(state,
+              {{"png", [&] { ExportRealistic("png", png); }, files, [&] { std::filesystem::remove_all(png); }},
+               {"gif", [&] { ExportRealistic("gif", gif); }, files, [&] { std::filesystem::remove_all(gif); }},
+               {"cp",
+                [&] {
+                    if (std::system(copy.c_str()) != 0) throw std::runtime_error("cp failed");
+                },
+                files, [&] { std::filesystem::remove_all(copied); }}},
+              {{"png", "gif"}, {"png", "cp"}}, Clock::Wall, 0.0);
+    state.counters["pictures"] = static_cast<double>(files);
+    state.counters["png_bytes"] = static_cast<double>(FolderBytes(png));
+    state.counters["gif_bytes"] = static_cast<double>(FolderBytes(gif));
+    for (const auto& folder : {reference, png, gif, copied}) std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ExportRealistic)->Iterations(7)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Every sequence of every animation of the sample, written as an animated
 // GIF and as an APNG: the APNG's size against the GIF's.

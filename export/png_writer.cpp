@@ -1,10 +1,14 @@
 #include "png_writer.h"
 
 #include <zlib.h>
+#if KAVELO_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <numeric>
 
@@ -35,22 +39,51 @@ constexpr std::uint8_t kBlendSource = 0;          // APNG_BLEND_OP_SOURCE: index
 constexpr std::uint64_t kLargestDelayTerm = std::numeric_limits<std::uint16_t>::max();
 constexpr const char* kPngExtension = ".png";
 
-// zlib, not libdeflate, chosen by measurement on the sample's pictures
-// (bench/png_bench.cpp). libdeflate compressed them up to 2.4 times as fast
-// as libpng, but its files came out 0.2 to 1.3 % larger at every level up to
-// 8: on pictures of a few hundred bytes of image data the short streams
-// zlib makes are a few bytes shorter. zlib at libpng's default level writes
-// the same bytes libpng writes; what made libpng slow on small pictures was
-// setting up a stream per picture (its 64 KiB hash table allocated and
-// cleared each time). So each thread keeps its streams and resets them, and
-// pictures of a few kilobytes use a 4 KiB hash table (memory level 4),
-// which on the sample gave files of exactly libpng's total size at twice
-// its speed; larger pictures keep zlib's default table.
+// Pictures are compressed with zlib at libpng's default level, except
+// large ones when the build has libdeflate (KAVELO_HAVE_LIBDEFLATE; the
+// Windows cross build has zlib only). Deflate is nearly all of a PNG's
+// time: on the realistic benchmark edition (bench/png_bench.cpp) zlib took
+// 1.6 s of its 1.64 s, the row copies 4 ms, the CRCs 3 ms.
+//
+// Small pictures (sprites, tiles, objects): zlib. libdeflate compressed
+// them up to three times as fast, but 2 to 9 % larger in all at every level
+// up to 9 (at level 6, 8 to 14 % on shaded sprites, whose many 3-byte
+// matches from far back zlib leaves as literals, which code shorter; 17 %
+// smaller on textured tiles), and its levels 10 to 12 were smaller but six
+// times slower. What made libpng slow on small pictures was setting up a stream
+// per picture (its 64 KiB hash table allocated and cleared each time), so
+// each thread keeps its streams and resets them, and pictures of a few
+// kilobytes use a 4 KiB hash table (memory level 4): on the sample that
+// gave files of exactly libpng's total size at twice its speed.
 constexpr int kCompressionLevel = 6;  // Z_DEFAULT_COMPRESSION, libpng's default
 constexpr int kWindowBits = 15;
 constexpr int kSmallMemoryLevel = 4;
 constexpr int kDefaultMemoryLevel = 8;
 constexpr std::size_t kSmallPictureBytes = 16u << 10;
+
+#if KAVELO_HAVE_LIBDEFLATE
+// Measured on 640 × 480 backgrounds: libdeflate 6 ran at 3.0 times zlib's speed, 0.04 % larger; so above 64 KiB.
+constexpr std::size_t kLargePictureBytes = 64u << 10;
+constexpr int kLibdeflateLevel = 6;
+
+struct FreeCompressor {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// The zlib stream of data, whole, appended to out.
+void CompressWithLibdeflate(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out) {
+    thread_local const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
+        libdeflate_alloc_compressor(kLibdeflateLevel));
+    if (compressor == nullptr) throw std::bad_alloc();
+    const std::size_t at = out.size();
+    out.resize(at + libdeflate_zlib_compress_bound(compressor.get(), data.size()));
+    // With the bound's room the stream always fits; 0 would mean it did not.
+    const std::size_t written =
+        libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), out.data() + at, out.size() - at);
+    if (written == 0) throw ExportError(ExportMessage::CompressFailed);
+    out.resize(at + written);
+}
+#endif
 
 class Deflater {
 public:
@@ -80,14 +113,25 @@ private:
     z_stream stream_{};
 };
 
-Deflater& DeflaterFor(std::size_t size) {
+// The zlib stream of a picture's filtered rows, whole, appended to out.
+void CompressImageData(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out) {
+#if KAVELO_HAVE_LIBDEFLATE
+    if (data.size() >= kLargePictureBytes) {
+        CompressWithLibdeflate(data, out);
+        return;
+    }
+#endif
     thread_local Deflater small(kSmallMemoryLevel);
     thread_local Deflater large(kDefaultMemoryLevel);
-    return size < kSmallPictureBytes ? small : large;
+    (data.size() < kSmallPictureBytes ? small : large).Compress(data, out);
 }
 
 std::uint32_t Crc(const std::uint8_t* data, std::size_t size) {
+#if KAVELO_HAVE_LIBDEFLATE
+    return libdeflate_crc32(0, data, size);  // three times zlib's speed
+#else
     return static_cast<std::uint32_t>(crc32(0, data, static_cast<uInt>(size)));
+#endif
 }
 
 void Put32(std::uint8_t* at, std::uint32_t value) {
@@ -158,7 +202,7 @@ void CompressRows(const PixelView& picture, std::vector<std::uint8_t>& stream) {
         out += width;
     }
     stream.clear();
-    DeflaterFor(rows.size()).Compress(rows, stream);
+    CompressImageData(rows, stream);
     ReleaseIfLarge(rows);
 }
 

@@ -145,17 +145,27 @@ void CheckColours(const Decoded& decoded, const kavelo::Palette& palette) {
 
 }  // namespace
 
-// Input: width − 1, palette size, four frame rectangles (four bytes each),
-// then the colour indices of the canvas, bottom row first.
+// Input: width − 1 (bits 0 to 5) and a tall flag (bit 7), palette size,
+// four frame rectangles (four bytes each), then the colour indices of the
+// canvas, bottom row first. A tall canvas repeats them over more than 64 KiB
+// of rows, the size from which large pictures take their own compressor.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t kHead = 2 + 16;
+    constexpr int kTallRowBytes = 70000;
     if (size <= kHead) return 0;
     const int width = 1 + data[0] % 64;
+    const bool tall = (data[0] & 0x80) != 0;
     kavelo::Palette palette(data[1]);
     for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint32_t>(i * 0x010305u + data[1]);
-    const std::vector<std::uint8_t> pixels(data + kHead, data + size);
-    const int height = static_cast<int>(pixels.size()) / width;
+    std::vector<std::uint8_t> pixels(data + kHead, data + size);
+    int height = static_cast<int>(pixels.size()) / width;
     if (height == 0 || height > 512) return 0;
+    if (tall) {
+        height = kTallRowBytes / (width + 1) + 1;
+        const std::size_t given = pixels.size();
+        pixels.resize(static_cast<std::size_t>(width * height));
+        for (std::size_t i = given; i < pixels.size(); ++i) pixels[i] = pixels[i - given];
+    }
     const kavelo::PixelView canvas{width, height, pixels};
 
     const Decoded png = Decode(kavelo::EncodePng(canvas, palette));

@@ -44,6 +44,8 @@ TEST(PngTest, LibpngAndQtReadBackIndicesPaletteAndTransparency) {
     const Case cases[] = {
         {"1x1", 1, 1, 2},       {"odd width", 5, 3, 256}, {"one row", 7, 1, 16},
         {"one column", 1, 9, 300}, {"no palette", 3, 4, 0}, {"wide", 301, 2, 40},
+        // Large pictures take another compressor than sprites do.
+        {"background", 640, 480, 256}, {"tall", 3, 40000, 256},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
