@@ -128,6 +128,16 @@ bool ReadPng(PngSource& source, ImageFile& image, std::vector<std::uint8_t>& row
 }
 
 ImageFile DecodePng(std::span<const std::uint8_t> bytes, const std::string& name) {
+    // The size first, from the header chunk itself: a picture too large
+    // is named so whatever follows its header.
+    if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+        const auto big = [&](std::size_t at) {
+            return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                   (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        };
+        if (std::uint64_t{big(16)} * big(20) > kMaxImportPixels)
+            throw PackError(PackMessage::PictureTooLarge, {name, std::to_string(big(16)), std::to_string(big(20))});
+    }
     PngSource source;
     source.bytes = bytes;
     ImageFile image;
