@@ -65,7 +65,7 @@ int SeeChunk(png_structp png, png_unknown_chunkp chunk) {
 // Everything libpng may jump out of lies in this frame, with no object
 // that needs its destructor run; the caller's vectors are sized before
 // the rows are read.
-bool ReadPng(PngSource& source, ImageFile& image, std::vector<std::uint8_t>& rows, bool& tooLarge, bool& empty) {
+bool ReadPng(PngSource& source, ImageFile& image, bool& tooLarge, bool& empty) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, PngFailed, PngWarning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -114,15 +114,23 @@ bool ReadPng(PngSource& source, ImageFile& image, std::vector<std::uint8_t>& row
         png_set_gray_to_rgb(png);
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     }
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const std::size_t rowBytes = png_get_rowbytes(png, info);
     const std::size_t expected = image.indexed ? width : std::size_t{4} * width;
     if (rowBytes != expected) png_error(png, "unexpected row layout");
-    rows.resize(rowBytes * height);
-    std::vector<png_bytep> pointers(height);
-    for (png_uint_32 r = 0; r < height; ++r) pointers[r] = rows.data() + std::size_t{r} * rowBytes;
-    png_read_image(png, pointers.data());
+    std::uint8_t* rows = nullptr;
+    if (image.indexed) {
+        image.indices.resize(rowBytes * height);
+        rows = image.indices.data();
+    } else {
+        image.colours.resize(std::size_t{width} * height);
+        rows = reinterpret_cast<std::uint8_t*>(image.colours.data());
+    }
+    // Row by row, so that no buffer of this frame is lost when libpng
+    // jumps out of it.
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 r = 0; r < height; ++r) png_read_row(png, rows + std::size_t{r} * rowBytes, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
@@ -141,22 +149,14 @@ ImageFile DecodePng(std::span<const std::uint8_t> bytes, const std::string& name
     PngSource source;
     source.bytes = bytes;
     ImageFile image;
-    std::vector<std::uint8_t> rows;
     bool tooLarge = false, empty = false;
-    if (!ReadPng(source, image, rows, tooLarge, empty))
+    if (!ReadPng(source, image, tooLarge, empty))
         throw PackError(PackMessage::DamagedPng, {name, source.message[0] != 0 ? source.message : "libpng"});
     if (source.animated) throw PackError(PackMessage::AnimatedPng, {name});
     if (empty) throw PackError(PackMessage::EmptyPicture, {name});
     if (tooLarge)
         throw PackError(PackMessage::PictureTooLarge,
                         {name, std::to_string(image.width), std::to_string(image.height)});
-    if (image.indexed) {
-        image.indices = std::move(rows);
-    } else {
-        image.colours.resize(rows.size() / 4);
-        for (std::size_t i = 0; i < image.colours.size(); ++i)
-            image.colours[i] = {rows[4 * i], rows[4 * i + 1], rows[4 * i + 2], rows[4 * i + 3]};
-    }
     return image;
 }
 

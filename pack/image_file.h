@@ -13,6 +13,9 @@ struct FileColour {
     std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
     bool operator==(const FileColour&) const = default;
 };
+// Laid out as the RGBA rows of the PNG library, which are read straight
+// into a vector of them.
+static_assert(sizeof(FileColour) == 4);
 
 // A PNG or BMP file as read: either colour indices with the file's own
 // palette, or one colour per pixel. Rows run from the top, as image

@@ -230,7 +230,9 @@ TEST_F(ImportTest, DamagedRecordsReadAsBeforeAfterAnImport) {
     ApplyImport(plan);
     const auto after = Pictures(game(), DataSet::Ex);
     for (std::size_t n = 0; n < before.size(); ++n)
-        if (n != 1) EXPECT_EQ(after[n], before[n]) << n;
+        if (n != 1) {
+            EXPECT_EQ(after[n], before[n]) << n;
+        }
     EXPECT_NE(after[1], before[1]);
 }
 
