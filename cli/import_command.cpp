@@ -22,6 +22,11 @@ void PrintHints(const GameFolder& game, std::ostream& err) {
     for (const auto& line : game.hints().lines()) err << "  " << line << '\n';
 }
 
+// "1 picture", "2 pictures".
+std::string Count(std::int64_t n) {
+    return Say("%1幅图片", n == 1 ? "%1 picture" : "%1 pictures", {std::to_string(n)});
+}
+
 std::string Size(std::int32_t width, std::int32_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
@@ -118,12 +123,12 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
                                             PictureCount(open.table, set));
         ImportPlan plan = PlanImport(root, open.table, set, sources, open.global, options.nearest);
         for (const auto& picture : plan.pictures) Describe(picture, out);
-        const std::vector<std::string> counts = {std::to_string(plan.Changed()),
+        const std::vector<std::string> counts = {Count(plan.Changed()),
                                                  std::to_string(plan.pictures.size() - plan.Changed()),
                                                  std::to_string(options.dataset)};
         if (options.dryRun) {
-            out << Say("将导入%1幅图片到数据集%3(%2幅未改变); 未写入任何内容",
-                       "would import %1 pictures into dataset %3 (%2 unchanged); nothing written", counts)
+            out << Say("将导入%1到数据集%3(%2幅未改变); 未写入任何内容",
+                       "would import %1 into dataset %3 (%2 unchanged); nothing written", counts)
                 << '\n';
             return 0;
         }
@@ -132,17 +137,18 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
             const auto target = FromUtf8(options.out);
             CopyInstallation(root, target);
             result = ApplyImport(MovePlan(std::move(plan), target), {.backup = false});
-            out << Say("已导入%1幅图片到数据集%3(%2幅未改变), 写入新安装目录%4",
-                       "imported %1 pictures into dataset %3 (%2 unchanged), in the new installation %4",
+            out << Say("已导入%1到数据集%3(%2幅未改变), 写入新安装目录%4",
+                       "imported %1 into dataset %3 (%2 unchanged), in the new installation %4",
                        {counts[0], counts[1], counts[2], options.out})
                 << '\n';
             return 0;
         }
         result = ApplyImport(plan);
-        out << Say("已导入%1幅图片到数据集%3(%2幅未改变)", "imported %1 pictures into dataset %3 (%2 unchanged)", counts);
+        out << Say("已导入%1到数据集%3(%2幅未改变)", "imported %1 into dataset %3 (%2 unchanged)", counts);
         if (!result.backupName.empty())
-            out << Say("; 备份 %1, 撤销: kavelo-cli restore GAMEDIR --backup %1",
-                       "; backup %1, to undo: kavelo-cli restore GAMEDIR --backup %1", {result.backupName});
+            out << Say("; 备份 %1, 撤销: kavelo-cli restore %2 --backup %1",
+                       "; backup %1, to undo: kavelo-cli restore %2 --backup %1",
+                       {result.backupName, options.gameFolder});
         out << '\n';
         return 0;
     } catch (const PackError& error) {

@@ -1,6 +1,7 @@
 #include "run_encoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -22,6 +23,22 @@ inline std::uint8_t* Head(std::uint8_t* at, std::uint8_t kind, std::size_t count
     if (value != nullptr) *at++ = *value;
     for (int i = form - 1; i >= 0; --i) *at++ = static_cast<std::uint8_t>(count >> (8 * i));
     return at;
+}
+
+// The end of the run of value from `from`: eight bytes compared at once,
+// since map pictures hold runs of hundreds; the files are little-endian
+// (picture_info.h), so the first byte that differs is the lowest.
+inline std::size_t RunEnd(const std::uint8_t* in, std::size_t from, std::size_t limit, std::uint8_t value) {
+    const std::uint64_t pattern = 0x0101010101010101ull * value;
+    while (from + 8 <= limit) {
+        std::uint64_t word;
+        std::memcpy(&word, in + from, sizeof word);
+        if (const std::uint64_t differ = word ^ pattern; differ != 0)
+            return from + static_cast<std::size_t>(std::countr_zero(differ)) / 8;
+        from += 8;
+    }
+    while (from < limit && in[from] == value) ++from;
+    return from;
 }
 
 }  // namespace
@@ -48,8 +65,7 @@ void EncodeRunStream(std::span<const std::uint8_t> bytes, std::vector<std::uint8
     while (i < n) {
         const std::uint8_t value = in[i];
         const std::size_t limit = std::min(n, i + kMaxRunCount);
-        std::size_t end = i + 1;
-        while (end < limit && in[end] == value) ++end;
+        std::size_t end = RunEnd(in, i + 1, limit, value);
         const std::size_t run = end - i;
         if (run >= 3 || (value == 0 && run >= 2)) {
             flushLiteral(i);

@@ -517,7 +517,7 @@ TEST_F(ImportTest, CommandLineImportsAndRestores) {
     options.dryRun = false;
     std::ostringstream out2, err2;
     ASSERT_EQ(cli::RunImport(options, out2, err2), 0) << err2.str();
-    EXPECT_NE(out2.str().find("imported 1 pictures into dataset 0 (0 unchanged); backup "), std::string::npos) << out2.str();
+    EXPECT_NE(out2.str().find("imported 1 picture into dataset 0 (0 unchanged); backup "), std::string::npos) << out2.str();
     EXPECT_NE(Snapshot(game()), original);
 
     cli::RestoreOptions restore;
