@@ -116,14 +116,22 @@ public:
         const std::size_t entries = palette.empty() ? kFullPaletteSize : std::min(palette.size(), kFullPaletteSize);
         for (std::size_t k = transparencyAtZero ? 1 : 0; k < entries; ++k) order_.push_back(static_cast<std::uint8_t>(k));
         if (transparencyAtZero && entries > 0) order_.push_back(0);
-        for (const std::uint8_t k : order_) exact_.emplace(table_[k] & 0xFFFFFF, k);
     }
 
     std::uint32_t Entry(std::size_t k) const { return table_[k] & 0xFFFFFF; }
-    std::optional<std::uint8_t> Exact(std::uint32_t rgb) const {
-        const auto found = exact_.find(rgb);
-        if (found == exact_.end()) return std::nullopt;
-        return found->second;
+    // Made on the first colour looked for: a file whose indices all match
+    // the palette's (every exported one) never needs it.
+    std::optional<std::uint8_t> Exact(std::uint32_t rgb) {
+        if (sorted_.empty()) {
+            // By colour, then by place in the search order, so that the
+            // first entry of a colour is found.
+            for (std::size_t at = 0; at < order_.size(); ++at)
+                sorted_.push_back((std::uint64_t{Entry(order_[at])} << 16) | (at << 8) | order_[at]);
+            std::sort(sorted_.begin(), sorted_.end());
+        }
+        const auto found = std::lower_bound(sorted_.begin(), sorted_.end(), std::uint64_t{rgb} << 16);
+        if (found == sorted_.end() || (*found >> 16) != rgb) return std::nullopt;
+        return static_cast<std::uint8_t>(*found & 0xFF);
     }
     std::uint8_t Nearest(std::uint32_t rgb) const {
         std::uint8_t best = 0;
@@ -146,13 +154,13 @@ public:
 private:
     std::array<std::uint32_t, kFullPaletteSize> table_;
     std::vector<std::uint8_t> order_;
-    std::unordered_map<std::uint32_t, std::uint8_t> exact_;
+    std::vector<std::uint64_t> sorted_;  // colour << 16 | place in order_ << 8 | entry
 };
 
 }  // namespace
 
 MappedPixels MapColours(const ImageFile& image, const Palette& palette, bool nearest, const std::string& name) {
-    const ColourFinder finder(palette, image.hasAlpha);
+    ColourFinder finder(palette, image.hasAlpha);
     const auto w = static_cast<std::size_t>(image.width);
     const auto h = static_cast<std::size_t>(image.height);
     MappedPixels mapped;
@@ -320,6 +328,11 @@ ImportPlan PlanImport(const std::filesystem::path& gameRoot, const ArchiveTable&
     for (const ImportSource& source : sources) {
         CheckedPicture checked = CheckPicture(table, set, source.number, source.file, global, nearest);
         if (!skipUnchanged) checked.unchanged = false;
+        // The writer needs the records only: a whole edition's pixels,
+        // twice over, would not fit in memory.
+        checked.old.pixels = {};
+        checked.pixels = {};
+        if (checked.unchanged) checked.record = {};
         plan.pictures.push_back(std::move(checked));
     }
     std::uint64_t total = 0;

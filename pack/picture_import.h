@@ -103,7 +103,10 @@ struct ImportPlan {
     std::vector<std::uint8_t> index;      // the whole index file as read
     FileStamp dataStamp;
     std::uint64_t dataStart = 0;          // where the new records go
-    std::vector<CheckedPicture> pictures; // by number; unchanged ones are not written
+    // By number; unchanged ones are not written. Their pixels are not kept
+    // (CheckPicture gives them to a page that shows them), nor the records
+    // of the unchanged ones.
+    std::vector<CheckedPicture> pictures;
     std::int32_t Changed() const;
 };
 

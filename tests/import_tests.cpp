@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <CLI/CLI.hpp>
+
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -534,6 +536,38 @@ TEST_F(ImportTest, CommandLineImportsAndRestores) {
     std::ostringstream none, noneErr;
     EXPECT_EQ(cli::RunRestore(restore, none, noneErr), 1);
     EXPECT_EQ(noneErr.str(), "kavelo-cli: no backup in " + (game() / kBackupFolder / "19990101-000000").string() + "\n");
+}
+
+TEST(ImportCommandTest, UsageErrors) {
+    const struct {
+        const char* line;
+        bool parses;
+    } cases[] = {
+        {"import G --dataset 0 f", true},
+        {"import G --dataset 3 --nearest --dry-run --out N --prefix P --palette a.cgp f g", true},
+        {"import G f", false},  // --dataset is required: a file's edition digit is checked against it
+        {"import G --dataset 4 f", false},
+        {"import G --dataset 0", false},
+        {"restore G", true},
+        {"restore G --backup 20261216-214530", true},
+        {"restore G --list", true},
+        {"restore", false},
+    };
+    for (const auto& c : cases) {
+        CLI::App app;
+        cli::ImportOptions import;
+        cli::RestoreOptions restore;
+        cli::AddImportCommand(app, import);
+        cli::AddRestoreCommand(app, restore);
+        app.require_subcommand(1);
+        bool parsed = true;
+        try {
+            app.parse(c.line, false);
+        } catch (const CLI::ParseError&) {
+            parsed = false;
+        }
+        EXPECT_EQ(parsed, c.parses) << c.line;
+    }
 }
 
 }  // namespace
