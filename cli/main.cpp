@@ -11,6 +11,7 @@
 
 #include "cli_texts.h"
 #include "export_command.h"
+#include "import_command.h"
 #include "info_command.h"
 #include "kavelo_version.h"
 #include "language.h"
@@ -82,6 +83,10 @@ int main(int argc, char** argv) {
     auto* picturesCommand = kavelo::cli::AddExportPicturesCommand(app, pictures);
     kavelo::cli::ExportAnimationsOptions animations;
     auto* animationsCommand = kavelo::cli::AddExportAnimationsCommand(app, animations);
+    kavelo::cli::ImportOptions import;
+    auto* importCommand = kavelo::cli::AddImportCommand(app, import);
+    kavelo::cli::RestoreOptions restore;
+    auto* restoreCommand = kavelo::cli::AddRestoreCommand(app, restore);
 
     // The subcommands made their help flags before taking the group name.
     for (CLI::App* command : app.get_subcommands({}))
@@ -99,5 +104,7 @@ int main(int argc, char** argv) {
     if (*listCommand) return kavelo::cli::RunList(list, std::cout, std::cerr);
     if (*picturesCommand) return kavelo::cli::RunExportPictures(pictures, std::cout, std::cerr, terminal);
     if (*animationsCommand) return kavelo::cli::RunExportAnimations(animations, std::cout, std::cerr, terminal);
+    if (*importCommand) return kavelo::cli::RunImport(import, std::cout, std::cerr);
+    if (*restoreCommand) return kavelo::cli::RunRestore(restore, std::cout, std::cerr);
     return 2;
 }

@@ -1,5 +1,7 @@
 #include "run_writer.h"
 
+#include "run_encoder.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -37,31 +39,9 @@ void RunWriter::Fill(std::uint8_t value, std::size_t count, int countBytes) { He
 void RunWriter::Skip(std::size_t count, int countBytes) { Head(kSkip, count, countBytes, nullptr); }
 
 std::vector<std::uint8_t> EncodeRuns(const std::vector<std::uint8_t>& pixels) {
-    RunWriter writer;
-    std::vector<std::uint8_t> literal;
-    auto flushLiteral = [&] {
-        for (std::size_t at = 0; at < literal.size(); at += kMaxCount[2]) {
-            const auto end = std::min(literal.size(), at + kMaxCount[2]);
-            writer.Literal({literal.begin() + static_cast<std::ptrdiff_t>(at), literal.begin() + static_cast<std::ptrdiff_t>(end)});
-        }
-        literal.clear();
-    };
-    std::size_t i = 0;
-    while (i < pixels.size()) {
-        std::size_t run = 1;
-        while (i + run < pixels.size() && pixels[i + run] == pixels[i] && run < kMaxCount[2]) ++run;
-        if (run >= 3 || (pixels[i] == 0 && run >= 2)) {
-            flushLiteral();
-            if (pixels[i] == 0) writer.Skip(run);
-            else writer.Fill(pixels[i], run);
-            i += run;
-        } else {
-            literal.push_back(pixels[i]);
-            ++i;
-        }
-    }
-    flushLiteral();
-    return writer.bytes();
+    std::vector<std::uint8_t> out;
+    EncodeRunStream(pixels, out);
+    return out;
 }
 
 }  // namespace kavelo::demo

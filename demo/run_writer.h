@@ -27,8 +27,8 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-// Codes pixels as a compact stream: zeros become skips, runs of three or
-// more become fills, the rest literals.
+// Codes pixels as the importer does (EncodeRunStream): zeros become skips,
+// runs of three or more become fills, the rest literals.
 std::vector<std::uint8_t> EncodeRuns(const std::vector<std::uint8_t>& pixels);
 
 }  // namespace kavelo::demo

@@ -12,6 +12,8 @@ if [ ! -x "$build/bench/kavelo-bench" ]; then
   kavelo_build
 fi
 "$build/bench/kavelo-bench" --benchmark_color=false "$@"
+# Putting pictures back.
+"$build/bench/kavelo-import-bench" --benchmark_color=false "$@"
 # The picture view, headless; only when the window was built.
 if [ -x "$build/bench/kavelo-view-bench" ]; then
   "$build/bench/kavelo-view-bench" --benchmark_color=false "$@"

@@ -7,6 +7,7 @@
 #include "archive_error.h"
 #include "export_error.h"
 #include "hint_log.h"
+#include "pack_error.h"
 
 namespace kavelo {
 namespace {
@@ -47,6 +48,7 @@ void ExpectComplete(int count, std::span<const MessageEntry<Code>> chinese, std:
 TEST(MessageTablesTest, EveryCodeHasATextInEveryLanguage) {
     ExpectComplete<ArchiveMessage>(kArchiveMessageCount, kArchiveMessagesZh, kArchiveMessagesEn);
     ExpectComplete<ExportMessage>(kExportMessageCount, kExportMessagesZh, kExportMessagesEn);
+    ExpectComplete<PackMessage>(kPackMessageCount, kPackMessagesZh, kPackMessagesEn);
 }
 
 TEST(MessageTablesTest, FillsNumberedParametersOnly) {
