@@ -99,8 +99,9 @@ CBrowsePage::CBrowsePage(ArchiveTable& table, Palette& globalPalette, OpenPictur
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(dataSets_);
     filterRow->addWidget(filterLabel_);
-    filterRow->addWidget(filter_, 2);
-    filterRow->addWidget(filterError_, 3);
+    filter_->setMinimumWidth(filter_->fontMetrics().averageCharWidth() * 32);
+    filterRow->addWidget(filter_, 3);
+    filterRow->addWidget(filterError_, 2);
     toolRow_ = new QHBoxLayout;
     toolRow_->addWidget(save_);
     toolRow_->addWidget(countLabel_);
