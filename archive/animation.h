@@ -140,7 +140,7 @@ private:
 
     ArchiveTable& table_;
     mutable std::mutex mutex_;  // guards the two members below
-    CandidateList candidates_;  // never null
+    CandidateList candidates_;  // null until read
     std::uint64_t candidatesIndexLength_ = 0;  // length of the V3 picture index the list was read from
 };
 

@@ -49,12 +49,13 @@ void GameFolder::ReadSettings(const std::filesystem::path& file) {
     folder_ = NormaliseFolder(std::move(folder_));
 }
 
-void GameFolder::WriteSettings(const std::filesystem::path& file) const {
+bool GameFolder::WriteSettings(const std::filesystem::path& file) const {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return;
+    if (!out) return false;
     // The line ends in CR LF, as the settings file always has.
     out << folder_ << "\r\n";
     out.flush();
+    return static_cast<bool>(out);
 }
 
 void GameFolder::BuildPatternList() {

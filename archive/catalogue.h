@@ -51,8 +51,9 @@ public:
     // Reads the first line of the settings file into the folder setting and
     // normalises it. A missing or unreadable file leaves the setting empty.
     void ReadSettings(const std::filesystem::path& file = kSettingsFileName);
-    // Writes the setting and a line break; failures are silent.
-    void WriteSettings(const std::filesystem::path& file = kSettingsFileName) const;
+    // Writes the setting and a line break; false when the file could not be
+    // written (the caller tells the user).
+    bool WriteSettings(const std::filesystem::path& file = kSettingsFileName) const;
 
     void BuildPatternList();
     // The resolution pass: opens every edition whose four archive files are

@@ -66,17 +66,14 @@ void AnimationLibrary::LoadHiddenPaletteList() {
 
 AnimationLibrary::CandidateList AnimationLibrary::CurrentCandidates() {
     std::lock_guard lock(mutex_);
-    if (!candidates_) candidates_ = std::make_shared<const std::vector<PictureInfo>>();
-    // A list read from another V3 index (the game folder changed) is read again.
-    if (!candidates_->empty() &&
-        (!table_.IsOpen(DataSet::V3, ArchiveKind::PictureIndex) ||
-         table_.entry(DataSet::V3, ArchiveKind::PictureIndex).Length() != candidatesIndexLength_))
-        candidates_ = std::make_shared<const std::vector<PictureInfo>>();
+    // Read once per V3 index, also when it holds no candidate at all: an
+    // edition without hidden palettes is not scanned on every load. A list
+    // read from another V3 index (the game folder changed) is read again.
+    const bool stale = !candidates_ || !table_.IsOpen(DataSet::V3, ArchiveKind::PictureIndex) ||
+                       table_.entry(DataSet::V3, ArchiveKind::PictureIndex).Length() != candidatesIndexLength_;
     // Built under the lock: threads that need it meanwhile wait for this one
     // read instead of each reading the index again.
-    if (candidates_->empty()) {
-        candidates_ = ReadCandidates(candidatesIndexLength_);
-    }
+    if (stale) candidates_ = ReadCandidates(candidatesIndexLength_);
     return candidates_;
 }
 

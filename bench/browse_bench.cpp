@@ -22,10 +22,9 @@
 
 #include "child_process.h"
 #include "ctrl_sheet.h"
-#include "platform/controls.h"
-#include "platform/thumbnail_grid.h"
+#include <QComboBox>
+#include "widgets/thumbnail_grid.h"
 #include "ratio_reporter.h"
-#include "res/dialog_templates.h"
 #include "sample_game.h"
 
 namespace kavelo::bench {
@@ -79,17 +78,17 @@ struct BrowseWindow {
               options.page = viewer::StartPage::Browse;
               return options;
           }()) {
-        sheet.Create(nullptr, false);
         sheet.resize(kWindowWidth, kWindowHeight);
         sheet.show();
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
     }
     ui::CBrowsePage& page() { return sheet.browsePage(); }
-    platform::ThumbnailGrid& grid() { return *page().grid(); }
+    widgets::ThumbnailGrid& grid() { return *page().grid(); }
     void Choose(DataSet set) {
-        auto* list = page().Item<platform::ComboBox>(ui::browse_ids::kDataSets);
-        for (int i = 0; i < list->GetCount(); ++i)
-            if (list->GetItemData(i) == static_cast<int>(set)) list->ChooseAsUser(i);
+        auto* list = page().findChild<QComboBox*>(ui::browse_names::kDataSets);
+        const int index = list->findData(static_cast<int>(set));
+        list->setCurrentIndex(index);
+        emit list->activated(index);
     }
     // Runs the event loop until a paint found the whole screen ready.
     bool WaitForFullScreen(std::int64_t paintsBefore, Clock::time_point limit) {

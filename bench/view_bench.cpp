@@ -21,10 +21,8 @@
 #include "paired.h"
 #include "picture_browser.h"
 #include "picture_writer.h"
-#include "platform/dialog.h"
-#include "platform/picture_view.h"
+#include "widgets/picture_view.h"
 #include "ratio_reporter.h"
-#include "res/dialog_templates.h"
 #include "sample_game.h"
 #include "view_picture.h"
 
@@ -37,16 +35,6 @@ constexpr int kZoom = 4;
 constexpr int kViewWidth = 700;
 constexpr int kViewHeight = 530;
 constexpr int kKeySteps = 300;
-
-platform::DialogTemplate HostTemplate() {
-    platform::DialogTemplate t;
-    t.id = 990;
-    t.caption = "bench";
-    t.cx = 500;
-    t.cy = 400;
-    t.fontName = "MS Sans Serif";
-    return t;
-}
 
 // A game folder of one picture, and the view that shows it.
 class ViewCase {
@@ -67,8 +55,7 @@ public:
             global_[k] = PaletteEntry(static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(255 - k), 128);
         browser_.ChooseEdition(DataSet::Base);
 
-        host_.Create(nullptr, false);
-        view_ = new platform::PictureView(host_, 1);
+        view_ = new widgets::PictureView(&host_);
         view_->setGeometry(0, 0, kViewWidth, kViewHeight);
         host_.resize(kViewWidth, kViewHeight);
         host_.show();
@@ -111,8 +98,8 @@ private:
     GameFolder game_{table_};
     Palette global_ = Palette(kFullPaletteSize);
     viewer::PictureBrowser browser_{table_, global_};
-    platform::Dialog host_{HostTemplate()};
-    platform::PictureView* view_ = nullptr;
+    QWidget host_;
+    widgets::PictureView* view_ = nullptr;
     QImage target_;
     QImage prebuilt_;
     QPoint origin_;
@@ -173,11 +160,10 @@ void BM_KeyToPaint(benchmark::State& state) {
             options.picture = 0;
             options.zoom = kZoom;
             ui::CCtrlSheet sheet(ini, options);
-            sheet.Create(nullptr, false);
             sheet.resize(900, 600);
             sheet.show();
             for (int i = 0; i < 20; ++i) QApplication::processEvents();
-            QWidget* number = sheet.picturePage().GetDlgItem(ui::picture_ids::kNumber);
+            QWidget* number = sheet.picturePage().findChild<QWidget*>(ui::picture_names::kNumber);
             number->setFocus();
             PaintWatch watch(*sheet.picturePage().view()->viewport());
             for (int step = 0; step < kKeySteps; ++step) {

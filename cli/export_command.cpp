@@ -138,7 +138,7 @@ CLI::Validator CountValidator() {
             return ParseCount(text) ? std::string()
                                     : Say("必须是 1 到 %1 或 all", "must be 1 to %1 or all", {std::to_string(kMaxBatchCount)});
         },
-        "1-5000|all", "COUNT");
+        "1-" + std::to_string(kMaxBatchCount) + "|all", "COUNT");
 }
 
 void AddCommonOptions(CLI::App& command, std::string& gameFolder, int& dataset, std::string& count, std::string& out,

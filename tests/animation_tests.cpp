@@ -533,6 +533,32 @@ TEST_F(HiddenPaletteTest, ShortIndexHasNoCandidatesAndAnotherIndexIsReadAgain) {
     EXPECT_TRUE(library.candidates().empty());
 }
 
+TEST_F(HiddenPaletteTest, IndexWithoutCandidatesIsReadOncePerIndex) {
+    // A V3 index whose record 3840 carries the given map number.
+    const auto index = [](std::int32_t map) {
+        demo::PictureArchiveWriter writer;
+        const PictureInfo plain = demo::MakeInfo(-7, 1, 1, 0, 0, 0);
+        writer.Add(plain, demo::MakePictureRecord(3, Bytes({1}), {}));
+        while (writer.count() < kHiddenPaletteFirstRecord) writer.AddIndexOnly(plain);
+        writer.Add(demo::MakeInfo(-7, 1, 1, 0, 0, map), demo::MakePictureRecord(3, Bytes({1}), Colours(10, 256)));
+        return writer;
+    };
+    OpenPictures(DataSet::V3, index(0x20005));
+    const auto indexFile = dir.path() / ("file" + std::to_string(files - 2) + ".bin");
+    Palette palette = {1};
+    library.FindHiddenPalette(DataSet::V3, 0x10005, palette);
+    EXPECT_TRUE(palette.empty());
+    // The same file, of the same length, now with a candidate: the empty
+    // list read before stands, the index is not scanned on every lookup.
+    demo::WriteFile(indexFile, index(0x10005).index());
+    library.FindHiddenPalette(DataSet::V3, 0x10005, palette);
+    EXPECT_TRUE(palette.empty());
+    // Told that the archives were resolved again, the library reads it anew.
+    library.ForgetHiddenPaletteList();
+    library.FindHiddenPalette(DataSet::V3, 0x10005, palette);
+    EXPECT_EQ(palette, PaletteOf(10, 256));
+}
+
 TEST(RunOffsetsTest, ShiftAllRunsSoThatNoneIsNegative) {
     const struct {
         std::vector<std::pair<std::int32_t, std::int32_t>> in, out;

@@ -10,14 +10,14 @@
 #include "browse_page.h"
 #include "file_names.h"
 #include "picture_reader.h"
-#include "platform/thumbnail_grid.h"
+#include "widgets/thumbnail_grid.h"
 #include "sample_game.h"
 #include "ui_sheet_fixture.h"
 
 namespace kavelo::test {
 namespace {
 
-using namespace ui::browse_ids;
+using namespace ui::browse_names;
 
 bool WaitUntil(const std::function<bool()>& done, int milliseconds = 10000) {
     QElapsedTimer timer;
@@ -78,7 +78,7 @@ protected:
         ShowTab(3);
         return sheet->browsePage();
     }
-    platform::ThumbnailGrid& Grid() { return *sheet->browsePage().grid(); }
+    widgets::ThumbnailGrid& Grid() { return *sheet->browsePage().grid(); }
     // Chooses the base edition and waits for its first screen.
     ui::CBrowsePage& ShowBase() {
         ui::CBrowsePage& page = BrowsePage();
@@ -139,7 +139,7 @@ TEST_F(BrowsePageTest, DoubleClickShowsThePictureOnThePicturePage) {
     TypeAndEnter(page, kFilter, "index>=7");
     QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, Grid().CellRect(2).center());
     DeliverPosted();
-    EXPECT_EQ(sheet->GetActivePage(), &sheet->picturePage());
+    EXPECT_EQ(sheet->activePage(), &sheet->picturePage());
     EXPECT_EQ(sheet->picturePage().currentDataSet(), 0);
     EXPECT_EQ(sheet->picturePage().currentNumber(), 9);
     EXPECT_TRUE(sheet->picturePage().browser().HasPicture());
@@ -150,7 +150,7 @@ TEST_F(BrowsePageTest, SavesTheSelectionInTheChosenFormat) {
     // Nothing selected: told so, no dialog.
     Click(page, kSave);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_TRUE(dialogs.modalTemplates.empty());
+    EXPECT_TRUE(dialogs.dialogNames.empty());
 
     ClickCell(1);
     ClickCell(3, Qt::ShiftModifier);
@@ -160,12 +160,12 @@ TEST_F(BrowsePageTest, SavesTheSelectionInTheChosenFormat) {
 
     const std::string out = dir.folder() + "out";
     std::string shownCount;
-    dialogs.onModal = [&](platform::Dialog& dialog) {
-        shownCount = dialog.GetDlgItem(ui::save_ids::kCount)->isVisible() ? "visible" : "hidden";
-        dialog.SetDlgItemText(ui::save_ids::kFolder, out);
-        dialog.SetDlgItemText(ui::save_ids::kPrefix, "S");
-        At<platform::ComboBox>(dialog, ui::save_ids::kFormat)->ChooseAsUser(1);  // PNG
-        Click(dialog, platform::kIdOk);
+    dialogs.onDialog = [&](QDialog& dialog) {
+        shownCount = At<QWidget>(dialog, ui::save_names::kCount)->isVisible() ? "visible" : "hidden";
+        SetText(dialog, ui::save_names::kFolder, out);
+        SetText(dialog, ui::save_names::kPrefix, "S");
+        Choose(dialog, ui::save_names::kFormat, 1);  // PNG
+        Click(dialog, ui::save_names::kSave);
     };
     Click(page, kSave);
     EXPECT_EQ(shownCount, "hidden");
@@ -201,10 +201,9 @@ TEST_F(SheetTest, CommandLineOpensTheBrowsePageOnItsEdition) {
     options.page = viewer::StartPage::Browse;
     options.dataSet = DataSet::Ex;
     sheet = std::make_unique<ui::CCtrlSheet>(ini, options);
-    sheet->Create(nullptr, false);
     sheet->show();
     DeliverPosted();
-    EXPECT_EQ(sheet->GetActivePage(), &sheet->browsePage());
+    EXPECT_EQ(sheet->activePage(), &sheet->browsePage());
     EXPECT_EQ(sheet->browsePage().model().edition(), 1);
     EXPECT_EQ(sheet->browsePage().model().size(), PictureCount(sheet->archiveTable(), DataSet::Ex));
 }

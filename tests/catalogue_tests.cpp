@@ -54,12 +54,12 @@ TEST(SettingsFileTest, MissingFileGivesAnEmptyFolderAndWritingKeepsOneCrLfLine) 
 
     test::WriteText(dir.path() / "Kavelo.ini", "/first/\n/second/\n");
     game.ReadSettings(dir.path() / "Kavelo.ini");
-    game.WriteSettings(dir.path() / "Kavelo.ini");
+    EXPECT_TRUE(game.WriteSettings(dir.path() / "Kavelo.ini"));
     const auto bytes = test::ReadBytes(dir.path() / "Kavelo.ini");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "/first/\r\n");
 
-    // An unwritable place is silent.
-    game.WriteSettings(dir.path() / "no-such-folder" / "Kavelo.ini");
+    // An unwritable place is said, for the caller to tell.
+    EXPECT_FALSE(game.WriteSettings(dir.path() / "no-such-folder" / "Kavelo.ini"));
 }
 
 TEST(PathMatchTest, WildcardsIgnoreLetterCase) {

@@ -1,10 +1,10 @@
 # Widget tests run headless on Qt's offscreen platform.
-if(TARGET kavelo_platform)
+if(TARGET kavelo_widgets)
   find_package(Qt6 REQUIRED COMPONENTS Test)
 
-  kavelo_add_test(platform_tests
-    SOURCES platform_tests.cpp ui_picture_view_tests.cpp ui_qt_environment.cpp
-    LIBS kavelo_platform Qt6::Test
+  kavelo_add_test(widget_tests
+    SOURCES ui_picture_view_tests.cpp ui_number_spin_tests.cpp ui_qt_environment.cpp
+    LIBS kavelo_widgets Qt6::Test
     ENV QT_QPA_PLATFORM=offscreen)
 endif()
 

@@ -25,9 +25,9 @@ protected:
     // for an animation.
     void Ask(int number, int direction, int action) {
         ui::CAnimPage& page = sheet->animationPage();
-        Type(page, ui::animation_ids::kNumber, std::to_string(number));
-        Type(page, ui::animation_ids::kDirection, std::to_string(direction));
-        TypeAndEnter(page, ui::animation_ids::kAction, std::to_string(action));
+        Type(page, ui::animation_names::kNumber, std::to_string(number));
+        Type(page, ui::animation_names::kDirection, std::to_string(direction));
+        TypeAndEnter(page, ui::animation_names::kAction, std::to_string(action));
     }
 };
 

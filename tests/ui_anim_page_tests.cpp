@@ -7,13 +7,13 @@
 #include "catalogue.h"
 #include "launch_options.h"
 #include "palette_files.h"
-#include "platform/picture_view.h"
+#include "widgets/picture_view.h"
 #include "ui_anim_fixture.h"
 
 namespace kavelo::test {
 namespace {
 
-using namespace ui::animation_ids;
+using namespace ui::animation_names;
 
 constexpr QRgb kRedRgb = 0xFF0000, kGreenRgb = 0x00FF00, kBlueRgb = 0x0000FF, kBlackRgb = 0x000000;
 
@@ -41,7 +41,7 @@ protected:
 
     // Stops playback so that a test moves the frames itself.
     void Tick(ui::CAnimPage& page) {
-        page.SendMessage(platform::kWmTimer, 1, 0);
+        page.Tick();
         DeliverPosted();
     }
 
@@ -54,7 +54,7 @@ protected:
         ASSERT_GE(run, 0) << what;
         const AnimationRun& frame = page.animation().runs[static_cast<std::size_t>(run)];
         const auto colours = FullColourTable(page.player().DisplayPalette());
-        platform::PictureView* view = page.view();
+        widgets::PictureView* view = page.view();
         view->SetZoom(1);
         const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const PictureInfo& info = frame.image.info;
@@ -70,7 +70,7 @@ protected:
                     frame.image.pixels[static_cast<std::size_t>((info.height - 1 - row) * info.width + column)];
                 const QRgb expected = index != 0 ? (colours[index] & 0xFFFFFF)
                                       : black    ? kBlackRgb
-                                                 : platform::CheckerColour(at.x(), at.y());
+                                                 : widgets::CheckerColour(at.x(), at.y());
                 if ((image.pixel(at) & 0xFFFFFF) != expected && wrong++ < 3)
                     ADD_FAILURE() << what << ": pixel " << column << "," << row << " is " << std::hex
                                   << image.pixel(at) << ", expected " << expected;
@@ -101,7 +101,7 @@ TEST_F(AnimPageTest, EditionListOffersEveryOpenEdition) {
         ui::CAnimPage& page = AnimationPage();
         const char* name = c.missing ? c.missing : "complete";
         EXPECT_EQ(Items(page, kDataSets), c.labels) << name;
-        EXPECT_EQ(At<platform::ComboBox>(page, kDataSets)->GetCurSel(), -1);
+        EXPECT_EQ(At<QComboBox>(page, kDataSets)->currentIndex(), -1);
         // An entry after a gap still names its own edition.
         Choose(page, kDataSets, c.chosen);
         EXPECT_EQ(page.currentDataSet(), c.set) << name;
@@ -120,11 +120,11 @@ TEST_F(AnimPageTest, EditionWithoutAnimationsOffersNoNumberAndLoadsNothing) {
         Choose(page, kDataSets, 0);
         EXPECT_EQ(page.animationCount(), leading - 2375);
         EXPECT_EQ(TextOf(page, kNumber), "") << leading;
-        EXPECT_FALSE(page.GetDlgItem(kNumberSpin)->isEnabled());
+        EXPECT_FALSE(Control(page, kNumber)->isEnabled());
         TypeAndEnter(page, kAction, "0");
         EXPECT_EQ(TextOf(page, kNumber), "");
         EXPECT_EQ(page.frameIndex(), -1);
-        EXPECT_FALSE(page.HasTimer(1));
+        EXPECT_FALSE(page.ticking());
         EXPECT_EQ(TextOf(page, kActionName), "") << "nothing was asked for";
     }
 }
@@ -140,18 +140,18 @@ TEST_F(AnimPageTest, BaseCountsFromRecord2375AndTheScanSetsTheRanges) {
 
     Choose(page, kDataSets, 0);
     EXPECT_EQ(page.animationCount(), 3);
-    EXPECT_EQ(At<platform::UpDown>(page, kNumberSpin)->highest(), 2);
+    EXPECT_EQ(At<widgets::NumberSpin>(page, kNumber)->highest(), 2);
     Ask(0, 0, 0);
     EXPECT_EQ(page.currentNumber(), 2375);
     EXPECT_EQ(page.currentDirection(), 0);
     EXPECT_EQ(page.currentAction(), 0);
     EXPECT_EQ(page.frameIndex(), 0);
-    EXPECT_TRUE(page.HasTimer(1));
+    EXPECT_TRUE(page.ticking());
     EXPECT_EQ(page.animation().frameRuns, (std::vector<std::int32_t>{0, 0, 1, 2}));
-    EXPECT_EQ(At<platform::UpDown>(page, kDirectionSpin)->highest(), 3);
-    EXPECT_EQ(At<platform::UpDown>(page, kActionSpin)->highest(), 25);
+    EXPECT_EQ(At<widgets::NumberSpin>(page, kDirection)->highest(), 3);
+    EXPECT_EQ(At<widgets::NumberSpin>(page, kAction)->highest(), 25);
 
-    const std::pair<int, std::string> fields[] = {
+    const std::pair<const char*, std::string> fields[] = {
         {kCount, "3"},        {kAnimationNumber, "500"}, {kActionName, "站立"}, {kCycle, "800毫秒"},
         {kFrameCount, "4"}, {kRunCount, "3"},           {kPalette, "全局"},
     };
@@ -161,12 +161,12 @@ TEST_F(AnimPageTest, BaseCountsFromRecord2375AndTheScanSetsTheRanges) {
 TEST_F(AnimPageTest, OkPutsTypedValuesInsideTheRangesAndArrowsWrapAndLoadAtOnce) {
     ui::CAnimPage& page = OpenSmallGame();
     // Choosing the edition played its animation 0, whose scan set the ranges.
-    EXPECT_EQ(At<platform::UpDown>(page, kDirectionSpin)->highest(), 3);
+    EXPECT_EQ(At<widgets::NumberSpin>(page, kDirection)->highest(), 3);
     Ask(0, 3, 0);
     ASSERT_EQ(page.currentDirection(), 3);
 
     // Up from the highest direction wraps to 0 and loads it; down goes back.
-    QWidget* direction = page.GetDlgItem(kDirection);
+    QWidget* direction = Control(page, kDirection);
     QTest::keyClick(direction, Qt::Key_Up);
     DeliverPosted();
     EXPECT_EQ(TextOf(page, kDirection), "0");
@@ -181,14 +181,14 @@ TEST_F(AnimPageTest, OkPutsTypedValuesInsideTheRangesAndArrowsWrapAndLoadAtOnce)
     Type(page, kNumber, "77");
     Type(page, kDirection, "99");
     Type(page, kAction, "30");
-    QTest::keyClick(page.GetDlgItem(kAction), Qt::Key_Return);
+    QTest::keyClick(Control(page, kAction), Qt::Key_Return);
     EXPECT_EQ(TextOf(page, kNumber), "2");
     EXPECT_EQ(TextOf(page, kDirection), "3");
     EXPECT_EQ(TextOf(page, kAction), "25");
     DeliverPosted();
     // Record 2 has only direction 0 and action 0; the values stay as they
     // are, and the load fails.
-    EXPECT_EQ(At<platform::UpDown>(page, kDirectionSpin)->highest(), 0);
+    EXPECT_EQ(At<widgets::NumberSpin>(page, kDirection)->highest(), 0);
     EXPECT_EQ(TextOf(page, kDirection), "3");
     EXPECT_EQ(TextOf(page, kAction), "25");
     EXPECT_EQ(page.frameIndex(), -1);
@@ -215,7 +215,7 @@ TEST_F(AnimPageTest, TimerTicksOnceAFrameAtCycleOverFrameCount) {
         } else {
             EXPECT_GE(page.frameIndex(), 0) << c.cycle;
         }
-        EXPECT_TRUE(page.HasTimer(1)) << c.cycle;
+        EXPECT_TRUE(page.ticking()) << c.cycle;
         EXPECT_EQ(page.playbackInterval(), c.interval) << c.cycle;
         EXPECT_EQ(TextOf(page, kCycle), c.cycle);
     }
@@ -236,7 +236,7 @@ TEST_F(AnimPageTest, TicksRepaintOnlyWhenTheRunChanges) {
     for (const auto& c : cases) {
         Ask(c.number, 0, 0);
         ASSERT_EQ(page.frameIndex(), 0);
-        page.KillTimer(1);
+        page.StopTicking();
         DeliverPosted();
         PaintCounter paints(*page.view()->viewport());
         for (std::size_t t = 0; t < c.frames.size(); ++t) {
@@ -257,7 +257,7 @@ TEST_F(AnimPageTest, FailedLoadEmptiesTheViewAndTheSameRequestLoadsAgain) {
     // shown and nothing of the last animation stays in the other fields.
     Ask(0, 2, 0);
     EXPECT_EQ(page.frameIndex(), -1);
-    EXPECT_FALSE(page.HasTimer(1));
+    EXPECT_FALSE(page.ticking());
     EXPECT_EQ(TextOf(page, kActionName), "站立");
     EXPECT_EQ(TextOf(page, kFrameCount), "");
     EXPECT_EQ(TextOf(page, kCount), "3");
@@ -268,15 +268,15 @@ TEST_F(AnimPageTest, FailedLoadEmptiesTheViewAndTheSameRequestLoadsAgain) {
     // The animation that played before is loaded again when asked for.
     Ask(0, 0, 0);
     EXPECT_EQ(page.frameIndex(), 0);
-    EXPECT_TRUE(page.HasTimer(1));
+    EXPECT_TRUE(page.ticking());
     ExpectFrameDrawn(page, false, "reloaded");
 
     // While it plays, the same request changes nothing.
-    page.KillTimer(1);
+    page.StopTicking();
     Tick(page);
     Ask(0, 0, 0);
     EXPECT_EQ(page.frameIndex(), 1);
-    EXPECT_FALSE(page.HasTimer(1));
+    EXPECT_FALSE(page.ticking());
 
     const struct {
         int number, direction, action;
@@ -292,7 +292,7 @@ TEST_F(AnimPageTest, FailedLoadEmptiesTheViewAndTheSameRequestLoadsAgain) {
     for (const auto& c : cases) {
         Ask(c.number, c.direction, c.action);
         EXPECT_EQ(page.frameIndex() != -1, c.plays) << c.number << "/" << c.direction << "/" << c.action;
-        EXPECT_EQ(page.HasTimer(1), c.plays);
+        EXPECT_EQ(page.ticking(), c.plays);
         EXPECT_EQ(TextOf(page, kActionName), c.actionName);
         EXPECT_EQ(TextOf(page, kDirection), std::to_string(c.direction));
     }
@@ -301,14 +301,14 @@ TEST_F(AnimPageTest, FailedLoadEmptiesTheViewAndTheSameRequestLoadsAgain) {
 TEST_F(AnimPageTest, FrameSitsAtTheCommonAnchorOverTheChosenBackground) {
     ui::CAnimPage& page = OpenSmallGame();
     Ask(0, 0, 0);
-    page.KillTimer(1);
-    platform::PictureView* view = page.view();
+    page.StopTicking();
+    widgets::PictureView* view = page.view();
     for (const bool black : {false, true}) {
         // The box redraws at once.
-        if (At<platform::CheckBox>(page, kBlackBackground)->GetCheck() != black) Click(page, kBlackBackground);
-        EXPECT_EQ(view->background(), black ? platform::ViewBackground::Black : platform::ViewBackground::Checkerboard);
+        if (At<QCheckBox>(page, kBlackBackground)->isChecked() != black) Click(page, kBlackBackground);
+        EXPECT_EQ(view->background(), black ? widgets::ViewBackground::Black : widgets::ViewBackground::Checkerboard);
         const QImage image = view->viewport()->grab().toImage();
-        EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, black ? kBlackRgb : platform::CheckerColour(1, 1));
+        EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, black ? kBlackRgb : widgets::CheckerColour(1, 1));
         // Picture 7: red, one green pixel, and one black that is drawn: only
         // index 0 is see-through, as in the exports.
         const QPoint origin = view->PictureOrigin();
@@ -339,11 +339,10 @@ TEST_F(AnimPageTest, AreaTooSmallForAnImagePaintsNothing) {
     // The window never gets this small; the page itself still copes.
     page.resize(160, 120);
     DeliverPosted();
-    ASSERT_LE(page.drawingRect().Width(), 0);
     Render(page);  // must not fail
     sheet->resize(800, 600);
     DeliverPosted();
-    page.KillTimer(1);
+    page.StopTicking();
     ExpectFrameDrawn(page, false, "after growing");
 }
 
@@ -364,9 +363,9 @@ TEST_F(AnimPageTest, HiddenPaletteColoursTheAnimationAndItsEntryZeroIsSeeThrough
         ASSERT_EQ(page.frameIndex(), 0) << what;
         EXPECT_EQ(TextOf(page, kPalette), c.palette) << what;
         EXPECT_EQ(page.animation().palette.empty(), std::string(c.palette) == "全局") << what;
-        page.KillTimer(1);
+        page.StopTicking();
         for (const bool black : {false, true}) {
-            if (At<platform::CheckBox>(page, kBlackBackground)->GetCheck() != black) Click(page, kBlackBackground);
+            if (At<QCheckBox>(page, kBlackBackground)->isChecked() != black) Click(page, kBlackBackground);
             ExpectFrameDrawn(page, black, what);
         }
     }
@@ -392,8 +391,8 @@ TEST_F(AnimPageTest, EditionChoiceShowsItsFirstAnimationAndANewGlobalPaletteReco
     EXPECT_EQ(shown(), global());
     const auto before = shown();
     ShowTab(0);
-    ASSERT_GE(Items(SettingsPage(), ui::settings_ids::kPalettes).size(), 2u);
-    Choose(SettingsPage(), ui::settings_ids::kPalettes, 1);
+    ASSERT_GE(Items(SettingsPage(), ui::settings_names::kPalettes).size(), 2u);
+    Choose(SettingsPage(), ui::settings_names::kPalettes, 1);
     ShowTab(2);
     // What plays is what "保存" writes: the palette now chosen.
     EXPECT_NE(shown(), before);
@@ -414,7 +413,7 @@ TEST_F(AnimPageTest, EveryAnimationOfADamagedCopyPlaysOrLeavesTheViewEmpty) {
     const int count = page.animationCount();
     ASSERT_GT(count, 2);
     int playing = 0, empty = 0;
-    QWidget* number = page.GetDlgItem(kNumber);
+    QWidget* number = Control(page, kNumber);
     for (int n = 1; n <= count; ++n) {
         QTest::keyClick(number, Qt::Key_Up);
         DeliverPosted();
@@ -451,15 +450,15 @@ TEST_F(AnimPageTest, ArchivesOpenedAgainRefillTheListAndAreReadAfresh) {
     ASSERT_FALSE(before.empty());
 
     ShowTab(0);
-    TypeAndEnter(SettingsPage(), ui::settings_ids::kFolder, (dir.path() / "b").string() + "/");
+    TypeAndEnter(SettingsPage(), ui::settings_names::kFolder, (dir.path() / "b").string() + "/");
     ShowTab(2);
     EXPECT_EQ(Items(page, kDataSets).size(), 4u);
-    EXPECT_EQ(At<platform::ComboBox>(page, kDataSets)->GetCurSel(), -1);
+    EXPECT_EQ(At<QComboBox>(page, kDataSets)->currentIndex(), -1);
     // Nothing read from the old files plays on or is held, so choosing the
     // same edition again takes its count afresh and asking for the same
     // animation loads it from the new files.
     EXPECT_EQ(page.frameIndex(), -1);
-    EXPECT_FALSE(page.HasTimer(1));
+    EXPECT_FALSE(page.ticking());
     EXPECT_FALSE(page.view()->HasPicture());
     EXPECT_EQ(TextOf(page, kFrameCount), "");
     EXPECT_EQ(page.currentDataSet(), -1);
@@ -487,17 +486,16 @@ TEST_F(AnimPageTest, CommandLineOpensTheAnimationAtItsDirectionAndAction) {
                                               "--direction", "2", "--action", "1"});
     ASSERT_TRUE(std::holds_alternative<viewer::LaunchOptions>(parsed));
     sheet = std::make_unique<ui::CCtrlSheet>(ini, std::get<viewer::LaunchOptions>(parsed));
-    sheet->Create(nullptr, false);
     sheet->show();
     DeliverPosted();
     ui::CAnimPage& page = sheet->animationPage();
-    EXPECT_EQ(sheet->GetActivePage(), &page);
+    EXPECT_EQ(sheet->activePage(), &page);
     EXPECT_EQ(page.player().currentRecord(), 3);
     EXPECT_EQ(page.player().currentDirection(), 2);
     EXPECT_EQ(page.player().currentAction(), 1);
     EXPECT_EQ(TextOf(page, kDirection), "2");
     EXPECT_EQ(TextOf(page, kAction), "1");
-    EXPECT_TRUE(page.HasTimer(1));
+    EXPECT_TRUE(page.ticking());
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 namespace kavelo::test {
 namespace {
 
-namespace pictures = ui::picture_ids;
-namespace animations = ui::animation_ids;
+namespace pictures = ui::picture_names;
+namespace animations = ui::animation_names;
 
 // A key pressed while target has the focus.
 void Press(QWidget* target, int key, bool autoRepeat = false) {
@@ -62,8 +62,8 @@ TEST_F(BrowsingTest, PicturePageStepsWithKeysAndWheelWhereverTheFocusIsButInText
     ASSERT_EQ(ShownPicture(), 0);
     const int last = PictureCount(sheet->archiveTable(), DataSet::Base) - 1;
     QWidget* view = page.view()->viewport();
-    QWidget* list = page.GetDlgItem(pictures::kDataSets);
-    QWidget* save = page.GetDlgItem(pictures::kSave);
+    QWidget* list = Control(page, pictures::kDataSets);
+    QWidget* save = Control(page, pictures::kSave);
 
     const struct {
         QWidget* target;
@@ -89,10 +89,10 @@ TEST_F(BrowsingTest, PicturePageStepsWithKeysAndWheelWhereverTheFocusIsButInText
     }
     EXPECT_TRUE(dialogs.boxes.empty());
     // The edition list kept its choice: the keys never reached it.
-    EXPECT_EQ(At<platform::ComboBox>(page, pictures::kDataSets)->GetCurSel(), 0);
+    EXPECT_EQ(At<QComboBox>(page, pictures::kDataSets)->currentIndex(), 0);
 
     // Inside the number field the keys edit the text.
-    QWidget* number = page.GetDlgItem(pictures::kNumber);
+    QWidget* number = Control(page, pictures::kNumber);
     Press(number, Qt::Key_Home);
     Press(number, Qt::Key_Right);
     DeliverPosted();
@@ -133,25 +133,25 @@ TEST_F(AnimBrowsingTest, SpaceCommaAndPeriodPauseAndStepAndTheSpeedLeavesTheTimi
     EXPECT_EQ(page.statusText(), "帧 1/4 · 图 1/3 · 0/800毫秒 · 1×");
 
     Press(view, Qt::Key_Space);
-    EXPECT_FALSE(page.HasTimer(1));
+    EXPECT_FALSE(page.ticking());
     EXPECT_EQ(TextOf(page, animations::kPlayPause), "播放");
     const struct {
         int key;  // or a button
-        int button;
+        const char* button;
         int frame;
-    } steps[] = {{Qt::Key_Period, 0, 1}, {Qt::Key_Period, 0, 2}, {Qt::Key_Comma, 0, 1},
+    } steps[] = {{Qt::Key_Period, nullptr, 1}, {Qt::Key_Period, nullptr, 2}, {Qt::Key_Comma, nullptr, 1},
                  {0, animations::kStepBack, 0}, {0, animations::kStepBack, 3}, {0, animations::kStepForward, 0}};
     for (const auto& s : steps) {
         if (s.key != 0)
             Press(view, s.key);
         else
             Click(page, s.button);
-        EXPECT_EQ(page.frameIndex(), s.frame) << s.key << " " << s.button;
-        EXPECT_FALSE(page.HasTimer(1));
+        EXPECT_EQ(page.frameIndex(), s.frame) << s.key << " " << (s.button != nullptr ? s.button : "");
+        EXPECT_FALSE(page.ticking());
     }
     EXPECT_EQ(page.statusText(), "帧 1/4 · 图 1/3 · 0/800毫秒 · 1× · 已暂停");
     Click(page, animations::kPlayPause);
-    EXPECT_TRUE(page.HasTimer(1));
+    EXPECT_TRUE(page.ticking());
     EXPECT_EQ(TextOf(page, animations::kPlayPause), "暂停");
 
     // 2×: the status says so, the sequence keeps its own interval (what the
@@ -161,16 +161,16 @@ TEST_F(AnimBrowsingTest, SpaceCommaAndPeriodPauseAndStepAndTheSpeedLeavesTheTimi
     EXPECT_EQ(page.playbackInterval(), 200u);
     EXPECT_EQ(page.player().TimerInterval(), 100u);
     EXPECT_NE(page.statusText().find("2×"), std::string::npos) << page.statusText();
-    page.SendMessage(platform::kWmTimer, 1, 0);
+    page.Tick();
     EXPECT_EQ(page.frameIndex(), 1);
-    page.SendMessage(platform::kWmTimer, 1, 0);
+    page.Tick();
     EXPECT_EQ(page.frameIndex(), 2);
 }
 
 TEST_F(AnimBrowsingTest, ArrowAndPageKeysStepRecordDirectionAndActionWithNamesAndMissingPairsSaid) {
     ui::CAnimPage& page = OpenSmallGame();
     Ask(0, 0, 0);
-    QWidget* list = page.GetDlgItem(animations::kDataSets);
+    QWidget* list = Control(page, animations::kDataSets);
     EXPECT_EQ(TextOf(page, animations::kDirectionName), "↑ 北");
     EXPECT_EQ(Items(page, animations::kActionChoice), (std::vector<std::string>{"0 站立", "1 走路", "5 攻击"}));
 
@@ -212,7 +212,7 @@ TEST_F(AnimBrowsingTest, ArrowAndPageKeysStepRecordDirectionAndActionWithNamesAn
         }
     }
     // The edition list was never changed by the keys.
-    EXPECT_EQ(At<platform::ComboBox>(page, animations::kDataSets)->GetCurSel(), 0);
+    EXPECT_EQ(At<QComboBox>(page, animations::kDataSets)->currentIndex(), 0);
 
     // The missing pair in the user's words.
     Ask(0, 1, 1);
@@ -238,7 +238,7 @@ TEST_F(AnimBrowsingTest, RecordListNamesTheActionsFiltersAndOpensTheChosenRecord
     EXPECT_EQ(page.currentNumber(), 2376);
     EXPECT_EQ(TextOf(page, animations::kNumber), "1");
 
-    At<platform::Edit>(page, animations::kListFilter)->setText(QString::fromStdString("走路"));
+    At<QLineEdit>(page, animations::kListFilter)->setText(QString::fromStdString("走路"));
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->index(0, 0).data().toString().toStdString(), "0  站立 走路 攻击 25");
 }
@@ -255,7 +255,6 @@ TEST_F(BrowsingTest, WindowReopensOnItsPageEditionPictureZoomBackgroundAndSize) 
     WriteText(ini, dir.folder() + "\r\n");
     const auto start = [&] {
         sheet = std::make_unique<ui::CCtrlSheet>(ini, std::nullopt, true);
-        sheet->Create(nullptr, false);
         sheet->show();
         DeliverPosted();
     };
@@ -275,7 +274,7 @@ TEST_F(BrowsingTest, WindowReopensOnItsPageEditionPictureZoomBackgroundAndSize) 
     EXPECT_TRUE(std::filesystem::exists(conf.toStdString()));
 
     start();
-    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+    EXPECT_EQ(sheet->activeIndex(), 1);
     ui::CGraphicPage& again = sheet->picturePage();
     EXPECT_EQ(again.currentDataSet(), 1);
     EXPECT_EQ(ShownPicture(), last);
@@ -302,20 +301,20 @@ TEST_F(BrowsingTest, DroppedFolderIsChosenAndAppliedAndOneWithoutAGameShowsTheHi
     ASSERT_TRUE(Drop(dir.path() / "game"));
     const std::string game = (dir.path() / "game").string() + "/";
     EXPECT_EQ(sheet->settingsPage().gameFolder().folder(), game);
-    EXPECT_EQ(TextOf(sheet->settingsPage(), ui::settings_ids::kFolder), game);
-    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+    EXPECT_EQ(TextOf(sheet->settingsPage(), ui::settings_names::kFolder), game);
+    EXPECT_EQ(sheet->activeIndex(), 1);
     EXPECT_EQ(Items(page, pictures::kDataSets).size(), 4u);
 
     ASSERT_TRUE(Drop(dir.path() / "empty"));
-    EXPECT_EQ(sheet->GetActiveIndex(), 0);
-    const auto hints = At<platform::ListBox>(sheet->settingsPage(), ui::settings_ids::kHints)->Lines();
+    EXPECT_EQ(sheet->activeIndex(), 0);
+    const auto hints = Lines(sheet->settingsPage(), ui::settings_names::kHints);
     ASSERT_FALSE(hints.empty());
     EXPECT_NE(hints.front().find("不存在"), std::string::npos) << hints.front();
 
     // The game folder is offered again among the recent ones, and choosing
     // it applies it.
-    EXPECT_EQ(Items(sheet->settingsPage(), ui::settings_ids::kRecentFolders), (std::vector<std::string>{game}));
-    Choose(sheet->settingsPage(), ui::settings_ids::kRecentFolders, 0);
+    EXPECT_EQ(Items(sheet->settingsPage(), ui::settings_names::kRecentFolders), (std::vector<std::string>{game}));
+    Choose(sheet->settingsPage(), ui::settings_names::kRecentFolders, 0);
     EXPECT_EQ(sheet->settingsPage().gameFolder().folder(), game);
     EXPECT_EQ(Items(PicturePage(), pictures::kDataSets).size(), 4u);
 }
@@ -326,9 +325,9 @@ TEST_F(BrowsingTest, SmallestWindowKeepsEveryControlInsideItsPage) {
     sheet->resize(10, 10);
     DeliverPosted();
     EXPECT_EQ(sheet->size(), sheet->minimumSize());
-    for (int tab = 0; tab < sheet->GetPageCount(); ++tab) {
+    for (int tab = 0; tab < sheet->pageCount(); ++tab) {
         ShowTab(tab);
-        platform::PropertyPage* page = sheet->GetActivePage();
+        QWidget* page = sheet->activePage();
         for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!child->isVisible()) continue;
             EXPECT_TRUE(page->rect().contains(child->geometry()))

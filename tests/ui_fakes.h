@@ -1,29 +1,25 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/dialogs.h"
+#include "widgets/user_dialogs.h"
 
 namespace kavelo::test {
 
 // Answers every question a page asks the user without a nested loop, and
 // remembers what was shown.
-class FakeDialogs : public platform::Dialogs {
+class FakeDialogs : public widgets::Dialogs {
 public:
     struct Box {
         std::string text;
-        std::string caption;
     };
 
-    int MessageBox(QWidget*, const std::string& text, const std::string& caption, unsigned) override {
-        boxes.push_back({text, caption});
-        return platform::kIdOk;
-    }
+    void MessageBox(QWidget*, const std::string& text) override { boxes.push_back({text}); }
     std::optional<std::string> ChooseFolder(QWidget*, const std::string& start) override {
         folderStarts.push_back(start);
         return folderAnswer;
@@ -32,13 +28,17 @@ public:
         fileStarts.push_back(initialPath);
         return fileAnswer;
     }
-    // Makes the dialog's window and lets the test act on it; the result is
-    // what the dialog ended with, or cancel when the test did not end it.
-    int RunModal(platform::Dialog& dialog, QWidget* owner) override {
-        dialog.Create(owner, false);
-        modalTemplates.push_back(dialog.dialogTemplate().id);
-        if (onModal) onModal(dialog);
-        return dialog.ended() ? dialog.result() : platform::kIdCancel;
+
+    // Shows a Qt dialog without its loop and lets the test act on it; the
+    // result is what the dialog ended with, or rejected when the test did
+    // not end it.
+    int RunModal(QDialog& dialog) override {
+        dialog.setResult(QDialog::Rejected);
+        dialog.show();
+        dialogNames.push_back(dialog.objectName().toStdString());
+        if (onDialog) onDialog(dialog);
+        dialog.hide();
+        return dialog.result();
     }
 
     std::vector<Box> boxes;
@@ -46,8 +46,8 @@ public:
     std::vector<std::string> folderStarts;
     std::optional<std::string> fileAnswer;
     std::vector<std::string> fileStarts;
-    std::vector<int> modalTemplates;
-    std::function<void(platform::Dialog&)> onModal;
+    std::vector<std::string> dialogNames;
+    std::function<void(QDialog&)> onDialog;
 };
 
 // Runs whatever has been posted, and what that posts in turn.

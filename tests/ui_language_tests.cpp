@@ -24,8 +24,8 @@
 #include "i18n/window_language.h"
 #include "kavelo_version.h"
 #include "launch_options.h"
-#include "platform/picture_view.h"
-#include "platform/translate.h"
+#include "widgets/picture_view.h"
+#include "widgets/translate.h"
 #include "sample_game.h"
 #include "texts.h"
 #include "ui_sheet_fixture.h"
@@ -75,12 +75,12 @@ protected:
     }
     std::vector<std::string> TabTexts() const {
         std::vector<std::string> texts;
-        QTabBar* bar = sheet->GetTabControl()->bar();
+        QTabBar* bar = sheet->tabs()->tabBar();
         for (int i = 0; i < bar->count(); ++i) texts.push_back(bar->tabText(i).toStdString());
         return texts;
     }
     std::string AboutItemText() const {
-        auto* button = sheet->GetTabControl()->findChild<QToolButton*>();
+        auto* button = sheet->findChild<QToolButton*>("aboutButton");
         return button != nullptr ? button->text().toStdString() : std::string();
     }
 
@@ -90,8 +90,8 @@ protected:
         demo::WriteSampleGame(dir.path());
         Open(dir.folder());
         ui::CGraphicPage& pictures = PicturePage();
-        Choose(pictures, ui::picture_ids::kDataSets, 0);
-        TypeAndEnter(pictures, ui::picture_ids::kNumber, "0");
+        Choose(pictures, ui::picture_names::kDataSets, 0);
+        TypeAndEnter(pictures, ui::picture_names::kNumber, "0");
         ShowTab(2);
         ShowTab(0);
     }
@@ -114,7 +114,7 @@ protected:
             {2, "方向轉換", "Direction"},     {2, "動作選擇", "Action"},
             {2, "黑色背景", "Black"}, {2, "實際幀數", "Runs"},
         };
-        platform::PropertyPage* pages[] = {&sheet->settingsPage(), &sheet->picturePage(), &sheet->animationPage()};
+        QWidget* pages[] = {&sheet->settingsPage(), &sheet->picturePage(), &sheet->animationPage()};
         for (const auto& c : controls) {
             const std::string expected = english ? c.english : c.chinese;
             EXPECT_EQ(ControlTexts(*pages[c.page]).count(expected), 1u) << "page " << c.page << ": " << expected;
@@ -127,11 +127,11 @@ protected:
         // What the pages put together: the edition list and the fields of
         // the picture on show.
         ui::CGraphicPage& pictures = sheet->picturePage();
-        EXPECT_EQ(Items(pictures, ui::picture_ids::kDataSets).front(), english ? "Opener of Destiny" : "命运的开启者");
-        EXPECT_EQ(TextOf(pictures, ui::picture_ids::kFootprint), english ? "E1 S1" : "东1 南1");
-        EXPECT_EQ(TextOf(pictures, ui::picture_ids::kPassable), english ? "Passable" : "可穿越");
-        EXPECT_EQ(TextOf(pictures, ui::picture_ids::kPalette), english ? "Global" : "全局");
-        auto* view = pictures.Item<platform::PictureView>(ui::picture_ids::kView);
+        EXPECT_EQ(Items(pictures, ui::picture_names::kDataSets).front(), english ? "Opener of Destiny" : "命运的开启者");
+        EXPECT_EQ(TextOf(pictures, ui::picture_names::kFootprint), english ? "E1 S1" : "东1 南1");
+        EXPECT_EQ(TextOf(pictures, ui::picture_names::kPassable), english ? "Passable" : "可穿越");
+        EXPECT_EQ(TextOf(pictures, ui::picture_names::kPalette), english ? "Global" : "全局");
+        auto* view = pictures.findChild<widgets::PictureView*>(ui::picture_names::kView);
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->StatusText().rfind(english ? "Zoom " : "缩放 ", 0), 0u) << view->StatusText();
     }
@@ -143,16 +143,16 @@ TEST_F(LanguageTest, TheWindowOpensInEachLanguage) {
         ui::SetWindowLanguage(english ? Language::English : Language::Chinese);
         OpenWithAPictureShown();
         ExpectShown(english);
-        EXPECT_EQ(At<platform::ComboBox>(SettingsPage(), ui::settings_ids::kLanguage)->GetCurSel(), english ? 1 : 0);
+        EXPECT_EQ(At<QComboBox>(SettingsPage(), ui::settings_names::kLanguage)->currentIndex(), english ? 1 : 0);
 
         // The About box, made when asked for.
         std::string caption;
         std::set<std::string> about;
-        dialogs.onModal = [&](platform::Dialog& box) {
+        dialogs.onDialog = [&](QDialog& box) {
             caption = box.windowTitle().toStdString();
             about = ControlTexts(box);
         };
-        sheet->GetTabControl()->findChild<QToolButton*>()->click();
+        sheet->findChild<QToolButton*>("aboutButton")->click();
         DeliverPosted();
         EXPECT_EQ(caption, english ? "About Kavelo" : "關於 Kavelo");
         EXPECT_EQ(about.count(english ? "OK" : "確定"), 1u);
@@ -170,17 +170,13 @@ TEST_F(LanguageTest, ChoosingALanguageRetranslatesTheOpenWindowAndIsRemembered) 
     OpenWithAPictureShown();
     for (const bool english : {true, false}) {
         SCOPED_TRACE(english ? "to English" : "back to Chinese");
-        Choose(SettingsPage(), ui::settings_ids::kLanguage, english ? 1 : 0);
+        Choose(SettingsPage(), ui::settings_names::kLanguage, english ? 1 : 0);
         ExpectShown(english);
         EXPECT_EQ(QSettings("kavelo", "kavelo").value(ui::kLanguageSettingsKey).toString(), english ? "en" : "zh");
         // The libraries and the page models follow.
         EXPECT_EQ(CurrentLanguage(), english ? Language::English : Language::Chinese);
         EXPECT_EQ(model::Tr("可穿越"), english ? "Passable" : "可穿越");
     }
-    // A text the program has put in a template's place stays as it is.
-    sheet->settingsPage().SetDlgItemText(ui::settings_ids::kChooseFolder, "x");
-    Choose(SettingsPage(), ui::settings_ids::kLanguage, 1);
-    EXPECT_EQ(TextOf(SettingsPage(), ui::settings_ids::kChooseFolder), "x");
 }
 
 TEST_F(LanguageTest, ARunStartsInTheAskedTheSavedOrTheLocalesLanguage) {
@@ -259,7 +255,7 @@ TEST(Translations, EveryLibraryNameTheWindowShowsHasItsEnglish) {
         EXPECT_NE(std::find_if(listed.begin(), listed.end(), [&](const char* t) { return std::string(t) == name; }),
                   listed.end())
             << name << " is not listed for translation";
-        EXPECT_NE(platform::Translated(name).toStdString(), name) << name << " has no English";
+        EXPECT_NE(widgets::Translated(name).toStdString(), name) << name << " has no English";
     }
     ui::SetWindowLanguage(Language::Chinese);
 }

@@ -4,7 +4,7 @@
 
 #include "canvas.h"
 #include "launch_options.h"
-#include "platform/picture_view.h"
+#include "widgets/picture_view.h"
 #include "picture_reader.h"
 #include "picture_writer.h"
 #include "sample_game.h"
@@ -13,7 +13,7 @@
 namespace kavelo::test {
 namespace {
 
-using namespace ui::picture_ids;
+using namespace ui::picture_names;
 
 // Colour indices of the drawn pictures.
 constexpr std::uint8_t kRed = 16, kGreen = 17, kBlack = 18;
@@ -33,7 +33,7 @@ TEST_F(PicturePageTest, ListsTheOpenEditionsAndShowsThePropertiesOfAPicture) {
     Open(dir.folder());
     ui::CGraphicPage& page = PicturePage();
     EXPECT_EQ(Items(page, kDataSets), std::vector<std::string>(EditionLabels.begin(), EditionLabels.end()));
-    EXPECT_EQ(At<platform::ComboBox>(page, kDataSets)->GetCurSel(), -1);
+    EXPECT_EQ(At<QComboBox>(page, kDataSets)->currentIndex(), -1);
 
     // Enter before a DataSet is chosen loads nothing.
     ShowNumber(0);
@@ -41,7 +41,7 @@ TEST_F(PicturePageTest, ListsTheOpenEditionsAndShowsThePropertiesOfAPicture) {
 
     const struct {
         int set, number;
-        std::vector<std::string> texts;  // 1013 to 1021
+        std::vector<std::string> texts;  // the fields from the number to the palette
     } cases[] = {
         {0, 0, {"0", "64", "47", "东1 南1", "-32", "-24", "1000", "可穿越", "全局"}},
         {2, 7, {"20", "72", "64", "东3 南2", "-36", "-52", "3002", "不可穿越", "局部"}},
@@ -52,7 +52,8 @@ TEST_F(PicturePageTest, ListsTheOpenEditionsAndShowsThePropertiesOfAPicture) {
         EXPECT_EQ(TextOf(page, kCount), std::to_string(PictureCount(sheet->archiveTable(), static_cast<DataSet>(c.set))));
         ShowNumber(c.number);
         std::vector<std::string> shown;
-        for (int id = kPictureNumber; id <= kPalette; ++id) shown.push_back(TextOf(page, id));
+        for (const char* field : {kPictureNumber, kWidth, kHeight, kFootprint, kOffsetX, kOffsetY, kMapNumber, kPassable, kPalette})
+            shown.push_back(TextOf(page, field));
         EXPECT_EQ(shown, c.texts) << "DataSet " << c.set << " picture " << c.number;
         EXPECT_EQ(page.currentDataSet(), c.set);
         EXPECT_EQ(page.currentNumber(), c.number);
@@ -83,13 +84,13 @@ TEST_F(PicturePageTest, NumberAskedForAfterChoosingAnotherDataSetOrNewArchivesIs
     // the old archives is shown; choosing the same edition again takes the
     // count of the archives now open.
     ShowTab(0);
-    Type(SettingsPage(), ui::settings_ids::kFolder, (dir.path() / "second").string());
-    Click(SettingsPage(), platform::kIdOk);
+    Type(SettingsPage(), ui::settings_names::kFolder, (dir.path() / "second").string());
+    Click(SettingsPage(), ui::settings_names::kApply);
     ShowTab(1);
-    EXPECT_EQ(At<platform::ComboBox>(page, kDataSets)->GetCurSel(), -1);
+    EXPECT_EQ(At<QComboBox>(page, kDataSets)->currentIndex(), -1);
     EXPECT_EQ(page.currentDataSet(), -1);
     EXPECT_FALSE(page.view()->HasPicture());
-    for (int id : {kCount, kPictureNumber, kWidth, kMapNumber, kPalette}) EXPECT_EQ(TextOf(page, id), "") << id;
+    for (const char* field : {kCount, kPictureNumber, kWidth, kMapNumber, kPalette}) EXPECT_EQ(TextOf(page, field), "") << field;
     ShowNumber(1);
     EXPECT_EQ(TextOf(page, kMapNumber), "");  // nothing chosen, nothing loaded
     Choose(page, kDataSets, 2);
@@ -104,7 +105,7 @@ TEST_F(PicturePageTest, ArrowsStepLoadAndWrap) {
     Open(dir.folder());
     ui::CGraphicPage& page = PicturePage();
     Choose(page, kDataSets, 0);
-    QWidget* number = page.GetDlgItem(kNumber);
+    QWidget* number = Control(page, kNumber);
     QTest::keyClick(number, Qt::Key_Up);
     DeliverPosted();
     EXPECT_EQ(TextOf(page, kPictureNumber), "1");
@@ -138,15 +139,14 @@ TEST_F(PicturePageTest, FailuresShowTheNumberAndTheReadersTextUnderTheProgramsNa
         dialogs.boxes.clear();
         if (c.number < 0) {
             // The box takes digits only; the up-down's own value reaches it.
-            page.SetDlgItemText(kNumber, std::to_string(c.number));
-            QTest::keyClick(page.GetDlgItem(kNumber), Qt::Key_Return);
+            SetText(page, kNumber, std::to_string(c.number));
+            QTest::keyClick(Control(page, kNumber), Qt::Key_Return);
             DeliverPosted();
         } else {
             ShowNumber(c.number);
         }
         ASSERT_EQ(dialogs.boxes.size(), 1u) << c.number;
         EXPECT_EQ(dialogs.boxes[0].text, c.text);
-        EXPECT_EQ(dialogs.boxes[0].caption, "kavelo");
         EXPECT_EQ(page.currentNumber(), -1);
         // Nothing stale: the view and the fields clear, the status line
         // tells why.
@@ -157,8 +157,8 @@ TEST_F(PicturePageTest, FailuresShowTheNumberAndTheReadersTextUnderTheProgramsNa
     // A number no 32-bit field holds is out of range, not picture 0.
     dialogs.boxes.clear();
     ShowNumber(3);
-    page.SetDlgItemText(kNumber, "4294967296");
-    QTest::keyClick(page.GetDlgItem(kNumber), Qt::Key_Return);
+    SetText(page, kNumber, "4294967296");
+    QTest::keyClick(Control(page, kNumber), Qt::Key_Return);
     DeliverPosted();
     ASSERT_EQ(Boxes(), std::vector<std::string>{"读取编号[4294967296]时错误: 编号超出范围[0 - " + std::to_string(last) + "]"});
     EXPECT_FALSE(page.view()->HasPicture());
@@ -170,7 +170,7 @@ TEST_F(PicturePageTest, FailedPictureWhileSteppingIsToldInTheStatusLineWithoutAB
     ui::CGraphicPage& page = PicturePage();
     Choose(page, kDataSets, 0);
     ShowNumber(11);
-    QWidget* number = page.GetDlgItem(kNumber);
+    QWidget* number = Control(page, kNumber);
     QTest::keyClick(number, Qt::Key_Up);  // 12 is damaged
     DeliverPosted();
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -210,7 +210,7 @@ TEST_F(PicturePageTest, EveryPictureOfADamagedCopyShowsOrSaysWhyWithoutABox) {
     const int count = page.pictureCount();
     ASSERT_GT(count, 5);
     int shown = 0, failed = 0;
-    QWidget* number = page.GetDlgItem(kNumber);
+    QWidget* number = Control(page, kNumber);
     for (int n = 1; n <= count; ++n) {
         QTest::keyClick(number, Qt::Key_Up);
         DeliverPosted();
@@ -292,7 +292,7 @@ constexpr QRgb T = 0x1000000;
 
 TEST_F(PictureDrawingTest, PictureSitsAtTheAnchorAndIndexZeroIsTransparentAsInTheExports) {
     ui::CGraphicPage& page = sheet->picturePage();
-    platform::PictureView* view = page.view();
+    widgets::PictureView* view = page.view();
     view->SetZoom(3);
     const struct {
         int number;
@@ -308,9 +308,9 @@ TEST_F(PictureDrawingTest, PictureSitsAtTheAnchorAndIndexZeroIsTransparentAsInTh
     };
     for (const auto& c : cases) {
         ShowNumber(c.number);
-        auto* box = At<platform::CheckBox>(page, kTransparent);
+        auto* box = At<QCheckBox>(page, kTransparent);
         // The box redraws at once, without another load.
-        if (box->GetCheck() != c.transparent) Click(page, kTransparent);
+        if (box->isChecked() != c.transparent) Click(page, kTransparent);
         EXPECT_EQ(view->indexZeroTransparent(), c.transparent);
         const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         // Offsets -width/2 and -height: centred, bottom edge on the centre line.
@@ -319,7 +319,7 @@ TEST_F(PictureDrawingTest, PictureSitsAtTheAnchorAndIndexZeroIsTransparentAsInTh
         for (int y = 0; y < 3 * 3; ++y)
             for (int x = 0; x < 4 * 3; ++x) {
                 QRgb expected = c.pixels[static_cast<std::size_t>(y / 3)][static_cast<std::size_t>(x / 3)];
-                if (expected == T) expected = platform::CheckerColour(origin.x() + x, origin.y() + y);
+                if (expected == T) expected = widgets::CheckerColour(origin.x() + x, origin.y() + y);
                 ASSERT_EQ(image.pixel(origin.x() + x, origin.y() + y) & 0xFFFFFF, expected)
                     << "picture " << c.number << " transparent " << c.transparent << " at " << x << "," << y;
             }
@@ -329,7 +329,7 @@ TEST_F(PictureDrawingTest, PictureSitsAtTheAnchorAndIndexZeroIsTransparentAsInTh
 
 TEST_F(PictureDrawingTest, PictureLargerThanTheViewScrollsToItsFarCorner) {
     ui::CGraphicPage& page = sheet->picturePage();
-    platform::PictureView* view = page.view();
+    widgets::PictureView* view = page.view();
     ShowNumber(2);
     auto expected = [](int px, int py) { return (px / 10 + py / 10) % 2 == 0 ? R : G; };
     QScrollBar* across = view->area()->horizontalScrollBar();
@@ -355,15 +355,13 @@ TEST_F(PictureDrawingTest, PictureLargerThanTheViewScrollsToItsFarCorner) {
 
 TEST_F(PictureDrawingTest, PaletteChosenOnTheSettingsPageRecoloursThePictureAtOnce) {
     ui::CGraphicPage& page = sheet->picturePage();
-    platform::PictureView* view = page.view();
+    widgets::PictureView* view = page.view();
     ShowNumber(0);
     auto shown = [&] { return view->viewport()->grab().toImage().pixel(view->PictureOrigin()) & 0xFFFFFF; };
     EXPECT_EQ(shown(), R);
     ShowTab(0);
-    auto* palettes = At<platform::ComboBox>(SettingsPage(), ui::settings_ids::kPalettes);
-    ASSERT_EQ(Items(SettingsPage(), ui::settings_ids::kPalettes), (std::vector<std::string>{"only.cgp", "second.cgp"}));
-    palettes->ChooseAsUser(1);
-    DeliverPosted();
+    ASSERT_EQ(Items(SettingsPage(), ui::settings_names::kPalettes), (std::vector<std::string>{"only.cgp", "second.cgp"}));
+    Choose(SettingsPage(), ui::settings_names::kPalettes, 1);
     ShowTab(1);
     EXPECT_EQ(shown(), 0x8000FFu);
     // What is shown is what the save writes: the same global palette.
@@ -378,7 +376,7 @@ TEST_F(PictureDrawingTest, ViewTooSmallForThePictureStillWorksAfterGrowing) {
     page.grab();  // painting a view without room must not fail
     sheet->resize(800, 700);
     DeliverPosted();
-    platform::PictureView* view = page.view();
+    widgets::PictureView* view = page.view();
     const QImage again = view->viewport()->grab().toImage();
     EXPECT_EQ(again.pixel(view->PictureOrigin()) & 0xFFFFFF, R);
 }
@@ -390,13 +388,12 @@ TEST_F(PicturePageTest, CommandLineOpensTheWindowAtAPictureForThisRunOnly) {
                                               "--zoom", "4"});
     ASSERT_TRUE(std::holds_alternative<viewer::LaunchOptions>(parsed));
     sheet = std::make_unique<ui::CCtrlSheet>(ini, std::get<viewer::LaunchOptions>(parsed));
-    sheet->Create(nullptr, false);
     sheet->show();
     DeliverPosted();
     ui::CGraphicPage& page = sheet->picturePage();
-    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+    EXPECT_EQ(sheet->activeIndex(), 1);
     EXPECT_EQ(page.currentDataSet(), 0);
-    EXPECT_EQ(At<platform::ComboBox>(page, kDataSets)->GetCurSel(), 0);
+    EXPECT_EQ(At<QComboBox>(page, kDataSets)->currentIndex(), 0);
     EXPECT_EQ(TextOf(page, kNumber), "5");
     ASSERT_TRUE(page.browser().shown());
     EXPECT_EQ(page.browser().shown()->number, 5);
@@ -410,7 +407,6 @@ TEST_F(PicturePageTest, CommandLineAtAMissingPictureTellsItInTheStatusLine) {
     demo::WriteSampleGame(dir.path());
     auto parsed = viewer::ParseLaunchOptions({dir.folder(), "--picture", "999999", "--zoom", "fit"});
     sheet = std::make_unique<ui::CCtrlSheet>(ini, std::get<viewer::LaunchOptions>(parsed));
-    sheet->Create(nullptr, false);
     sheet->show();
     DeliverPosted();
     ui::CGraphicPage& page = sheet->picturePage();

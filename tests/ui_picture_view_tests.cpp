@@ -10,24 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/picture_view.h"
+#include "widgets/picture_view.h"
 #include "ui_fakes.h"
 
-namespace kavelo::platform {
+namespace kavelo::widgets {
 namespace {
 
-constexpr int kViewId = 50;
-
-DialogTemplate EmptyTemplate() {
-    DialogTemplate t;
-    t.id = 901;
-    t.caption = "view";
-    t.cx = 200;
-    t.cy = 150;
-    t.fontName = "MS Sans Serif";
-    return t;
-}
+using widgets::ScopedDialogs;
 
 // Colours of the test pictures (0xRRGGBB): index 0 is a dull blue that
 // never occurs as a background.
@@ -48,11 +37,10 @@ std::shared_ptr<const ViewPicture> SmallPicture(QPoint anchor = {2, 3}) {
 class PictureViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dialog.Create(nullptr, false);
-        view = new PictureView(dialog, kViewId);
-        dialog.AddItem(kViewId, view);
+        window.resize(300, 250);
+        view = new PictureView(&window);
         view->setGeometry(0, 0, 240, 200);
-        dialog.show();
+        window.show();
         test::DeliverPosted();
     }
 
@@ -67,7 +55,7 @@ protected:
 
     test::FakeDialogs dialogs;
     ScopedDialogs scoped{dialogs};
-    Dialog dialog{EmptyTemplate()};
+    QWidget window;
     PictureView* view = nullptr;
 };
 
@@ -259,4 +247,4 @@ TEST_F(PictureViewTest, ExtentKeepsTheAnchorInPlaceAndADamagedBufferShowsNothing
 }
 
 }  // namespace
-}  // namespace kavelo::platform
+}  // namespace kavelo::widgets

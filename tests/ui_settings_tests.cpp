@@ -6,7 +6,7 @@
 namespace kavelo::test {
 namespace {
 
-using namespace ui::settings_ids;
+using namespace ui::settings_names;
 
 class SettingsPageTest : public SheetTest {
 protected:
@@ -21,8 +21,8 @@ protected:
     // Typed without its trailing separator, as a user types it.
     std::string Base() const { return (dir.path() / "base").string(); }
     std::string BaseMissingEx() const { return Base() + "/BIN/GraphicInfoEx_*.bin不存在"; }
-    std::vector<std::string> Hints() { return At<platform::ListBox>(SettingsPage(), kHints)->Lines(); }
-    void Apply() { Click(SettingsPage(), platform::kIdOk); }
+    std::vector<std::string> Hints() { return Lines(SettingsPage(), kHints); }
+    void Apply() { Click(SettingsPage(), kApply); }
 };
 
 TEST_F(SettingsPageTest, StartUpResolvesTheRememberedFolderAndShowsItsHintsSorted) {
@@ -37,7 +37,7 @@ TEST_F(SettingsPageTest, CompleteFolderListsThePalettesAndLoadsTheFirst) {
     Open(Full());
     EXPECT_TRUE(Hints().empty());
     EXPECT_EQ(Items(SettingsPage(), kPalettes), demo::kSamplePaletteNames);
-    EXPECT_EQ(At<platform::ComboBox>(SettingsPage(), kPalettes)->GetCurSel(), 0);
+    EXPECT_EQ(At<QComboBox>(SettingsPage(), kPalettes)->currentIndex(), 0);
     const auto day = demo::MakePaletteFile(0);
     ASSERT_EQ(sheet->globalPalette().size(), 256u);
     EXPECT_EQ(sheet->globalPalette()[16], PaletteEntry(day[0], day[1], day[2]));
@@ -64,13 +64,13 @@ TEST_F(SettingsPageTest, FolderTypedThenPageSwitchedIsStillAppliedByApply) {
     Open(Full());
     Type(SettingsPage(), kFolder, Base());
     PicturePage();
-    ASSERT_EQ(Items(sheet->picturePage(), ui::picture_ids::kDataSets).size(), 4u);
+    ASSERT_EQ(Items(sheet->picturePage(), ui::picture_names::kDataSets).size(), 4u);
     ShowTab(0);
     EXPECT_EQ(TextOf(SettingsPage(), kFolder), Base());
     Apply();
     EXPECT_EQ(Hints(), (std::vector<std::string>{BaseMissingEx(), "未找到调色板文件"}));
     // The viewer pages hear of it and list what the new folder offers.
-    EXPECT_EQ(Items(sheet->picturePage(), ui::picture_ids::kDataSets),
+    EXPECT_EQ(Items(sheet->picturePage(), ui::picture_names::kDataSets),
               (std::vector<std::string>{EditionLabels[0], EditionLabels[2], EditionLabels[3]}));
     EXPECT_EQ(CloseAndReadSettings(), Base() + "/\r\n");
 }

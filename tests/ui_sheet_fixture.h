@@ -1,6 +1,14 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -9,11 +17,9 @@
 #include <string>
 
 #include "ctrl_sheet.h"
-#include "platform/controls.h"
-#include "platform/up_down.h"
-#include "res/dialog_templates.h"
 #include "test_support.h"
 #include "ui_fakes.h"
+#include "widgets/number_spin.h"
 
 namespace kavelo::test {
 
@@ -30,7 +36,6 @@ protected:
     }
     void OpenAsIs() {
         sheet = std::make_unique<ui::CCtrlSheet>(ini);
-        sheet->Create(nullptr, false);
         sheet->show();
         DeliverPosted();
     }
@@ -43,7 +48,7 @@ protected:
 
     // Clicks a tab as the user does.
     void ShowTab(int index) {
-        QTabBar* bar = sheet->GetTabControl()->bar();
+        QTabBar* bar = sheet->tabs()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
         DeliverPosted();
     }
@@ -53,49 +58,78 @@ protected:
         return sheet->picturePage();
     }
 
+    // The controls of a page or dialog, by object name.
     template <class Control>
-    static Control* At(platform::Dialog& page, int id) {
-        auto* control = page.Item<Control>(id);
-        EXPECT_NE(control, nullptr) << "control " << id;
+    static Control* At(QWidget& page, const char* name) {
+        auto* control = page.findChild<Control*>(name);
+        EXPECT_NE(control, nullptr) << "control " << name;
         return control;
     }
-    static std::string TextOf(platform::Dialog& page, int id) { return page.GetDlgItemText(id); }
-
-    // Replaces an edit's text by typing, then presses Enter in it.
-    static void TypeAndEnter(platform::Dialog& page, int id, const std::string& text) {
-        Type(page, id, text);
-        QTest::keyClick(page.GetDlgItem(id), Qt::Key_Return);
+    static QWidget* Control(QWidget& page, const char* name) { return At<QWidget>(page, name); }
+    // The text box of a control: itself, or a spin box's.
+    static QLineEdit* EditOf(QWidget& page, const char* name) {
+        QWidget* control = At<QWidget>(page, name);
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit;
+        return control != nullptr ? control->findChild<QLineEdit*>() : nullptr;
+    }
+    static std::string TextOf(QWidget& page, const char* name) {
+        QWidget* control = At<QWidget>(page, name);
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) return spin->text().toStdString();
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
+        if (auto* label = qobject_cast<QLabel*>(control)) return label->text().toStdString();
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text().toStdString();
+        if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText().toStdString();
+        ADD_FAILURE() << name << " has no text";
+        return {};
+    }
+    static void TypeAndEnter(QWidget& page, const char* name, const std::string& text) {
+        Type(page, name, text);
+        QTest::keyClick(EditOf(page, name), Qt::Key_Return);
         DeliverPosted();
     }
-    static void Type(platform::Dialog& page, int id, const std::string& text) {
-        auto* edit = At<platform::Edit>(page, id);
+    static void Type(QWidget& page, const char* name, const std::string& text) {
+        QLineEdit* edit = EditOf(page, name);
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, QString::fromStdString(text));
     }
-    static void Click(platform::Dialog& page, int id) {
-        QWidget* button = page.GetDlgItem(id);
+    static void Click(QWidget& page, const char* name) {
+        auto* button = At<QAbstractButton>(page, name);
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         DeliverPosted();
     }
-    static void Choose(platform::Dialog& page, int id, int index) {
-        At<platform::ComboBox>(page, id)->ChooseAsUser(index);
+    // What a user does when choosing an item from the drop-down list.
+    static void Choose(QWidget& page, const char* name, int index) {
+        auto* combo = At<QComboBox>(page, name);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
         DeliverPosted();
     }
-    static std::vector<std::string> Items(platform::Dialog& page, int id) {
+    // Sets a text box's text as a program does.
+    static void SetText(QWidget& page, const char* name, const std::string& text) {
+        EditOf(page, name)->setText(QString::fromStdString(text));
+    }
+    static std::vector<std::string> Items(QWidget& page, const char* name) {
         std::vector<std::string> items;
-        auto* combo = At<platform::ComboBox>(page, id);
-        for (int i = 0; i < combo->GetCount(); ++i) items.push_back(combo->GetLBText(i));
+        auto* combo = At<QComboBox>(page, name);
+        for (int i = 0; i < combo->count(); ++i) items.push_back(combo->itemText(i).toStdString());
         return items;
     }
+    static std::vector<std::string> Lines(QWidget& page, const char* name) {
+        std::vector<std::string> lines;
+        auto* list = At<QListWidget>(page, name);
+        for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
+        return lines;
+    }
+
     // The page as it is drawn.
-    static QImage Render(platform::Dialog& page) { return page.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    static QImage Render(QWidget& page) { return page.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     TempDir dir;
     std::filesystem::path ini = dir.path() / "Kavelo.ini";
     FakeDialogs dialogs;
-    platform::ScopedDialogs scoped{dialogs};
+    widgets::ScopedDialogs scoped{dialogs};
     std::unique_ptr<ui::CCtrlSheet> sheet;
 };
 

@@ -2,6 +2,8 @@
 #include <QLabel>
 #include <QApplication>
 #include <QTimer>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "sample_game.h"
@@ -19,9 +21,9 @@ protected:
     }
 };
 
-TEST_F(MainSheetTest, ShowsItsCaptionFourTabsAndNoButtonsOfItsOwn) {
+TEST_F(MainSheetTest, ShowsItsCaptionAndFourTabsWithIcons) {
     EXPECT_EQ(sheet->windowTitle().toStdString(), std::string("Kavelo Linux Version ") + kavelo::kVersion + " by Orlenzak");
-    QTabBar* bar = sheet->GetTabControl()->bar();
+    QTabBar* bar = sheet->tabs()->tabBar();
     ASSERT_EQ(bar->count(), 4);
     const char* captions[] = {"設置", "圖片", "動畫", "瀏覽"};
     for (int i = 0; i < 4; ++i) {
@@ -30,43 +32,37 @@ TEST_F(MainSheetTest, ShowsItsCaptionFourTabsAndNoButtonsOfItsOwn) {
     }
     EXPECT_FALSE(sheet->windowIcon().isNull());
     // The settings page is shown first.
-    EXPECT_EQ(sheet->GetActivePage(), &sheet->settingsPage());
-    // OK and Cancel exist hidden, Cancel disabled; no Apply, no Help.
-    for (QPushButton* button : sheet->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
-        EXPECT_FALSE(button->isVisible()) << button->text().toStdString();
-    ASSERT_NE(sheet->GetDlgItem(platform::kIdCancel), nullptr);
-    EXPECT_FALSE(sheet->GetDlgItem(platform::kIdCancel)->isEnabled());
+    EXPECT_EQ(sheet->activePage(), &sheet->settingsPage());
 }
 
-TEST_F(MainSheetTest, EnterRunsTheActivePagesOkAndTheSheetStaysOpen) {
+TEST_F(MainSheetTest, EnterRunsThePagesOwnActionAndTheWindowStaysOpen) {
     demo::WriteSampleGame(dir.path() / "other");
     const std::string other = (dir.path() / "other").string() + "/";
-    TypeAndEnter(SettingsPage(), ui::settings_ids::kFolder, other);
+    TypeAndEnter(SettingsPage(), ui::settings_names::kFolder, other);
     EXPECT_EQ(SettingsPage().gameFolder().folder(), other);
     // Escape does not close it either.
-    QTest::keyClick(SettingsPage().GetDlgItem(ui::settings_ids::kFolder), Qt::Key_Escape);
+    QTest::keyClick(At<QLineEdit>(SettingsPage(), ui::settings_names::kFolder), Qt::Key_Escape);
 
     ui::CGraphicPage& page = PicturePage();
-    Choose(page, ui::picture_ids::kDataSets, 0);
-    TypeAndEnter(page, ui::picture_ids::kNumber, "0");
+    Choose(page, ui::picture_names::kDataSets, 0);
+    TypeAndEnter(page, ui::picture_names::kNumber, "0");
     EXPECT_EQ(page.currentNumber(), 0);
-    EXPECT_EQ(TextOf(page, ui::picture_ids::kPictureNumber), "0");
-    EXPECT_FALSE(sheet->ended());
+    EXPECT_EQ(TextOf(page, ui::picture_names::kPictureNumber), "0");
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(sheet->GetActivePage(), &page);
+    EXPECT_EQ(sheet->activePage(), &page);
 }
 
-TEST_F(MainSheetTest, ControlTabMovesBetweenPagesAsTheTabsDo) {
-    QWidget* folder = SettingsPage().GetDlgItem(ui::settings_ids::kFolder);
+TEST_F(MainSheetTest, ControlTabAndControlPageKeysMoveBetweenPagesRoundTheEnds) {
+    QWidget* folder = At<QLineEdit>(SettingsPage(), ui::settings_names::kFolder);
     QTest::keyClick(folder, Qt::Key_Tab, Qt::ControlModifier);
     DeliverPosted();
-    EXPECT_EQ(sheet->GetActivePage(), &sheet->picturePage());
-    EXPECT_EQ(sheet->GetTabControl()->bar()->currentIndex(), 1);
-    QTest::keyClick(sheet->picturePage().GetDlgItem(ui::picture_ids::kNumber), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(sheet->activePage(), &sheet->picturePage());
+    EXPECT_EQ(sheet->tabs()->tabBar()->currentIndex(), 1);
+    QTest::keyClick(Control(sheet->picturePage(), ui::picture_names::kNumber), Qt::Key_PageUp, Qt::ControlModifier);
     QTest::keyClick(folder, Qt::Key_PageUp, Qt::ControlModifier);
     DeliverPosted();
     // Round past the first page to the last.
-    EXPECT_EQ(sheet->GetActivePage(), &sheet->browsePage());
+    EXPECT_EQ(sheet->activePage(), &sheet->browsePage());
 }
 
 TEST_F(MainSheetTest, AboutItemInTheTabStripOpensTheAboutBox) {
@@ -78,41 +74,47 @@ TEST_F(MainSheetTest, AboutItemInTheTabStripOpensTheAboutBox) {
 
     std::vector<std::string> texts;
     std::string caption;
-    dialogs.onModal = [&](platform::Dialog& box) {
+    dialogs.onDialog = [&](QDialog& box) {
         caption = box.windowTitle().toStdString();
         for (QLabel* label : box.findChildren<QLabel*>()) texts.push_back(label->text().toStdString());
-        Click(box, platform::kIdOk);
-        EXPECT_TRUE(box.ended());
-        EXPECT_EQ(box.result(), platform::kIdOk);
+        auto* ok = box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        EXPECT_EQ(ok->text().toStdString(), "確定");
+        ok->click();
+        EXPECT_EQ(box.result(), QDialog::Accepted);
     };
     QTest::mouseClick(about, Qt::LeftButton);
-    EXPECT_EQ(dialogs.modalTemplates, std::vector<int>{ui::kAboutDialog});
+    EXPECT_EQ(dialogs.dialogNames, std::vector<std::string>{"about"});
     EXPECT_EQ(caption, "關於 Kavelo");
     EXPECT_NE(std::find(texts.begin(), texts.end(), std::string("Kavelo Linux Version ") + kavelo::kVersion), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "For Linux版本"), texts.end());
     for (const auto& text : texts) EXPECT_EQ(text.find("Windows"), std::string::npos) << text;
-    EXPECT_FALSE(sheet->ended());
-    EXPECT_EQ(sheet->GetActivePage(), &sheet->settingsPage());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->activePage(), &sheet->settingsPage());
 }
 
-TEST_F(MainSheetTest, ResizingKeepsTheTabsInsideAndStretchesThePageShown) {
+TEST_F(MainSheetTest, ResizingGivesTheSpareRoomToThePagesView) {
+    ui::CGraphicPage& page = PicturePage();
     sheet->resize(900, 700);
     DeliverPosted();
-    EXPECT_EQ(sheet->GetTabControl()->geometry(), QRect(10, 10, 880, 680));
-    const QRect settings = sheet->settingsPage().geometry();
-    EXPECT_EQ(settings.right() + 1, 900 - 15);
-    EXPECT_EQ(settings.bottom() + 1, 700 - 15);
-
-    // A page shown after the resize takes the same place, and its drawing
-    // frame follows the page's size.
-    ui::CGraphicPage& page = PicturePage();
-    EXPECT_EQ(page.geometry(), settings);
-    EXPECT_EQ(page.frameRect().right, page.width() - 10);
-    EXPECT_EQ(page.frameRect().bottom, page.height() - 10);
-    sheet->resize(1000, 720);
+    const QSize before = page.view()->size();
+    sheet->resize(1000, 760);
     DeliverPosted();
-    EXPECT_EQ(page.geometry().right() + 1, 1000 - 15);
-    EXPECT_EQ(page.frameRect().right, page.width() - 10);
+    // Every added pixel goes to the page and from there to its view.
+    EXPECT_EQ(page.view()->width() - before.width(), 100);
+    EXPECT_EQ(page.view()->height() - before.height(), 60);
+    EXPECT_TRUE(page.rect().contains(page.view()->geometry()));
+}
+
+TEST_F(MainSheetTest, SettingsFileThatCannotBeWrittenIsSaidWhenTheWindowCloses) {
+    sheet.reset();
+    // The settings file's folder is a file: nothing can be written there.
+    WriteText(dir.path() / "blocked", "x");
+    ini = dir.path() / "blocked" / "Kavelo.ini";
+    OpenAsIs();
+    sheet->close();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, "设置文件写入失败: " + ini.string());
+    EXPECT_FALSE(sheet->isVisible());
 }
 
 TEST(ViewerAppTest, RunsTheSheetUntilItIsClosedThenStoresTheFolderInUse) {

@@ -4,6 +4,14 @@
 <context>
     <name>kavelo</name>
     <message>
+        <source>设置文件写入失败: %1</source>
+        <translation>Could not write the settings file: %1</translation>
+    </message>
+    <message>
+        <source>窗口状态保存失败: %1</source>
+        <translation>Could not save the window's state: %1</translation>
+    </message>
+    <message>
         <source>没有可保存的动画</source>
         <translation>There is no animation to save</translation>
     </message>

@@ -1,0 +1,283 @@
+#include "ctrl_sheet.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "widgets/user_dialogs.h"
+#include "res/icons.h"
+#include "res/strings.h"
+
+namespace kavelo::ui {
+
+namespace {
+QString Tr(const char* source) { return QCoreApplication::translate("kavelo", source); }
+
+// The pages' captions as written in the code, in the order of the tabs.
+const char* const kPageCaptions[] = {
+    QT_TRANSLATE_NOOP("kavelo", "設置"),
+    QT_TRANSLATE_NOOP("kavelo", "圖片"),
+    QT_TRANSLATE_NOOP("kavelo", "動畫"),
+    QT_TRANSLATE_NOOP("kavelo", "瀏覽"),
+};
+}  // namespace
+
+CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<viewer::LaunchOptions> launch,
+                       bool remember)
+    : picturePage_(archiveTable_, globalPalette_),
+      animationPage_(archiveTable_, globalPalette_),
+      browsePage_(archiveTable_, globalPalette_, [this](DataSet set, std::int32_t number) { OpenPicture(set, number); }),
+      settingsPage_(archiveTable_, globalPalette_, settingsFile),
+      launch_(std::move(launch)),
+      remember_(remember) {
+    setWindowTitle(QString::fromStdString(SheetCaption()));
+    setWindowIcon(MakeIcon(kProgramIcon));
+    // A game folder dropped on the window opens.
+    setAcceptDrops(true);
+
+    if (remember_) {
+        QSettings settings("kavelo", "kavelo");
+        restore_ = WindowMemory::Load(settings);
+        RestoreBeforeWindow();
+    }
+    if (launch_ && launch_->gameFolder) settingsPage_.UseFolderForThisRun(*launch_->gameFolder);
+    if (launch_ && launch_->zoom) {
+        picturePage_.SetZoom(*launch_->zoom);
+        animationPage_.SetZoom(*launch_->zoom);
+    }
+
+    tabs_ = new QTabWidget;
+    tabs_->setDocumentMode(false);
+    tabs_->setUsesScrollButtons(true);
+    tabs_->addTab(&settingsPage_, MakeIcon(kSettingsTabIcon), QString());
+    tabs_->addTab(&picturePage_, MakeIcon(kPictureTabIcon), QString());
+    tabs_->addTab(&animationPage_, MakeIcon(kAnimationTabIcon), QString());
+    tabs_->addTab(&browsePage_, MakeIcon(kPictureTabIcon), QString());
+    about_ = new QToolButton;
+    about_->setObjectName("aboutButton");
+    about_->setAutoRaise(true);
+    about_->setFocusPolicy(Qt::NoFocus);
+    tabs_->setCornerWidget(about_, Qt::TopRightCorner);
+    connect(about_, &QToolButton::clicked, this, [this] { ShowAbout(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_);
+
+    connect(&settingsPage_, &CConfigPage::archivesClosing, this, [this] { OnArchivesClosing(); });
+    connect(&settingsPage_, &CConfigPage::archivesRebuilt, this, [this] { OnArchivesRebuilt(); });
+    connect(&settingsPage_, &CConfigPage::globalPaletteChanged, this, [this] { OnGlobalPaletteChanged(); });
+    Retranslate();
+    tabs_->setCurrentIndex(0);
+    settingsPage_.Start();
+
+    // Every control stays visible: the layouts give the least size, the
+    // views take whatever is added.
+    resize(sizeHint().expandedTo(QSize(900, 640)));
+    if (restore_ && !restore_->geometry.isEmpty()) restoreGeometry(restore_->geometry);
+}
+
+CCtrlSheet::~CCtrlSheet() = default;
+
+void CCtrlSheet::Retranslate() {
+    for (int i = 0; i < tabs_->count(); ++i) tabs_->setTabText(i, Tr(kPageCaptions[i]));
+    about_->setText(Tr(kAboutItemText));
+}
+
+int CCtrlSheet::pageCount() const { return tabs_->count(); }
+int CCtrlSheet::activeIndex() const { return tabs_->currentIndex(); }
+QWidget* CCtrlSheet::activePage() const { return tabs_->currentWidget(); }
+
+void CCtrlSheet::SetActivePage(int index) {
+    if (index >= 0 && index < tabs_->count()) tabs_->setCurrentIndex(index);
+}
+
+void CCtrlSheet::RestoreBeforeWindow() {
+    const WindowMemory& memory = *restore_;
+    settingsPage_.SetRecentFolders(memory.recentFolders);
+    picturePage_.SetZoom(memory.zoom);
+    picturePage_.SetTransparentBackground(memory.transparent);
+    animationPage_.SetBlackBackground(memory.blackBackground);
+    // The command line names what to open; without it the window opens on
+    // what it showed last.
+    const bool named = launch_ && (launch_->page || launch_->dataSet || launch_->picture || launch_->animation);
+    if (named) return;
+    viewer::LaunchOptions options = launch_.value_or(viewer::LaunchOptions{});
+    if (memory.page >= 0 && memory.page <= static_cast<int>(viewer::StartPage::Animations))
+        options.page = static_cast<viewer::StartPage>(memory.page);
+    if (options.page == viewer::StartPage::Pictures && memory.edition) {
+        options.dataSet = memory.edition;
+        options.picture = memory.picture;
+    }
+    launch_ = options;
+}
+
+WindowMemory CCtrlSheet::Memory() const {
+    WindowMemory memory = restore_.value_or(WindowMemory{});
+    memory.geometry = saveGeometry();
+    memory.page = activeIndex();
+    const viewer::PictureBrowser& browser = picturePage_.browser();
+    if (const auto shown = browser.shown()) {
+        memory.edition = shown->set;
+        memory.picture = shown->number;
+    } else if (browser.edition() != -1) {
+        memory.edition = static_cast<DataSet>(browser.edition());
+        memory.picture = 0;
+    }
+    if (const widgets::PictureView* view = picturePage_.view())
+        memory.zoom = view->fitting() ? 0 : static_cast<int>(view->scale() + 0.5);
+    memory.transparent = picturePage_.transparentBackground();
+    memory.blackBackground = animationPage_.blackBackground();
+    memory.palette = settingsPage_.paletteName();
+    memory.recentFolders = settingsPage_.recentFolders();
+    return memory;
+}
+
+void CCtrlSheet::closeEvent(QCloseEvent* event) {
+    // The window closes in any case; what could not be written is said.
+    QStringList problems;
+    if (!settingsPage_.WriteSettings())
+        problems << Tr(QT_TRANSLATE_NOOP("kavelo", "设置文件写入失败: %1")).arg(QString::fromStdString(settingsPage_.settingsFile()));
+    if (remember_) {
+        QSettings settings("kavelo", "kavelo");
+        if (!Memory().Save(settings))
+            problems << Tr(QT_TRANSLATE_NOOP("kavelo", "窗口状态保存失败: %1")).arg(settings.fileName());
+    }
+    if (!problems.isEmpty()) widgets::CurrentDialogs().MessageBox(this, problems.join('\n').toStdString());
+    event->accept();
+    emit closed();
+}
+
+void CCtrlSheet::OpenDroppedFolder(const std::string& folder) {
+    settingsPage_.ApplyFolder(folder);
+    // A folder without a game: its hints say why.
+    if (!settingsPage_.AnyEditionOpen()) SetActivePage(0);
+}
+
+void CCtrlSheet::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile() && QFileInfo(urls.front().toLocalFile()).isDir())
+        event->acceptProposedAction();
+}
+
+void CCtrlSheet::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+    const QString path = urls.front().toLocalFile();
+    if (!QFileInfo(path).isDir()) return;
+    event->acceptProposedAction();
+    OpenDroppedFolder(std::filesystem::path(path.toStdString()).lexically_normal().string());
+}
+
+void CCtrlSheet::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+    int step = 0;
+    if (control && (key == Qt::Key_Tab || key == Qt::Key_PageDown)) step = +1;
+    if (control && (key == Qt::Key_Backtab || key == Qt::Key_PageUp)) step = -1;
+    if (key == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier) != 0) step = -step;
+    if (step != 0) {
+        SetActivePage((activeIndex() + step + pageCount()) % pageCount());
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        // Enter belongs to the page on show; neither key closes the window.
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CCtrlSheet::OnArchivesClosing() {
+    animationPage_.ArchivesClosing();
+    browsePage_.ArchivesClosing();
+}
+
+void CCtrlSheet::OnArchivesRebuilt() {
+    // The palette of the last run, once its list is there.
+    if (restore_ && !restore_->palette.empty()) {
+        settingsPage_.ChoosePaletteNamed(restore_->palette);
+        restore_->palette.clear();
+    }
+    picturePage_.ArchivesReopened();
+    animationPage_.ArchivesReopened();
+    browsePage_.ArchivesReopened();
+    // The first time the archives are open, the command line's page and
+    // item are opened, after the pages have taken the news.
+    if (launch_) QMetaObject::invokeMethod(this, [this] { OpenLaunchItem(); }, Qt::QueuedConnection);
+}
+
+void CCtrlSheet::OnGlobalPaletteChanged() {
+    picturePage_.GlobalPaletteChanged();
+    animationPage_.GlobalPaletteChanged();
+    browsePage_.GlobalPaletteChanged();
+}
+
+void CCtrlSheet::OpenLaunchItem() {
+    if (!launch_) return;
+    const viewer::LaunchOptions options = *launch_;
+    launch_.reset();
+    const viewer::StartPage page = options.StartingPage();
+    SetActivePage(static_cast<int>(page));
+    const DataSet set = options.dataSet.value_or(DataSet::Base);
+    if (page == viewer::StartPage::Pictures && (options.picture || options.dataSet))
+        picturePage_.OpenAt(set, options.picture.value_or(0));
+    if (page == viewer::StartPage::Animations && (options.animation || options.dataSet))
+        animationPage_.OpenAt(set, options.animation.value_or(0), options.direction.value_or(0),
+                              options.action.value_or(0));
+    if (page == viewer::StartPage::Browse && options.dataSet) browsePage_.OpenAt(set);
+}
+
+void CCtrlSheet::OpenPicture(DataSet set, std::int32_t number) {
+    viewer::LaunchOptions options;
+    options.page = viewer::StartPage::Pictures;
+    options.dataSet = set;
+    options.picture = number;
+    launch_ = options;
+    QMetaObject::invokeMethod(this, [this] { OpenLaunchItem(); }, Qt::QueuedConnection);
+}
+
+void CCtrlSheet::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QWidget::changeEvent(event);
+}
+
+void CCtrlSheet::ShowAbout() {
+    // Made when the box opens: the platform line is in the window's
+    // language of the moment.
+    QDialog about(this);
+    about.setObjectName("about");
+    about.setWindowTitle(Tr(QT_TRANSLATE_NOOP("kavelo", "關於 Kavelo")));
+    auto* icon = new QLabel;
+    icon->setPixmap(MakeIcon(kProgramIcon).pixmap(32, 32));
+    auto* version = new QLabel(QString::fromStdString(VersionLine()));
+    auto* team = new QLabel(Tr(QT_TRANSLATE_NOOP("kavelo", "Kavelo 开发组 · Qt 6 版")));
+    auto* platformLine = new QLabel(Tr(QT_TRANSLATE_NOOP("kavelo", "For %1版本")).arg(kPlatformName));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    buttons->button(QDialogButtonBox::Ok)->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "確定")));
+    connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+    auto* grid = new QGridLayout(&about);
+    grid->addWidget(icon, 0, 0, 3, 1, Qt::AlignTop);
+    grid->addWidget(version, 0, 1);
+    grid->addWidget(team, 1, 1);
+    grid->addWidget(platformLine, 2, 1);
+    grid->addWidget(buttons, 0, 2, 3, 1, Qt::AlignTop);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    widgets::CurrentDialogs().RunModal(about);
+}
+
+}  // namespace kavelo::ui

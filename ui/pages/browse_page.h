@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+#include "archive_table.h"
+#include "browse_model.h"
+#include "data_set.h"
+#include "palette.h"
+#include "picture_reader.h"
+#include "save_dlg.h"
+#include "widgets/thumbnail_grid.h"
+
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kavelo::ui {
+
+// Object names of the browse page's controls.
+namespace browse_names {
+inline constexpr char kDataSets[] = "editions";
+inline constexpr char kFilter[] = "filter";
+inline constexpr char kFilterError[] = "filterError";
+inline constexpr char kCount[] = "count";
+inline constexpr char kSelection[] = "selection";
+inline constexpr char kSave[] = "save";
+inline constexpr char kGrid[] = "grid";
+}  // namespace browse_names
+
+// The thumbnail of a decoded picture in a square of size pixels: coloured
+// by palette, index 0 transparent, shrunk smoothly to fit when larger and
+// enlarged by whole steps when it fits more than twice.
+QImage MakeThumbnail(const PictureImage& picture, const Palette& palette, int size);
+
+// The browse page: the pictures of a DataSet as a grid of thumbnails,
+// narrowed by a filter over their index fields; the selection is saved in
+// the formats of the save dialog, and a double-click shows a picture on the
+// picture page. The logic is the BrowseModel's; the page turns what the
+// user does into its calls. Its tool row is open to more buttons.
+class CBrowsePage : public QWidget {
+    Q_OBJECT
+public:
+    // openPicture shows a picture of a DataSet on the picture page.
+    using OpenPicture = std::function<void(DataSet set, std::int32_t number)>;
+    CBrowsePage(ArchiveTable& table, Palette& globalPalette, OpenPicture openPicture);
+    ~CBrowsePage() override;
+
+    const viewer::BrowseModel& model() const { return model_; }
+    widgets::ThumbnailGrid* grid() const { return grid_; }
+    SaveSettings& saveSettings() { return saveSettings_; }
+
+    // Opens on an edition, as the command line asks.
+    void OpenAt(DataSet set);
+    // Takes the filter box's text now.
+    void ApplyFilter();
+    // The save button: the save dialog, then the export of the selection.
+    void SaveSelection();
+
+    // The row of controls above the grid, where a page action's button goes.
+    QHBoxLayout* toolRow() const { return toolRow_; }
+
+    // Just before the archives close: no worker reads them any more.
+    void ArchivesClosing();
+    // The archives were opened anew: nothing read from them stays on show.
+    void ArchivesReopened();
+    // Another global palette: the thumbnails are made anew in it.
+    void GlobalPaletteChanged();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Retranslate();
+    void FillDataSetList();
+    void ChooseEdition(DataSet set);
+    void UseThumbnailsOf(DataSet set);
+    void ShowTexts();
+    void Tell(const std::string& text);
+
+    ArchiveTable& table_;
+    Palette& globalPalette_;
+    OpenPicture openPicture_;
+    viewer::BrowseModel model_;
+    SaveSettings saveSettings_;
+    // Typing in the filter box filters after a pause; Enter at once.
+    QTimer filterPause_;
+
+    QComboBox* dataSets_;
+    QLabel* filterLabel_;
+    QLineEdit* filter_;
+    QLabel* filterError_;
+    QPushButton* save_;
+    QLabel* countLabel_;
+    QLabel* count_;
+    QLabel* selection_;
+    QHBoxLayout* toolRow_;
+    widgets::ThumbnailGrid* grid_ = nullptr;
+};
+
+}  // namespace kavelo::ui

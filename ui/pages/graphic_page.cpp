@@ -1,0 +1,296 @@
+#include "graphic_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "archive_error.h"
+#include "edition_list.h"
+#include "widgets/user_dialogs.h"
+#include "widgets/translate.h"
+#include "res/strings.h"
+#include "view_picture.h"
+#include "widgets/number_spin.h"
+
+namespace kavelo::ui {
+
+namespace {
+using namespace picture_names;
+
+QString Tr(const char* source) { return QCoreApplication::translate("kavelo", source); }
+}  // namespace
+
+CGraphicPage::CGraphicPage(ArchiveTable& table, Palette& globalPalette)
+    : table_(table), globalPalette_(globalPalette), browser_(table, globalPalette) {
+    dataSets_ = new QComboBox;
+    dataSets_->setObjectName(kDataSets);
+    numberLabel_ = new QLabel;
+    number_ = new widgets::NumberSpin;
+    number_->setObjectName(kNumber);
+    number_->SetRange(0, 0);
+    number_->SetValue(0);
+    numberLabel_->setBuddy(number_);
+    ok_ = new QPushButton;
+    ok_->setObjectName(kOk);
+    transparent_ = new QCheckBox;
+    transparent_->setObjectName(kTransparent);
+    // The text stands left of the box.
+    transparent_->setLayoutDirection(Qt::RightToLeft);
+    transparent_->setChecked(true);
+    save_ = new QPushButton;
+    save_->setObjectName(kSave);
+    fields_ = {
+        {kCount, QT_TRANSLATE_NOOP("kavelo", "圖片總數"), nullptr, nullptr},
+        {kPictureNumber, QT_TRANSLATE_NOOP("kavelo", "圖片編號"), nullptr, nullptr},
+        {kWidth, QT_TRANSLATE_NOOP("kavelo", "圖片寬度"), nullptr, nullptr},
+        {kHeight, QT_TRANSLATE_NOOP("kavelo", "圖片高度"), nullptr, nullptr},
+        {kFootprint, QT_TRANSLATE_NOOP("kavelo", "佔地面積"), nullptr, nullptr},
+        {kOffsetX, QT_TRANSLATE_NOOP("kavelo", "X偏移"), nullptr, nullptr},
+        {kOffsetY, QT_TRANSLATE_NOOP("kavelo", "Y偏移"), nullptr, nullptr},
+        {kMapNumber, QT_TRANSLATE_NOOP("kavelo", "地圖編號"), nullptr, nullptr},
+        {kPassable, QT_TRANSLATE_NOOP("kavelo", "地圖屬性"), nullptr, nullptr},
+        {kPalette, QT_TRANSLATE_NOOP("kavelo", "調色板"), nullptr, nullptr},
+    };
+    note_ = new QLabel;
+    note_->setWordWrap(true);
+    view_ = new widgets::PictureView;
+    view_->setObjectName(kView);
+
+    // The controls in a column at the left, the fields in a form below
+    // them; the view takes every spare pixel.
+    auto* controls = new QGridLayout;
+    controls->addWidget(dataSets_, 0, 0, 1, 2);
+    controls->addWidget(numberLabel_, 1, 0);
+    controls->addWidget(number_, 1, 1);
+    controls->addWidget(transparent_, 2, 0, 1, 2, Qt::AlignLeft);
+    controls->addWidget(save_, 3, 0);
+    controls->addWidget(ok_, 3, 1);
+    int row = 4;
+    for (Field& field : fields_) {
+        field.labelWidget = new QLabel;
+        field.labelWidget->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        field.box = new QLineEdit;
+        field.box->setObjectName(field.name);
+        field.box->setReadOnly(true);
+        field.box->setFocusPolicy(Qt::ClickFocus);
+        field.box->setMinimumWidth(field.box->fontMetrics().horizontalAdvance(QStringLiteral("东99 南99")) + 12);
+        controls->addWidget(field.labelWidget, row, 0);
+        controls->addWidget(field.box, row, 1);
+        ++row;
+    }
+    controls->addWidget(note_, row, 0, 1, 2);
+    controls->setRowStretch(row + 1, 1);
+    auto* column = new QWidget;
+    column->setLayout(controls);
+    column->setMaximumWidth(column->sizeHint().width() + 40);
+    note_->setMaximumWidth(column->sizeHint().width());
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(column, 0);
+    layout->addWidget(view_, 1);
+    setTabOrder(dataSets_, number_);
+    setTabOrder(number_, ok_);
+    setTabOrder(ok_, transparent_);
+    setTabOrder(transparent_, save_);
+
+    connect(dataSets_, &QComboBox::activated, this, [this](int index) { ChooseDataSet(index); });
+    connect(number_, &widgets::NumberSpin::stepped, this, [this](std::int32_t value) { LoadStepped(value); });
+    connect(ok_, &QPushButton::clicked, this, [this] { LoadTyped(); });
+    connect(transparent_, &QCheckBox::clicked, this,
+            [this](bool on) { view_->SetIndexZeroTransparent(on); });
+    connect(save_, &QPushButton::clicked, this, [this] { SavePictures(); });
+
+    Retranslate();
+    keys_ = std::make_unique<PageKeys>(*this, [this](QKeyEvent& key) { return OnKey(key); });
+    view_->viewport()->installEventFilter(this);
+}
+
+CGraphicPage::~CGraphicPage() = default;
+
+void CGraphicPage::Retranslate() {
+    numberLabel_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "物理編號")));
+    ok_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "確定")));
+    transparent_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "背景透明")));
+    save_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "保存")));
+    for (Field& field : fields_) field.labelWidget->setText(Tr(field.label));
+    note_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "樂園之卵以后的角色顏色在動畫模式才能正常顯示")));
+    RetranslateEditions(*dataSets_);
+}
+
+void CGraphicPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        Retranslate();
+        ShowProperties();
+    }
+    QWidget::changeEvent(event);
+}
+
+void CGraphicPage::keyPressEvent(QKeyEvent* event) {
+    // Enter anywhere on the page loads the number typed.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        LoadTyped();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool CGraphicPage::OnKey(QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_G) {
+        // Type a number: the field, its text selected.
+        number_->setFocus(Qt::ShortcutFocusReason);
+        number_->selectAll();
+        return true;
+    }
+    if (modifiers != Qt::NoModifier) return false;
+    static const struct {
+        int key;
+        viewer::Step step;
+    } kKeys[] = {
+        {Qt::Key_Right, viewer::Step::Next},     {Qt::Key_Down, viewer::Step::Next},
+        {Qt::Key_PageDown, viewer::Step::Next},  {Qt::Key_Left, viewer::Step::Previous},
+        {Qt::Key_Up, viewer::Step::Previous},    {Qt::Key_PageUp, viewer::Step::Previous},
+        {Qt::Key_Home, viewer::Step::First},     {Qt::Key_End, viewer::Step::Last},
+    };
+    for (const auto& entry : kKeys) {
+        if (entry.key != key.key()) continue;
+        StepPicture(entry.step);
+        return true;
+    }
+    return false;
+}
+
+bool CGraphicPage::eventFilter(QObject* watched, QEvent* event) {
+    // The wheel steps through the pictures; with Ctrl it still zooms.
+    if (event->type() == QEvent::Wheel && watched == view_->viewport()) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if ((wheel->modifiers() & Qt::ControlModifier) != 0) return false;
+        const int steps = wheel_.Turn(wheel->angleDelta().y());
+        if (steps != 0) StepPicture(steps > 0 ? viewer::Step::Next : viewer::Step::Previous, steps > 0 ? steps : -steps);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CGraphicPage::StepPicture(viewer::Step step, int times) {
+    if (browser_.edition() == -1) return;
+    std::int64_t number = number_->value();
+    for (int i = 0; i < times; ++i) number = viewer::StepFrom(number, browser_.count(), step);
+    if (number < 0) return;
+    number_->SetValue(static_cast<std::int32_t>(number));
+    LoadStepped(number);
+}
+
+bool CGraphicPage::transparentBackground() const { return transparent_->isChecked(); }
+
+void CGraphicPage::SetTransparentBackground(bool on) {
+    transparent_->setChecked(on);
+    view_->SetIndexZeroTransparent(on);
+}
+
+void CGraphicPage::FillDataSetList() { FillEditions(*dataSets_, browser_.Editions()); }
+
+void CGraphicPage::ChooseDataSet(int index) {
+    if (index < 0) return;
+    // The edition's first picture replaces what the old one showed.
+    if (ChooseEdition(static_cast<DataSet>(dataSets_->itemData(index).toInt()))) LoadStepped(0);
+}
+
+bool CGraphicPage::ChooseEdition(DataSet set) {
+    if (!browser_.ChooseEdition(set)) return false;
+    number_->SetRange(0, browser_.count() - 1);
+    number_->SetValue(0);
+    fields_[0].box->setText(QString::fromStdString(browser_.CountText()));
+    return true;
+}
+
+void CGraphicPage::LoadStepped(std::int64_t number) {
+    boxOnFailure_ = false;
+    if (browser_.Step(number)) PostLoad();
+}
+
+void CGraphicPage::PostLoad() {
+    // Steps faster than pictures load (a held key) never queue a backlog:
+    // the load that runs takes the number asked for last.
+    if (loadPosted_) return;
+    loadPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] { LoadCurrentPicture(); }, Qt::QueuedConnection);
+}
+
+void CGraphicPage::OpenAt(DataSet set, std::int32_t number) {
+    SelectEdition(*dataSets_, set);
+    ChooseEdition(set);
+    if (browser_.edition() != static_cast<int>(set)) {
+        view_->Clear(widgets::Translated(EditionLabels[static_cast<std::size_t>(set)]).toStdString() + ": " +
+                     MessageText(ArchiveMessage::NotOpen));
+        return;
+    }
+    number_->SetText(QString::number(number));
+    LoadStepped(number);
+}
+
+void CGraphicPage::LoadTyped() {
+    if (!browser_.Ask(viewer::ParseTypedNumber(number_->text().toStdString()))) return;
+    boxOnFailure_ = true;
+    PostLoad();
+}
+
+void CGraphicPage::LoadCurrentPicture() {
+    const bool box = boxOnFailure_;
+    boxOnFailure_ = false;
+    loadPosted_ = false;
+    if (browser_.edition() == -1) return;
+    ++loadsRun_;
+    if (browser_.Load()) {
+        ShowPicture();
+        ShowProperties();
+        return;
+    }
+    // Nothing stale: the view and the fields clear, the status line says why.
+    view_->Clear(browser_.error());
+    ShowProperties();
+    if (box) Tell(browser_.error());
+}
+
+void CGraphicPage::Tell(const std::string& text) {
+    widgets::CurrentDialogs().MessageBox(this, text);
+}
+
+void CGraphicPage::ShowPicture() {
+    if (!browser_.HasPicture()) return;
+    const PictureInfo& info = browser_.current().info;
+    view_->SetPicture(MakeViewPicture(browser_.current(), browser_.DisplayPalette(), QPoint(-info.offsetX, -info.offsetY)));
+}
+
+void CGraphicPage::ShowProperties() {
+    const viewer::PictureFields fields = browser_.Fields();
+    const std::string* texts[] = {&fields.number,  &fields.width,     &fields.height,   &fields.footprint, &fields.offsetX,
+                                  &fields.offsetY, &fields.mapNumber, &fields.passable, &fields.palette};
+    for (std::size_t i = 0; i < std::size(texts); ++i) fields_[i + 1].box->setText(QString::fromStdString(*texts[i]));
+}
+
+void CGraphicPage::ArchivesReopened() {
+    // Choosing even the same entry again takes its count afresh.
+    browser_.ArchivesReopened();
+    FillDataSetList();
+    view_->Clear();
+    ShowProperties();
+    fields_[0].box->clear();
+}
+
+void CGraphicPage::GlobalPaletteChanged() {
+    // What is shown is what "保存" writes: the new colours at once.
+    if (browser_.HasPicture() && browser_.current().ownPalette.empty()) ShowPicture();
+}
+
+void CGraphicPage::SetZoom(int zoom) { view_->SetZoomOrFit(zoom); }
+
+}  // namespace kavelo::ui

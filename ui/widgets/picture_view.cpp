@@ -1,0 +1,473 @@
+#include "picture_view.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+
+namespace kavelo::widgets {
+
+namespace {
+constexpr int kColourCount = 256;
+constexpr QRgb kOpaque = 0xFF000000u;
+// The outline's dots: three pixels drawn, three left out.
+constexpr qreal kDotLength = 3;
+// One notch of a mouse wheel, in eighths of a degree.
+constexpr int kWheelNotch = 120;
+
+QImage CheckerTile() {
+    QImage tile(2 * kCheckerSquare, 2 * kCheckerSquare, QImage::Format_RGB32);
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x) tile.setPixel(x, y, kOpaque | CheckerColour(x, y));
+    return tile;
+}
+
+int Round(double value) { return static_cast<int>(std::lround(value)); }
+}  // namespace
+
+std::uint32_t CheckerColour(int x, int y) {
+    return ((x / kCheckerSquare + y / kCheckerSquare) % 2 == 0) ? kCheckerLight : kCheckerDark;
+}
+
+ViewPicture::ViewPicture(int width, int height, std::span<const std::uint8_t> rows, bool bottomUp,
+                         std::span<const std::uint32_t> colours, QPoint anchor)
+    : anchor_(anchor) {
+    const auto w = static_cast<std::size_t>(std::max(width, 0));
+    const auto h = static_cast<std::size_t>(std::max(height, 0));
+    // A buffer shorter than its rows shows nothing rather than reading past it.
+    if (w == 0 || h == 0 || rows.size() / w < h) return;
+    indexed_ = QImage(width, height, QImage::Format_Indexed8);
+    if (indexed_.isNull()) return;
+    QList<QRgb> table(kColourCount, kOpaque);
+    const std::size_t entries = std::min<std::size_t>(colours.size(), kColourCount);
+    for (std::size_t k = 0; k < entries; ++k) table[static_cast<qsizetype>(k)] = kOpaque | (colours[k] & 0xFFFFFFu);
+    indexed_.setColorTable(table);
+    for (std::size_t y = 0; y < h; ++y) {
+        const std::size_t source = bottomUp ? h - 1 - y : y;
+        std::memcpy(indexed_.scanLine(static_cast<int>(y)), rows.data() + source * w, w);
+    }
+}
+
+const QImage& ViewPicture::Rendered(bool indexZeroTransparent) const {
+    QImage& cached = indexZeroTransparent ? transparent_ : opaque_;
+    if (cached.isNull() && !indexed_.isNull()) {
+        QImage source = indexed_;
+        if (indexZeroTransparent) {
+            QList<QRgb> table = source.colorTable();
+            table[0] = 0;
+            source.setColorTable(table);
+        }
+        // Converted once: painting a premultiplied image is the raster
+        // engine's fast path.
+        cached = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return cached;
+}
+
+QImage ViewPicture::WithAlpha() const {
+    if (indexed_.isNull()) return {};
+    QImage source = indexed_;
+    QList<QRgb> table = source.colorTable();
+    table[0] = 0;
+    source.setColorTable(table);
+    return source.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The scrolled drawing area: hands its events to the view.
+class PictureView::Area : public QAbstractScrollArea {
+public:
+    explicit Area(PictureView& view) : QAbstractScrollArea(&view), view_(view) {
+        viewport()->setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setFrameShape(QFrame::Box);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(viewport());
+        view_.PaintArea(painter, event->rect());
+    }
+    void resizeEvent(QResizeEvent*) override { view_.Relayout(); }
+    void scrollContentsBy(int, int) override { view_.Relayout(); }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            dragFrom_ = event->position().toPoint();
+            dragScroll_ = {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+            dragging_ = true;
+            viewport()->setCursor(Qt::ClosedHandCursor);
+        }
+        setFocus(Qt::MouseFocusReason);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        if (dragging_) {
+            const QPoint moved = at - dragFrom_;
+            horizontalScrollBar()->setValue(dragScroll_.x() - moved.x());
+            verticalScrollBar()->setValue(dragScroll_.y() - moved.y());
+        }
+        view_.PointerAt(at);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            dragging_ = false;
+            viewport()->unsetCursor();
+        }
+    }
+    void leaveEvent(QEvent*) override { view_.PointerAt({-1, -1}); }
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() == QEvent::Leave) view_.PointerAt({-1, -1});
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        if ((event->modifiers() & Qt::ControlModifier) == 0) {
+            QAbstractScrollArea::wheelEvent(event);
+            return;
+        }
+        wheel_ += event->angleDelta().y();
+        for (; wheel_ >= kWheelNotch; wheel_ -= kWheelNotch) view_.ZoomIn();
+        for (; wheel_ <= -kWheelNotch; wheel_ += kWheelNotch) view_.ZoomOut();
+        event->accept();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Copy)) {
+            view_.CopyToClipboard();
+            return;
+        }
+        if ((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
+            switch (event->key()) {
+                case Qt::Key_Plus:
+                case Qt::Key_Equal:
+                    view_.ZoomIn();
+                    return;
+                case Qt::Key_Minus:
+                    view_.ZoomOut();
+                    return;
+                case Qt::Key_0:
+                    view_.SetZoom(1);
+                    return;
+                case Qt::Key_F:
+                    view_.Fit();
+                    return;
+                default:
+                    break;
+            }
+        }
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        QMenu* menu = view_.MakeContextMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
+
+private:
+    PictureView& view_;
+    bool dragging_ = false;
+    QPoint dragFrom_;
+    QPoint dragScroll_;
+    int wheel_ = 0;
+};
+
+PictureView::PictureView(QWidget* parent) : QWidget(parent) {
+    area_ = new Area(*this);
+    status_ = new QLabel(this);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(area_, 1);
+    layout->addWidget(status_, 0);
+    UpdateStatus();
+}
+
+PictureView::~PictureView() = default;
+
+QWidget* PictureView::viewport() const { return area_->viewport(); }
+
+QAbstractScrollArea* PictureView::area() const { return area_; }
+
+void PictureView::SetPicture(std::shared_ptr<const ViewPicture> picture, QRect extent) {
+    picture_ = std::move(picture);
+    message_.clear();
+    if (picture_ != nullptr && picture_->indexed().isNull()) picture_.reset();
+    extent_ = picture_ == nullptr ? QRect() : (extent.isValid() ? extent : picture_->Bounds());
+    Relayout();
+    UpdateStatus();
+}
+
+void PictureView::Clear(const std::string& message) {
+    picture_.reset();
+    extent_ = QRect();
+    message_ = message;
+    Relayout();
+    UpdateStatus();
+}
+
+void PictureView::SetIndexZeroTransparent(bool transparent) {
+    if (transparent == transparent_) return;
+    transparent_ = transparent;
+    area_->viewport()->update();
+}
+
+void PictureView::SetBackground(ViewBackground background) {
+    if (background == background_) return;
+    background_ = background;
+    area_->viewport()->update();
+}
+
+void PictureView::SetOutline(bool on) {
+    if (on == outline_) return;
+    outline_ = on;
+    area_->viewport()->update();
+}
+
+double PictureView::scale() const { return fit_ ? fitScale_ : zoom_; }
+
+void PictureView::SetZoom(int zoom) { ZoomTo(std::clamp(zoom, kMinZoom, kMaxZoom), false); }
+
+void PictureView::ZoomIn() {
+    // From a fitted scale the next whole step above it.
+    const int next = fit_ ? static_cast<int>(std::floor(fitScale_)) + 1 : zoom_ + 1;
+    SetZoom(next);
+}
+
+void PictureView::ZoomOut() {
+    const int next = fit_ ? static_cast<int>(std::ceil(fitScale_)) - 1 : zoom_ - 1;
+    SetZoom(next);
+}
+
+void PictureView::Fit() { ZoomTo(0, true); }
+
+void PictureView::ZoomTo(double scale, bool fit) {
+    const double before = this->scale();
+    const bool wasFit = fit_;
+    fit_ = fit;
+    if (!fit) zoom_ = static_cast<int>(scale);
+    Relayout();
+    UpdateStatus();
+    if (before != this->scale() || wasFit != fit_) emit zoomChanged();
+}
+
+double PictureView::FitScale() const {
+    if (extent_.isEmpty()) return 1.0;
+    const QSize room = area_->maximumViewportSize();
+    const double fit = std::min(static_cast<double>(room.width()) / extent_.width(),
+                                static_cast<double>(room.height()) / extent_.height());
+    // Whole steps while the extent fits at 1:1 or more; smaller only when
+    // it does not.
+    if (fit >= 1.0) return std::min<double>(std::floor(fit), kMaxZoom);
+    return std::max(fit, 1.0 / std::max(extent_.width(), extent_.height()));
+}
+
+void PictureView::Relayout() {
+    // Setting a scroll bar's range may move it, which lays out again.
+    if (relayouting_) return;
+    relayouting_ = true;
+    if (fit_) fitScale_ = FitScale();
+    const double s = scale();
+    // Content that fits the area without scroll bars needs none: the bars
+    // still shown from before go, and their room counts already.
+    QSize room = area_->viewport()->size();
+    const QSize most = area_->maximumViewportSize();
+    if (!extent_.isEmpty() && Round(extent_.width() * s) <= most.width() && Round(extent_.height() * s) <= most.height())
+        room = most;
+    QScrollBar* bars[2] = {area_->horizontalScrollBar(), area_->verticalScrollBar()};
+    int origin[2] = {0, 0};
+    if (!extent_.isEmpty()) {
+        const int extentStart[2] = {extent_.left(), extent_.top()};
+        const int extentSize[2] = {extent_.width(), extent_.height()};
+        const int roomSize[2] = {room.width(), room.height()};
+        for (int axis = 0; axis < 2; ++axis) {
+            const int content = Round(extentSize[axis] * s);
+            if (content <= roomSize[axis]) {
+                bars[axis]->setRange(0, 0);
+                // The anchor at the centre; an extent that would then
+                // reach past an edge is centred itself.
+                int start = roomSize[axis] / 2 + Round(extentStart[axis] * s);
+                if (start < 0 || start + content > roomSize[axis]) start = (roomSize[axis] - content) / 2;
+                origin[axis] = start;
+            } else {
+                bars[axis]->setRange(0, content - roomSize[axis]);
+                bars[axis]->setPageStep(roomSize[axis]);
+                bars[axis]->setSingleStep(std::max(1, Round(s) * 8));
+                origin[axis] = -bars[axis]->value();
+            }
+        }
+    } else {
+        for (QScrollBar* bar : bars) bar->setRange(0, 0);
+    }
+    extentOrigin_ = QPoint(origin[0], origin[1]);
+    relayouting_ = false;
+    area_->viewport()->update();
+}
+
+QPoint PictureView::PictureOrigin() const {
+    if (picture_ == nullptr) return {};
+    const double s = scale();
+    const QRect bounds = picture_->Bounds();
+    return extentOrigin_ + QPoint(Round((bounds.left() - extent_.left()) * s), Round((bounds.top() - extent_.top()) * s));
+}
+
+const QImage& PictureView::Scaled() const {
+    const QImage& source = picture_->Rendered(transparent_);
+    const QSize size(std::max(1, Round(source.width() * fitScale_)), std::max(1, Round(source.height() * fitScale_)));
+    if (scaledFrom_ != source.cacheKey() || scaled_.size() != size) {
+        scaled_ = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaledFrom_ = source.cacheKey();
+    }
+    return scaled_;
+}
+
+void PictureView::PaintBackground(QPainter& painter, const QRect& exposed) const {
+    switch (background_) {
+        case ViewBackground::Checkerboard: {
+            static const QImage tile = CheckerTile();
+            painter.setBrushOrigin(0, 0);
+            painter.fillRect(exposed, QBrush(tile));
+            break;
+        }
+        case ViewBackground::White:
+            painter.fillRect(exposed, Qt::white);
+            break;
+        case ViewBackground::Black:
+            painter.fillRect(exposed, Qt::black);
+            break;
+    }
+}
+
+void PictureView::PaintArea(QPainter& painter, const QRect& exposed) {
+    PaintBackground(painter, exposed);
+    if (picture_ == nullptr) return;
+    const double s = scale();
+    const QPoint origin = PictureOrigin();
+    const QSize size(Round(picture_->width() * s), Round(picture_->height() * s));
+    const QRect target(origin, size);
+    if (s < 1.0) {
+        painter.drawImage(origin, Scaled());
+    } else {
+        // Only the source pixels that reach the exposed part are scaled:
+        // 640 × 480 at 16× would be forty million pixels otherwise.
+        const int z = Round(s);
+        const QRect visible = target & exposed;
+        if (!visible.isEmpty()) {
+            const int x0 = (visible.left() - target.left()) / z, x1 = (visible.right() - target.left()) / z;
+            const int y0 = (visible.top() - target.top()) / z, y1 = (visible.bottom() - target.top()) / z;
+            const QRect source(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+            const QRect dest(target.left() + x0 * z, target.top() + y0 * z, source.width() * z, source.height() * z);
+            painter.drawImage(dest, picture_->Rendered(transparent_), source);
+        }
+    }
+    if (outline_) {
+        // Just outside the picture: white under black dots, seen on any
+        // background.
+        const QRect frame(target.left() - 1, target.top() - 1, target.width() + 1, target.height() + 1);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 0));
+        painter.drawRect(frame);
+        QPen dots(Qt::black, 0, Qt::CustomDashLine);
+        dots.setDashPattern({kDotLength, kDotLength});
+        painter.setPen(dots);
+        painter.drawRect(frame);
+    }
+}
+
+void PictureView::PointerAt(QPoint position) {
+    pointerInside_ = false;
+    if (picture_ != nullptr && position.x() >= 0) {
+        const double s = scale();
+        const QPoint origin = PictureOrigin();
+        const int x = static_cast<int>(std::floor((position.x() - origin.x()) / s));
+        const int y = static_cast<int>(std::floor((position.y() - origin.y()) / s));
+        if (x >= 0 && y >= 0 && x < picture_->width() && y < picture_->height()) {
+            pointer_ = {x, y};
+            pointerInside_ = true;
+        }
+    }
+    UpdateStatus();
+}
+
+std::string PictureView::StatusText() const {
+    if (!note_.empty()) return note_;
+    if (picture_ == nullptr) return message_;
+    QString text = QCoreApplication::translate("kavelo", "缩放 %1%").arg(Round(scale() * 100));
+    if (fit_) text += " (" + QCoreApplication::translate("kavelo", "适合") + ")";
+    text += QString("  %1 × %2").arg(picture_->width()).arg(picture_->height());
+    if (pointerInside_) {
+        const QImage& image = picture_->indexed();
+        const int index = image.pixelIndex(pointer_.x(), pointer_.y());
+        const QRgb colour = image.color(index);
+        text += QString("  x %1, y %2  ").arg(pointer_.x()).arg(pointer_.y()) +
+                QCoreApplication::translate("kavelo", "索引 %1").arg(index) +
+                QString("  RGB %1,%2,%3").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour));
+    }
+    return text.toStdString();
+}
+
+void PictureView::UpdateStatus() {
+    note_.clear();
+    status_->setText(QString::fromStdString(StatusText()));
+}
+
+void PictureView::ShowNote(const std::string& text) {
+    note_ = text;
+    status_->setText(QString::fromStdString(note_));
+}
+
+void PictureView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) UpdateStatus();
+}
+
+bool PictureView::CopyToClipboard() {
+    if (picture_ == nullptr) return false;
+    QApplication::clipboard()->setImage(picture_->WithAlpha());
+    return true;
+}
+
+QMenu* PictureView::MakeContextMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    QAction* copy = menu->addAction(QCoreApplication::translate("kavelo", "复制图片"), [this] { CopyToClipboard(); });
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(picture_ != nullptr);
+    menu->addSeparator();
+    menu->addAction(QCoreApplication::translate("kavelo", "放大"), [this] { ZoomIn(); })->setShortcut(QKeySequence(Qt::Key_Plus));
+    menu->addAction(QCoreApplication::translate("kavelo", "缩小"), [this] { ZoomOut(); })->setShortcut(QKeySequence(Qt::Key_Minus));
+    menu->addAction(QCoreApplication::translate("kavelo", "原始大小"), [this] { SetZoom(1); })->setShortcut(QKeySequence(Qt::Key_0));
+    menu->addAction(QCoreApplication::translate("kavelo", "适合窗口"), [this] { Fit(); })->setShortcut(QKeySequence(Qt::Key_F));
+    menu->addSeparator();
+    QAction* outline = menu->addAction(QCoreApplication::translate("kavelo", "显示轮廓"), [this](bool on) { SetOutline(on); });
+    outline->setCheckable(true);
+    outline->setChecked(outline_);
+    auto* backgrounds = new QActionGroup(menu);
+    const struct {
+        const char* text;
+        ViewBackground background;
+    } choices[] = {{QT_TRANSLATE_NOOP("kavelo", "棋盘格背景"), ViewBackground::Checkerboard},
+                   {QT_TRANSLATE_NOOP("kavelo", "白色背景"), ViewBackground::White},
+                   {QT_TRANSLATE_NOOP("kavelo", "黑色背景"), ViewBackground::Black}};
+    for (const auto& choice : choices) {
+        const ViewBackground background = choice.background;
+        QAction* action = menu->addAction(QCoreApplication::translate("kavelo", choice.text), [this, background] { SetBackground(background); });
+        action->setCheckable(true);
+        action->setChecked(background_ == background);
+        backgrounds->addAction(action);
+    }
+    return menu;
+}
+
+}  // namespace kavelo::widgets

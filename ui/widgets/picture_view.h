@@ -1,0 +1,167 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QLabel>
+#include <QPoint>
+#include <QRect>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "picture_view_limits.h"
+
+class QMenu;
+
+namespace kavelo::widgets {
+
+// An 8-bit picture ready to be shown: its colour indices as a QImage in
+// Format_Indexed8 with a 256-entry colour table, and its anchor point in
+// picture coordinates (the point the view centres). Built once per loaded
+// picture (or per run of an animation); painting only scales what it caches.
+class ViewPicture {
+public:
+    // rows: height rows of exactly width indices, the bottom row first when
+    // bottomUp. colours: entries with blue in bits 0-7, green 8-15, red
+    // 16-23; indices beyond the entries given are black.
+    ViewPicture(int width, int height, std::span<const std::uint8_t> rows, bool bottomUp,
+                std::span<const std::uint32_t> colours, QPoint anchor);
+
+    int width() const { return indexed_.width(); }
+    int height() const { return indexed_.height(); }
+    QPoint anchor() const { return anchor_; }
+    // The picture's area with the anchor at (0, 0).
+    QRect Bounds() const { return QRect(-anchor_.x(), -anchor_.y(), width(), height()); }
+    const QImage& indexed() const { return indexed_; }
+    // Every pixel in its colour, index 0 fully transparent when asked.
+    const QImage& Rendered(bool indexZeroTransparent) const;
+    // The picture at 1:1 with an alpha channel: index 0 transparent, as the
+    // GIF export writes it.
+    QImage WithAlpha() const;
+
+private:
+    QImage indexed_;
+    QPoint anchor_;
+    mutable QImage transparent_;
+    mutable QImage opaque_;
+};
+
+// What transparent pixels and the area around the picture show.
+enum class ViewBackground { Checkerboard, White, Black };
+
+// The light and dark squares of the checkerboard, and their side in pixels.
+inline constexpr std::uint32_t kCheckerLight = 0xFFFFFF;
+inline constexpr std::uint32_t kCheckerDark = 0xCCCCCC;
+inline constexpr int kCheckerSquare = 8;
+// The colour (0xRRGGBB) the checkerboard has at a point of the view's area.
+std::uint32_t CheckerColour(int x, int y);
+
+// Zoom by whole steps, nearest neighbour.
+inline constexpr int kMinZoom = viewer::kMinViewZoom;
+inline constexpr int kMaxZoom = viewer::kMaxViewZoom;
+
+// The picture view: shows a ViewPicture zoomed by whole steps (1× to 16×),
+// fitted to the view (pictures larger than the view are scaled down
+// smoothly), with its anchor at the centre of the view, scroll bars and
+// dragging when the picture is larger than the view, an optional dotted
+// outline of the picture's bounds and a status line under the view (zoom,
+// size, and under the pointer the coordinates, colour index and colour).
+// Keys while it has the focus: + and - zoom, 0 shows 1:1, F fits, Ctrl+C
+// copies; Ctrl+wheel zooms. The zoom is kept when another picture is shown.
+class PictureView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureView(QWidget* parent = nullptr);
+    ~PictureView() override;
+
+    // Shows a picture. extent, in the picture's anchor coordinates, is the
+    // area kept in view and fitted (an animation's canvas, so that its
+    // frames stay in place); by default the picture's own bounds.
+    void SetPicture(std::shared_ptr<const ViewPicture> picture, QRect extent = QRect());
+    // Shows nothing; the status line shows message when it is not empty.
+    void Clear(const std::string& message = {});
+    bool HasPicture() const { return picture_ != nullptr; }
+    const ViewPicture* picture() const { return picture_.get(); }
+
+    void SetIndexZeroTransparent(bool transparent);
+    bool indexZeroTransparent() const { return transparent_; }
+    void SetBackground(ViewBackground background);
+    ViewBackground background() const { return background_; }
+    void SetOutline(bool on);
+    bool outline() const { return outline_; }
+
+    // Whole zoom steps, kept between kMinZoom and kMaxZoom; leaves fit.
+    void SetZoom(int zoom);
+    void ZoomIn();
+    void ZoomOut();
+    // The largest zoom that shows the whole extent; below 1 when the extent
+    // is larger than the view. Kept for the pictures shown next.
+    void Fit();
+    // A zoom as the command line gives it: 0 fits, anything else is SetZoom.
+    void SetZoomOrFit(int zoom) { zoom == 0 ? Fit() : SetZoom(zoom); }
+    bool fitting() const { return fit_; }
+    // Screen pixels per picture pixel.
+    double scale() const;
+
+    // The picture at 1:1 with index 0 transparent onto the clipboard; false
+    // when nothing is shown.
+    bool CopyToClipboard();
+
+    std::string StatusText() const;
+    // Shows text in the status line until the view next updates it (the
+    // pointer moves over the picture, the zoom or the picture changes).
+    void ShowNote(const std::string& text);
+    // The drawing area (inside the scroll bars) and where the picture's
+    // top-left corner lies in it.
+    QWidget* viewport() const;
+    QPoint PictureOrigin() const;
+    QAbstractScrollArea* area() const;
+
+    // The context menu's actions, owned by the caller.
+    QMenu* MakeContextMenu(QWidget* parent);
+
+signals:
+    // The zoom or fitting changed.
+    void zoomChanged();
+
+protected:
+    // The status line follows the window's language.
+    void changeEvent(QEvent* event) override;
+
+private:
+    class Area;
+    friend class Area;
+
+    void ZoomTo(double scale, bool fit);
+    void Relayout();
+    double FitScale() const;
+    void PaintArea(QPainter& painter, const QRect& exposed);
+    void PaintBackground(QPainter& painter, const QRect& exposed) const;
+    const QImage& Scaled() const;
+    void PointerAt(QPoint position);
+    void UpdateStatus();
+
+    Area* area_;
+    QLabel* status_;
+    std::shared_ptr<const ViewPicture> picture_;
+    QRect extent_;
+    std::string message_;
+    std::string note_;  // shown until the next update of the status line
+    bool transparent_ = true;
+    ViewBackground background_ = ViewBackground::Checkerboard;
+    bool outline_ = true;
+    bool fit_ = false;
+    int zoom_ = 1;
+    double fitScale_ = 1.0;
+    // Where the extent's top-left corner lies in the area, in pixels.
+    QPoint extentOrigin_;
+    QPoint pointer_{-1, -1};
+    bool pointerInside_ = false;
+    // The smooth downscale of a fitted picture larger than the view.
+    mutable QImage scaled_;
+    mutable qint64 scaledFrom_ = 0;
+    bool relayouting_ = false;
+};
+
+}  // namespace kavelo::widgets

@@ -1,0 +1,408 @@
+#include "thumbnail_grid.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "picture_view.h"
+
+namespace kavelo::widgets {
+
+namespace {
+// Space around a thumbnail in its cell, and one notch of the wheel.
+constexpr int kCellPadding = 6;
+constexpr int kWheelNotch = 120;
+// Screens of thumbnails made ahead of the view in each direction.
+constexpr int kScreensAhead = 2;
+// How much the workers give way to the window's thread (nice value).
+constexpr int kWorkerNice = 5;
+}  // namespace
+
+// Worker threads that make thumbnails. The grid hands them the whole list
+// it wants, replacing whatever still waited; finished thumbnails collect
+// until the grid takes them on its own thread.
+class ThumbnailGrid::Loader {
+public:
+    struct Done {
+        std::uint64_t generation;
+        std::int32_t number;
+        QImage image;
+    };
+
+    explicit Loader(ThumbnailGrid& grid) : grid_(grid) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned workers = std::min(cores, 4u);
+        for (unsigned k = 0; k < workers; ++k) threads_.emplace_back([this] { Work(); });
+    }
+
+    ~Loader() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            queue_.clear();
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    void SetMaker(ThumbnailMaker maker) {
+        std::lock_guard lock(mutex_);
+        maker_ = maker ? std::make_shared<const ThumbnailMaker>(std::move(maker)) : nullptr;
+        queue_.clear();
+    }
+
+    // Replaces what waits by numbers, in this order.
+    void Request(std::uint64_t generation, int size, const std::vector<std::int32_t>& numbers) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.clear();
+            for (const std::int32_t number : numbers) queue_.push_back({generation, number, size});
+        }
+        wake_.notify_all();
+    }
+
+    // Whether a number of this generation is being made now.
+    bool Making(std::uint64_t generation, std::int32_t number) const {
+        std::lock_guard lock(mutex_);
+        return std::any_of(making_.begin(), making_.end(),
+                           [&](const Job& job) { return job.generation == generation && job.number == number; });
+    }
+
+    void Stop() {
+        std::unique_lock lock(mutex_);
+        queue_.clear();
+        idle_.wait(lock, [this] { return making_.empty(); });
+    }
+
+    std::vector<Done> Take() {
+        std::lock_guard lock(mutex_);
+        delivering_ = false;
+        return std::exchange(done_, {});
+    }
+
+private:
+    struct Job {
+        std::uint64_t generation;
+        std::int32_t number;
+        int size;
+    };
+
+    void Work() {
+        // Thumbnails give way to the window's own thread.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || (!queue_.empty() && maker_ != nullptr); });
+            if (stopping_) return;
+            const Job job = queue_.front();
+            queue_.pop_front();
+            const std::shared_ptr<const ThumbnailMaker> maker = maker_;
+            making_.push_back(job);
+            lock.unlock();
+            QImage image = (*maker)(job.number, job.size);
+            lock.lock();
+            making_.erase(std::find_if(making_.begin(), making_.end(), [&](const Job& j) {
+                return j.generation == job.generation && j.number == job.number;
+            }));
+            done_.push_back({job.generation, job.number, std::move(image)});
+            if (!delivering_) {
+                delivering_ = true;
+                // Runs on the grid's thread; dropped if the grid is gone.
+                QMetaObject::invokeMethod(&grid_, [grid = &grid_] { grid->Deliver(); }, Qt::QueuedConnection);
+            }
+            if (making_.empty()) idle_.notify_all();
+        }
+    }
+
+    ThumbnailGrid& grid_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> queue_;
+    std::vector<Job> making_;
+    std::vector<Done> done_;
+    std::shared_ptr<const ThumbnailMaker> maker_;
+    bool delivering_ = false;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+ThumbnailGrid::ThumbnailGrid(viewer::BrowseModel& model, QWidget* parent)
+    : QAbstractScrollArea(parent), model_(model), cache_(viewer::kThumbnailCacheBytes) {
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    QPixmap tile(2 * kCheckerSquare, 2 * kCheckerSquare);
+    {
+        QPainter painter(&tile);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                painter.fillRect(x * kCheckerSquare, y * kCheckerSquare, kCheckerSquare, kCheckerSquare,
+                                 QColor::fromRgb(CheckerColour(x * kCheckerSquare, y * kCheckerSquare)));
+    }
+    checker_ = QBrush(tile);
+    loader_ = std::make_unique<Loader>(*this);
+}
+
+// The workers end before the grid and what the maker reads.
+ThumbnailGrid::~ThumbnailGrid() { loader_.reset(); }
+
+void ThumbnailGrid::Reset() {
+    // The thumbnails on their way are still those of these pictures.
+    openPosition_ = -1;
+    Relayout();
+    verticalScrollBar()->setValue(0);
+    lastScroll_ = 0;
+    forward_ = true;
+    viewport()->update();
+    Schedule();
+}
+
+void ThumbnailGrid::SetMaker(ThumbnailMaker maker) {
+    loader_->SetMaker(std::move(maker));
+    cache_.Clear();
+    ++generation_;
+    viewport()->update();
+    Schedule();
+}
+
+void ThumbnailGrid::SetThumbSize(int size) {
+    size = std::clamp(size, viewer::kMinThumbSize, viewer::kMaxThumbSize);
+    if (size == size_) return;
+    // The first item in view stays in view.
+    const std::int32_t first = VisibleRange().first;
+    size_ = size;
+    cache_.Clear();
+    ++generation_;
+    Relayout();
+    ScrollTo(first);
+    viewport()->update();
+    Schedule();
+}
+
+int ThumbnailGrid::cellWidth() const { return size_ + 2 * kCellPadding; }
+int ThumbnailGrid::cellHeight() const { return size_ + 2 * kCellPadding + fontMetrics().height(); }
+int ThumbnailGrid::columns() const { return std::max(1, viewport()->width() / cellWidth()); }
+
+void ThumbnailGrid::Relayout() {
+    const std::int64_t rows = (std::int64_t{model_.size()} + columns() - 1) / columns();
+    const std::int64_t height = rows * cellHeight();
+    const int page = viewport()->height();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, static_cast<int>(std::clamp<std::int64_t>(height - page, 0, INT32_MAX)));
+    bar->setPageStep(std::max(1, page));
+    bar->setSingleStep(std::max(1, cellHeight() / 3));
+}
+
+std::pair<std::int32_t, std::int32_t> ThumbnailGrid::VisibleRange() const {
+    const int top = verticalScrollBar()->value();
+    const std::int64_t firstRow = top / cellHeight();
+    const std::int64_t endRow = (std::int64_t{top} + viewport()->height() + cellHeight() - 1) / cellHeight();
+    const std::int64_t total = model_.size();
+    return {static_cast<std::int32_t>(std::min(total, firstRow * columns())),
+            static_cast<std::int32_t>(std::min(total, endRow * columns()))};
+}
+
+QRect ThumbnailGrid::CellRect(std::int32_t position) const {
+    const int row = position / columns(), column = position % columns();
+    const std::int64_t y = std::int64_t{row} * cellHeight() - verticalScrollBar()->value();
+    return QRect(column * cellWidth(), static_cast<int>(y), cellWidth(), cellHeight());
+}
+
+std::int32_t ThumbnailGrid::PositionAt(QPoint point) const {
+    if (point.x() < 0 || point.y() < 0 || point.x() >= columns() * cellWidth()) return -1;
+    const std::int64_t row = (std::int64_t{point.y()} + verticalScrollBar()->value()) / cellHeight();
+    const std::int64_t position = row * columns() + point.x() / cellWidth();
+    return position < model_.size() ? static_cast<std::int32_t>(position) : -1;
+}
+
+void ThumbnailGrid::ScrollTo(std::int32_t position) {
+    if (position < 0) return;
+    verticalScrollBar()->setValue(static_cast<int>(std::min<std::int64_t>(
+        std::int64_t{position / columns()} * cellHeight(), verticalScrollBar()->maximum())));
+}
+
+bool ThumbnailGrid::VisibleReady() const {
+    const auto [first, end] = VisibleRange();
+    for (std::int32_t p = first; p < end; ++p)
+        if (!cache_.Contains(model_.NumberAt(p))) return false;
+    return true;
+}
+
+void ThumbnailGrid::Schedule() {
+    if (!isVisible()) return;
+    const auto [first, end] = VisibleRange();
+    // Never ask for more than half the cache holds, so that what is in view
+    // is not pushed out by what is ahead of it.
+    const std::size_t thumbBytes = std::size_t{4} * static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_);
+    const std::int64_t fits = static_cast<std::int64_t>(cache_.limit() / 2 / std::max<std::size_t>(thumbBytes, 1));
+    const std::int64_t ahead =
+        std::clamp<std::int64_t>((fits - (end - first)) / 2, 0, std::int64_t{kScreensAhead} * (end - first));
+    const std::uint64_t generation = generation_;
+    const std::vector<std::int32_t> positions = viewer::RequestOrder(
+        first, end, model_.size(), static_cast<std::int32_t>(ahead), forward_, [&](std::int32_t position) {
+            const std::int32_t number = model_.NumberAt(position);
+            return !cache_.Contains(number) && !loader_->Making(generation, number);
+        });
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(positions.size());
+    for (const std::int32_t position : positions) numbers.push_back(model_.NumberAt(position));
+    loader_->Request(generation, size_, numbers);
+}
+
+void ThumbnailGrid::Deliver() {
+    bool inView = false;
+    const auto [first, end] = VisibleRange();
+    for (Loader::Done& done : loader_->Take()) {
+        if (done.generation != generation_) continue;
+        const std::size_t bytes = std::max<std::size_t>(static_cast<std::size_t>(done.image.sizeInBytes()), 64);
+        cache_.Put(done.number, std::move(done.image), bytes);
+        const std::int32_t position = model_.PositionOf(done.number);
+        inView = inView || (position >= first && position < end);
+    }
+    if (inView) viewport()->update();
+    Schedule();
+}
+
+void ThumbnailGrid::StopLoading() { loader_->Stop(); }
+
+void ThumbnailGrid::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QPalette& colours = palette();
+    painter.fillRect(event->rect(), colours.base());
+    const auto [first, end] = VisibleRange();
+    bool complete = true;
+    const int textHeight = fontMetrics().height();
+    for (std::int32_t p = first; p < end; ++p) {
+        const QRect cell = CellRect(p);
+        if (!cell.intersects(event->rect())) continue;
+        const bool selected = model_.IsSelected(p);
+        if (selected) painter.fillRect(cell.adjusted(1, 1, -1, -1), colours.highlight());
+        const std::int32_t number = model_.NumberAt(p);
+        const QRect square(cell.left() + kCellPadding, cell.top() + kCellPadding, size_, size_);
+        if (const QImage* image = cache_.Get(number)) {
+            if (image->isNull()) {
+                // Could not be read: a cross where the picture would be.
+                painter.setPen(QPen(QColor(200, 0, 0), 2));
+                const QRect mark = square.adjusted(size_ / 3, size_ / 3, -size_ / 3, -size_ / 3);
+                painter.drawLine(mark.topLeft(), mark.bottomRight());
+                painter.drawLine(mark.topRight(), mark.bottomLeft());
+            } else {
+                const QRect place(square.left() + (size_ - image->width()) / 2,
+                                  square.top() + (size_ - image->height()) / 2, image->width(), image->height());
+                painter.setBrushOrigin(place.topLeft());
+                painter.fillRect(place, checker_);
+                painter.drawImage(place.topLeft(), *image);
+            }
+        } else {
+            complete = false;
+            painter.setPen(QPen(colours.mid().color(), 1, Qt::DotLine));
+            painter.drawRect(square.adjusted(0, 0, -1, -1));
+        }
+        painter.setPen(selected ? colours.highlightedText().color() : colours.text().color());
+        painter.drawText(QRect(cell.left(), square.bottom() + 2, cell.width(), textHeight), Qt::AlignCenter,
+                         QString::number(number));
+        if (p == model_.focus() && hasFocus()) {
+            painter.setPen(QPen(colours.text().color(), 1, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(cell.adjusted(1, 1, -2, -2));
+        }
+    }
+    if (complete && first < end) ++completePaints_;
+}
+
+void ThumbnailGrid::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    Relayout();
+    Schedule();
+}
+
+void ThumbnailGrid::scrollContentsBy(int, int) {
+    const int now = verticalScrollBar()->value();
+    if (now != lastScroll_) forward_ = now > lastScroll_;
+    lastScroll_ = now;
+    viewport()->update();
+    Schedule();
+}
+
+void ThumbnailGrid::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+    const std::int32_t position = PositionAt(event->position().toPoint());
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    if (position < 0) {
+        if ((keys & (Qt::ShiftModifier | Qt::ControlModifier)) == 0 && model_.selectedCount() > 0) {
+            model_.ClearSelection();
+            emit selectionChanged();
+        }
+    } else {
+        model_.Click(position, {(keys & Qt::ShiftModifier) != 0, (keys & Qt::ControlModifier) != 0});
+        emit selectionChanged();
+    }
+    viewport()->update();
+}
+
+void ThumbnailGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseDoubleClickEvent(event);
+    const std::int32_t position = PositionAt(event->position().toPoint());
+    if (position < 0) return;
+    openPosition_ = position;
+    emit opened(openPosition_);
+}
+
+void ThumbnailGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::SelectAll)) {
+        model_.SelectAll();
+        emit selectionChanged();
+        viewport()->update();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && model_.focus() >= 0) {
+        openPosition_ = model_.focus();
+        emit opened(openPosition_);
+        return;
+    }
+    if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
+        verticalScrollBar()->setValue(event->key() == Qt::Key_Home ? 0 : verticalScrollBar()->maximum());
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void ThumbnailGrid::wheelEvent(QWheelEvent* event) {
+    if ((event->modifiers() & Qt::ControlModifier) == 0) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    wheel_ += event->angleDelta().y();
+    const int steps = wheel_ / kWheelNotch;
+    wheel_ -= steps * kWheelNotch;
+    if (steps != 0) SetThumbSize(viewer::StepThumbSize(size_, steps));
+    event->accept();
+}
+
+void ThumbnailGrid::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    Schedule();
+}
+
+// Hidden, as when another page is on show (where the archives may be
+// opened anew), the grid reads nothing.
+void ThumbnailGrid::hideEvent(QHideEvent* event) {
+    StopLoading();
+    QAbstractScrollArea::hideEvent(event);
+}
+
+}  // namespace kavelo::widgets

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBrush>
+#include <QImage>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "browse_cache.h"
+#include "browse_model.h"
+
+namespace kavelo::widgets {
+
+// Makes the thumbnail of a picture, fitted into a square of size pixels,
+// with an alpha channel (ARGB32 premultiplied); a null image when the
+// picture cannot be read. Called on worker threads, several at once.
+using ThumbnailMaker = std::function<QImage(std::int32_t number, int size)>;
+
+// A grid of thumbnails of the pictures a BrowseModel lists, each over the
+// checkerboard with its physical number under it. Only the cells in view
+// are painted; their thumbnails are made on worker threads, the visible
+// ones first and then those a screen or two ahead, and kept in a cache of
+// bounded bytes. Clicks select through the model (Shift, Ctrl as list
+// views take them), Ctrl+A selects all, a double-click or Enter opens an
+// item, Ctrl+wheel changes the thumbnail size.
+class ThumbnailGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit ThumbnailGrid(viewer::BrowseModel& model, QWidget* parent = nullptr);
+    ~ThumbnailGrid() override;
+
+    // The model's list changed: back to the top. Thumbnails already made
+    // stay when the pictures are the same (a new filter over one edition).
+    void Reset();
+    // Where thumbnails come from from now on (null: nowhere); drops every
+    // thumbnail made before.
+    void SetMaker(ThumbnailMaker maker);
+    void SetThumbSize(int size);
+    int thumbSize() const { return size_; }
+    // The item opened last (see opened).
+    std::int32_t openPosition() const { return openPosition_; }
+
+    // The positions in view, [first, end).
+    std::pair<std::int32_t, std::int32_t> VisibleRange() const;
+    // The area of an item's cell in the viewport, scrolled.
+    QRect CellRect(std::int32_t position) const;
+    std::int32_t PositionAt(QPoint point) const;
+    void ScrollTo(std::int32_t position);
+    // True when every visible item has its thumbnail (or is known to fail).
+    bool VisibleReady() const;
+    // Paints that found every visible thumbnail ready, since the start.
+    std::int64_t completePaints() const { return completePaints_; }
+    std::size_t cacheBytes() const { return cache_.bytes(); }
+
+    // Drops what waits to be made and waits for what is being made: after
+    // it, no worker reads anything until the grid asks again.
+    void StopLoading();
+
+signals:
+    // The model's selection changed by a click or a key.
+    void selectionChanged();
+    // A double-click or Enter on the item at position of the model's list.
+    void opened(std::int32_t position);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    class Loader;
+
+    void Relayout();
+    int cellWidth() const;
+    int cellHeight() const;
+    int columns() const;
+    void Schedule();
+    void Deliver();
+
+    viewer::BrowseModel& model_;
+    std::unique_ptr<Loader> loader_;
+    // A null image: the picture could not be read.
+    viewer::LruCache<std::int32_t, QImage> cache_;
+    std::uint64_t generation_ = 0;
+    int size_ = viewer::kDefaultThumbSize;
+    int wheel_ = 0;
+    int lastScroll_ = 0;
+    bool forward_ = true;
+    std::int32_t openPosition_ = -1;
+    std::int64_t completePaints_ = 0;
+    QBrush checker_;
+};
+
+}  // namespace kavelo::widgets

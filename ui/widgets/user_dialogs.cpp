@@ -1,0 +1,86 @@
+#include "user_dialogs.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+#include "res/strings.h"
+
+namespace kavelo::widgets {
+
+namespace {
+QtDialogs& RealDialogs() {
+    static QtDialogs dialogs;
+    return dialogs;
+}
+Dialogs* current = nullptr;
+
+// A modal progress window with a cancel button. Reporting lets the window
+// handle its events, so that the cancel button is heard while the job runs.
+class QtProgress : public Progress {
+public:
+    QtProgress(QWidget* owner, const std::string& text, int total)
+        : dialog_(QString::fromStdString(text), QCoreApplication::translate("kavelo", "取消"), 0, total, owner) {
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setMinimumDuration(0);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+        QCoreApplication::processEvents();
+    }
+    void SetProgress(int done, int total) override {
+        dialog_.setMaximum(total);
+        dialog_.setValue(done);
+        QCoreApplication::processEvents();
+    }
+    bool Cancelled() override { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
+};
+}  // namespace
+
+void QtDialogs::MessageBox(QWidget* owner, const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ui::kApplicationName), QString::fromStdString(text),
+                    QMessageBox::Ok, owner);
+    box.exec();
+}
+
+std::optional<std::string> QtDialogs::ChooseFolder(QWidget* owner, const std::string& start) {
+    const QString folder = QFileDialog::getExistingDirectory(owner, QString(), QString::fromStdString(start));
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdString();
+}
+
+std::optional<std::string> QtDialogs::ChooseFile(QWidget* owner, const std::string& initialPath) {
+    QFileDialog dialog(owner, QString(), QString::fromStdString(initialPath));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+int QtDialogs::RunModal(QDialog& dialog) {
+    return dialog.exec();
+}
+
+std::unique_ptr<Progress> QtDialogs::BeginProgress(QWidget* owner, const std::string& text, int total) {
+    return std::make_unique<QtProgress>(owner, text, total);
+}
+
+Dialogs& CurrentDialogs() {
+    return current != nullptr ? *current : RealDialogs();
+}
+
+ScopedDialogs::ScopedDialogs(Dialogs& dialogs) : previous_(current) {
+    current = &dialogs;
+}
+
+ScopedDialogs::~ScopedDialogs() {
+    current = previous_;
+}
+
+}  // namespace kavelo::widgets

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QDialog;
+
+namespace kavelo::widgets {
+
+// A window that shows how far a long job has come and offers to cancel it.
+// The job runs on the user-interface thread and reports between its steps.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // done of total steps finished; lets the window answer the user.
+    virtual void SetProgress(int done, int total) = 0;
+    // True once the user has asked to stop.
+    virtual bool Cancelled() = 0;
+};
+
+// Everything that waits for the user in a nested loop goes through this
+// interface: message boxes, the folder and file choosers and modal
+// dialogs. Tests install their own and answer without a loop.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Shows text with an OK button under the program's name.
+    virtual void MessageBox(QWidget* owner, const std::string& text) = 0;
+    // A folder, or nothing when the user cancels.
+    virtual std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& start) = 0;
+    // The full path of a file picked or typed (it need not exist), or
+    // nothing when the user cancels.
+    virtual std::optional<std::string> ChooseFile(QWidget* owner, const std::string& initialPath) = 0;
+    // Runs a Qt dialog in Qt's own modal loop and returns its result
+    // (QDialog::Accepted or Rejected).
+    virtual int RunModal(QDialog& dialog) = 0;
+    // Opens a progress window for a job of total steps; it closes when the
+    // object is destroyed. None by default: the job then runs to its end.
+    virtual std::unique_ptr<Progress> BeginProgress(QWidget* /*owner*/, const std::string& /*text*/, int /*total*/) {
+        return nullptr;
+    }
+};
+
+// The real ones, on Qt's standard dialogs.
+class QtDialogs : public Dialogs {
+public:
+    void MessageBox(QWidget* owner, const std::string& text) override;
+    std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& start) override;
+    std::optional<std::string> ChooseFile(QWidget* owner, const std::string& initialPath) override;
+    int RunModal(QDialog& dialog) override;
+    std::unique_ptr<Progress> BeginProgress(QWidget* owner, const std::string& text, int total) override;
+};
+
+// The dialogs in use: the real ones unless replaced.
+Dialogs& CurrentDialogs();
+
+// Replaces the dialogs for its lifetime.
+class ScopedDialogs {
+public:
+    explicit ScopedDialogs(Dialogs& dialogs);
+    ~ScopedDialogs();
+    ScopedDialogs(const ScopedDialogs&) = delete;
+    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+
+private:
+    Dialogs* previous_;
+};
+
+}  // namespace kavelo::widgets
