@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "cli_texts.h"
+#include "compare_command.h"
 #include "export_command.h"
 #include "info_command.h"
 #include "kavelo_version.h"
@@ -83,6 +84,11 @@ int main(int argc, char** argv) {
     kavelo::cli::ExportAnimationsOptions animations;
     auto* animationsCommand = kavelo::cli::AddExportAnimationsCommand(app, animations);
 
+    kavelo::cli::SnapshotOptions snapshot;
+    auto* snapshotCommand = kavelo::cli::AddSnapshotCommand(app, snapshot);
+    kavelo::cli::CompareOptions compare;
+    auto* compareCommand = kavelo::cli::AddCompareCommand(app, compare);
+
     // The subcommands made their help flags before taking the group name.
     for (CLI::App* command : app.get_subcommands({}))
         if (CLI::Option* help = command->get_help_ptr()) help->group(app.option_defaults()->get_group());
@@ -99,5 +105,7 @@ int main(int argc, char** argv) {
     if (*listCommand) return kavelo::cli::RunList(list, std::cout, std::cerr);
     if (*picturesCommand) return kavelo::cli::RunExportPictures(pictures, std::cout, std::cerr, terminal);
     if (*animationsCommand) return kavelo::cli::RunExportAnimations(animations, std::cout, std::cerr, terminal);
+    if (*snapshotCommand) return kavelo::cli::RunSnapshot(snapshot, std::cout, std::cerr);
+    if (*compareCommand) return kavelo::cli::RunCompare(compare, std::cout, std::cerr);
     return 2;
 }

@@ -1,0 +1,70 @@
+#include "comparison_side.h"
+
+#include "archive_error.h"
+#include "compare_error.h"
+#include "palette_files.h"
+
+namespace kavelo {
+
+namespace {
+std::string PathText(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+}  // namespace
+
+std::unique_ptr<ComparisonSide> ComparisonSide::Open(const std::filesystem::path& path, const std::string& palette) {
+    std::unique_ptr<ComparisonSide> side(new ComparisonSide());
+    if (LooksLikeSnapshot(path)) {
+        side->snapshot_ = ReadSnapshot(path);
+        side->paletteName_ = side->snapshot_->palette;
+        return side;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) throw CompareError(CompareMessage::SourceNotFound, {PathText(path)});
+    side->game_ = std::make_unique<GameFolder>(side->table_);
+    side->game_->set_folder(NormaliseFolder(PathText(path)));
+    side->game_->BuildPatternList();
+    side->table_.Reset(static_cast<std::uint32_t>(side->game_->patterns().size()));
+    side->game_->OpenArchives();
+    const auto names = ListPalettes(*side->game_, side->global_);
+    if (!palette.empty()) {
+        if (!LoadPalette(*side->game_, palette, side->global_))
+            throw CompareError(CompareMessage::PaletteNotLoaded, {palette});
+        side->paletteName_ = palette;
+    } else if (!names.empty()) {
+        side->paletteName_ = names.front();
+    }
+    return side;
+}
+
+bool ComparisonSide::HasEdition(DataSet set) const {
+    if (snapshot_) return snapshot_->editions[static_cast<std::size_t>(set)].present;
+    return table_.IsOpen(set, ArchiveKind::PictureIndex) && table_.IsOpen(set, ArchiveKind::PictureData);
+}
+
+EditionFingerprints ComparisonSide::Fingerprints(DataSet set, int jobs, const EditionFingerprints* reference) const {
+    if (snapshot_) return snapshot_->editions[static_cast<std::size_t>(set)];
+    return FingerprintEdition(table_, set, global_, {jobs, reference});
+}
+
+bool ComparisonSide::ReadPicture(DataSet set, std::int32_t index, PictureImage& image, Palette& palette) const {
+    if (snapshot_) return false;
+    try {
+        kavelo::ReadPicture(table_, set, index, image, true);
+    } catch (const ArchiveError&) {
+        return false;
+    }
+    palette = ChoosePalette(image.ownPalette, global_);
+    return true;
+}
+
+Snapshot TakeSnapshot(const ComparisonSide& side, int jobs) {
+    Snapshot snapshot;
+    snapshot.palette = side.paletteName();
+    for (int set = 0; set < kDataSetCount; ++set)
+        snapshot.editions.push_back(side.Fingerprints(static_cast<DataSet>(set), jobs));
+    return snapshot;
+}
+
+}  // namespace kavelo
