@@ -109,6 +109,7 @@ class ComparisonStatus : public FilterStatus {
 public:
     explicit ComparisonStatus(const EditionComparison* comparison = nullptr) : comparison_(comparison) {}
     void set(PictureStatus status) { current_ = status; }
+    void set_comparison(const EditionComparison* comparison) { comparison_ = comparison; }
     std::int64_t Status(std::int32_t index) const override {
         return static_cast<std::int64_t>(comparison_ != nullptr ? comparison_->StatusOf(index) : current_);
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "archive_error.h"
+#include "compare_error.h"
 #include "export_error.h"
 #include "hint_log.h"
 
@@ -47,6 +48,7 @@ void ExpectComplete(int count, std::span<const MessageEntry<Code>> chinese, std:
 TEST(MessageTablesTest, EveryCodeHasATextInEveryLanguage) {
     ExpectComplete<ArchiveMessage>(kArchiveMessageCount, kArchiveMessagesZh, kArchiveMessagesEn);
     ExpectComplete<ExportMessage>(kExportMessageCount, kExportMessagesZh, kExportMessagesEn);
+    ExpectComplete<CompareMessage>(kCompareMessageCount, kCompareMessagesZh, kCompareMessagesEn);
 }
 
 TEST(MessageTablesTest, FillsNumberedParametersOnly) {
