@@ -263,7 +263,7 @@ CLI::App* AddCompareCommand(CLI::App& app, CompareOptions& options) {
 
 int RunSnapshot(const SnapshotOptions& options, std::ostream& out, std::ostream& err) {
     try {
-        const auto side = ComparisonSide::Open(Utf8Path(options.gameFolder), options.palette);
+        auto side = ComparisonSide::Open(Utf8Path(options.gameFolder), options.palette);
         if (side->IsSnapshot()) {
             err << kProgramName << ": " << Say("%1已经是快照", "%1 is a snapshot already", {options.gameFolder}) << '\n';
             return 1;
@@ -278,6 +278,7 @@ int RunSnapshot(const SnapshotOptions& options, std::ostream& out, std::ostream&
                 continue;
             }
             snapshot.editions.push_back(side->Fingerprints(static_cast<DataSet>(set), Jobs(options.jobs)));
+            side->Forget(static_cast<DataSet>(set));
             pictures += snapshot.editions.back().pictures.size();
         }
         WriteSnapshot(Utf8Path(options.out), snapshot);
@@ -296,8 +297,8 @@ int RunCompare(const CompareOptions& options, std::ostream& out, std::ostream& e
     std::optional<PictureFilter> filter;
     if (!ParseWhere(options.where, options.whereGiven, filter, err, &status)) return 2;
     try {
-        const auto before = ComparisonSide::Open(Utf8Path(options.oldSide), options.palette);
-        const auto after = ComparisonSide::Open(Utf8Path(options.newSide), options.palette);
+        auto before = ComparisonSide::Open(Utf8Path(options.oldSide), options.palette);
+        auto after = ComparisonSide::Open(Utf8Path(options.newSide), options.palette);
         const std::int32_t jobs = Jobs(options.jobs);
         PictureKeep keep;
         if (filter)
@@ -318,16 +319,15 @@ int RunCompare(const CompareOptions& options, std::ostream& out, std::ostream& e
             // A snapshot's fingerprints are at hand: the folder opposite takes
             // the look of every record left as it was from them. Between two
             // folders the older is fingerprinted whole, the newer against it.
-            EditionFingerprints old;
-            EditionFingerprints now;
             if (after->IsSnapshot() && !before->IsSnapshot()) {
-                now = after->Fingerprints(dataSet, jobs);
-                old = before->Fingerprints(dataSet, jobs, &now);
+                const EditionFingerprints& now = after->Fingerprints(dataSet, jobs);
+                comparisons.push_back(CompareEditions(before->Fingerprints(dataSet, jobs, &now), now, keep));
             } else {
-                old = before->Fingerprints(dataSet, jobs);
-                now = after->Fingerprints(dataSet, jobs, &old);
+                const EditionFingerprints& old = before->Fingerprints(dataSet, jobs);
+                comparisons.push_back(CompareEditions(old, after->Fingerprints(dataSet, jobs, &old), keep));
             }
-            comparisons.push_back(CompareEditions(old, now, keep));
+            before->Forget(dataSet);
+            after->Forget(dataSet);
         }
         if (options.json)
             WriteJson(comparisons, out);

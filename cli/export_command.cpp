@@ -246,10 +246,10 @@ int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, s
     EditionComparison comparison;
     if (!options.against.empty()) {
         try {
-            const auto before = ComparisonSide::Open(
+            auto before = ComparisonSide::Open(
                 std::filesystem::path(std::u8string(options.against.begin(), options.against.end())), options.palette);
             if (!before->HasEdition(set)) throw CompareError(CompareMessage::EditionNotOpen, {std::to_string(options.dataset)});
-            const EditionFingerprints old = before->Fingerprints(set, options.jobs);
+            const EditionFingerprints& old = before->Fingerprints(set, options.jobs);
             comparison = CompareEditions(old, FingerprintEdition(open.table, set, open.global, {options.jobs, &old}));
         } catch (const CompareError& error) {
             err << kProgramName << ": --against: " << error.what() << '\n';

@@ -43,9 +43,15 @@ bool ComparisonSide::HasEdition(DataSet set) const {
     return table_.IsOpen(set, ArchiveKind::PictureIndex) && table_.IsOpen(set, ArchiveKind::PictureData);
 }
 
-EditionFingerprints ComparisonSide::Fingerprints(DataSet set, int jobs, const EditionFingerprints* reference) const {
+const EditionFingerprints& ComparisonSide::Fingerprints(DataSet set, int jobs, const EditionFingerprints* reference) {
     if (snapshot_) return snapshot_->editions[static_cast<std::size_t>(set)];
-    return FingerprintEdition(table_, set, global_, {jobs, reference});
+    auto& edition = computed_[static_cast<std::size_t>(set)];
+    edition = FingerprintEdition(table_, set, global_, {jobs, reference});
+    return edition;
+}
+
+void ComparisonSide::Forget(DataSet set) {
+    if (!snapshot_) computed_[static_cast<std::size_t>(set)] = EditionFingerprints{};
 }
 
 bool ComparisonSide::ReadPicture(DataSet set, std::int32_t index, PictureImage& image, Palette& palette) const {
@@ -57,14 +63,6 @@ bool ComparisonSide::ReadPicture(DataSet set, std::int32_t index, PictureImage& 
     }
     palette = ChoosePalette(image.ownPalette, global_);
     return true;
-}
-
-Snapshot TakeSnapshot(const ComparisonSide& side, int jobs) {
-    Snapshot snapshot;
-    snapshot.palette = side.paletteName();
-    for (int set = 0; set < kDataSetCount; ++set)
-        snapshot.editions.push_back(side.Fingerprints(static_cast<DataSet>(set), jobs));
-    return snapshot;
 }
 
 }  // namespace kavelo

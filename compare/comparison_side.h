@@ -33,8 +33,10 @@ public:
 
     // The fingerprints of one edition: read from a snapshot, computed from a
     // folder on jobs threads (taking the look of byte-for-byte unchanged
-    // records from reference, when given).
-    EditionFingerprints Fingerprints(DataSet set, int jobs, const EditionFingerprints* reference = nullptr) const;
+    // records from reference, when given) and kept until Forget.
+    const EditionFingerprints& Fingerprints(DataSet set, int jobs, const EditionFingerprints* reference = nullptr);
+    // Lets a folder's fingerprints of the edition go.
+    void Forget(DataSet set);
 
     // The picture as this side holds it and the palette that colours it,
     // for showing the old version of a changed picture; false for a
@@ -53,9 +55,8 @@ private:
     Palette global_;
     std::string paletteName_;
     std::optional<Snapshot> snapshot_;
+    std::vector<EditionFingerprints> computed_ = std::vector<EditionFingerprints>(kDataSetCount);
 };
 
-// A snapshot of a folder side: every edition fingerprinted.
-Snapshot TakeSnapshot(const ComparisonSide& side, int jobs);
 
 }  // namespace kavelo

@@ -46,13 +46,20 @@ const PictureFingerprint* StandIn(const EditionFingerprints* reference, std::siz
 
 class PictureWorker {
 public:
-    PictureWorker(const ArchiveTable& table, DataSet set, const Palette& global, const Digest& globalDigest,
-                  const EditionFingerprints* reference)
-        : table_(table), set_(set), global_(global), globalDigest_(globalDigest), reference_(reference) {}
+    PictureWorker(const ArchiveTable& table, DataSet set, const Digest& globalDigest, const EditionFingerprints* reference)
+        : data_(table.entry(set, ArchiveKind::PictureData)), globalDigest_(globalDigest), reference_(reference) {}
 
-    void Fingerprint(std::int32_t number, PictureFingerprint& print) {
+    // Fingerprints the pictures first … first + infos.size() - 1 from their
+    // index records, read by the caller in one piece.
+    void Fingerprint(std::int32_t number, const PictureInfo& info, PictureFingerprint& print) {
+        print.info = info;
         try {
-            ReadPictureRecord(table_, set_, number, print.info, record_);
+            // As ReadPictureRecord reads it, without asking the index file
+            // for its length once per picture.
+            if (info.dataLength > kMaxDataLength)
+                throw ArchiveError(ArchiveMessage::DataTooLong, {std::to_string(info.dataLength)});
+            record_.assign(info.dataLength, 0);
+            data_.ReadNear(info.dataOffset, record_.data(), record_.size());
             TakeHeader(record_, print);
             hash_.Add(record_.data(), record_.size());
             print.record = hash_.Finish();
@@ -80,9 +87,7 @@ public:
     }
 
 private:
-    const ArchiveTable& table_;
-    DataSet set_;
-    const Palette& global_;
+    const ArchiveFile& data_;
     const Digest& globalDigest_;
     const EditionFingerprints* reference_;
     Sha256 hash_;
@@ -182,13 +187,22 @@ EditionFingerprints FingerprintEdition(const ArchiveTable& table, DataSet set, c
     // its stretch of the data file through its own window.
     const std::size_t tasks = (static_cast<std::size_t>(count) + kPicturesPerTask - 1) / kPicturesPerTask;
     std::atomic<std::size_t> next{0};
+    const ArchiveFile& index = table.entry(set, ArchiveKind::PictureIndex);
+    std::atomic<std::size_t> shortBy{0};  // records an index that shrank meanwhile no longer has
     auto work = [&] {
-        PictureWorker worker(table, set, global, edition.globalPalette, options.reference);
+        PictureWorker worker(table, set, edition.globalPalette, options.reference);
+        std::vector<std::uint8_t> records(kPicturesPerTask * kIndexRecordSize);
         for (std::size_t task = next++; task < tasks; task = next++) {
             const std::size_t first = task * kPicturesPerTask;
             const std::size_t last = std::min(first + kPicturesPerTask, static_cast<std::size_t>(count));
-            for (std::size_t n = first; n < last; ++n)
-                worker.Fingerprint(static_cast<std::int32_t>(n), edition.pictures[n]);
+            const std::size_t got =
+                index.ReadAt(first * kIndexRecordSize, records.data(), (last - first) * kIndexRecordSize) / kIndexRecordSize;
+            if (first + got < last) shortBy += last - first - got;
+            for (std::size_t n = first; n < first + got; ++n) {
+                PictureInfo info;
+                std::memcpy(&info, records.data() + (n - first) * kIndexRecordSize, sizeof info);
+                worker.Fingerprint(static_cast<std::int32_t>(n), info, edition.pictures[n]);
+            }
         }
     };
     const int jobs = std::clamp(options.jobs, 1, 64);
@@ -196,6 +210,8 @@ EditionFingerprints FingerprintEdition(const ArchiveTable& table, DataSet set, c
     for (int j = 1; j < jobs && static_cast<std::size_t>(j) < tasks; ++j) threads.emplace_back(work);
     work();
     threads.clear();
+    // An index cut short while it was read ends the edition at its last whole record.
+    if (shortBy > 0) edition.pictures.resize(edition.pictures.size() - std::min(edition.pictures.size(), shortBy.load()));
 
     if (table.IsOpen(set, ArchiveKind::AnimationIndex) && table.IsOpen(set, ArchiveKind::AnimationData)) {
         const ArchiveFile& index = table.entry(set, ArchiveKind::AnimationIndex);

@@ -1,33 +1,30 @@
 #include "sha256.h"
 
-#include <openssl/evp.h>
+// The plain SHA-256 functions: the EVP interface looks its provider up under
+// a lock at every message, which cost more than hashing a small picture.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 
 #include <algorithm>
-#include <new>
 
 namespace kavelo {
 
 struct Sha256::State {
-    EVP_MD_CTX* context = nullptr;
+    SHA256_CTX context;
 };
 
-Sha256::Sha256() : state_(std::make_unique<State>()) {
-    state_->context = EVP_MD_CTX_new();
-    if (state_->context == nullptr || EVP_DigestInit_ex(state_->context, EVP_sha256(), nullptr) != 1)
-        throw std::bad_alloc();
-}
+Sha256::Sha256() : state_(std::make_unique<State>()) { SHA256_Init(&state_->context); }
 
-Sha256::~Sha256() { EVP_MD_CTX_free(state_->context); }
+Sha256::~Sha256() = default;
 
 void Sha256::Add(const void* bytes, std::size_t size) {
-    if (size > 0) EVP_DigestUpdate(state_->context, bytes, size);
+    if (size > 0) SHA256_Update(&state_->context, bytes, size);
 }
 
 std::array<std::uint8_t, 32> Sha256::FinishFull() {
     std::array<std::uint8_t, 32> digest{};
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(state_->context, digest.data(), &length);
-    EVP_DigestInit_ex(state_->context, EVP_sha256(), nullptr);
+    SHA256_Final(digest.data(), &state_->context);
+    SHA256_Init(&state_->context);
     return digest;
 }
 

@@ -306,9 +306,15 @@ void WriteSnapshot(const std::filesystem::path& file, const Snapshot& snapshot) 
 }
 
 Snapshot ReadSnapshot(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw CompareError(CompareMessage::SnapshotOpenFailed, {PathText(file)});
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw CompareError(CompareMessage::SnapshotOpenFailed, {PathText(file)});
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    // A file that shrank while it was read is read as far as it went.
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     if (in.bad()) throw CompareError(CompareMessage::SnapshotOpenFailed, {PathText(file)});
     return DecodeSnapshot(bytes, PathText(file));
 }

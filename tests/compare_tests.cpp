@@ -22,6 +22,7 @@
 #include "language.h"
 #include "picture_writer.h"
 #include "sample_game.h"
+#include "sha256.h"
 #include "snapshot.h"
 #include "test_support.h"
 
@@ -441,6 +442,34 @@ TEST(DifferenceMapTest, MarksChangedPixelsAndTheAreaOnlyOneCovers) {
     EXPECT_EQ(map.pixels[2], 255);
     EXPECT_EQ(map.pixels[4], 0);
     EXPECT_EQ(map.pixels[5], 255);
+}
+
+}  // namespace
+}  // namespace kavelo
+
+namespace kavelo {
+namespace {
+
+TEST(Sha256Test, MatchesThePublishedExamples) {
+    const struct {
+        std::string message;
+        const char* digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    Sha256 hash;  // one object, message after message
+    for (const auto& c : cases) {
+        hash.Add(c.message.data(), c.message.size());
+        std::string hex;
+        for (const std::uint8_t byte : hash.FinishFull()) {
+            const char digits[] = "0123456789abcdef";
+            hex += digits[byte >> 4];
+            hex += digits[byte & 15];
+        }
+        EXPECT_EQ(hex, c.digest) << c.message.size();
+    }
 }
 
 }  // namespace
