@@ -329,6 +329,9 @@ int RunCompare(const CompareOptions& options, std::ostream& out, std::ostream& e
             before->Forget(dataSet);
             after->Forget(dataSet);
         }
+        // Two folders without archives (a mistyped path) must not pass for
+        // two installations that are alike.
+        if (comparisons.empty()) throw CompareError(CompareMessage::NothingInCommon, {options.oldSide, options.newSide});
         if (options.json)
             WriteJson(comparisons, out);
         else if (options.csv)

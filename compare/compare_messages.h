@@ -23,8 +23,9 @@ enum class CompareMessage {
     EditionNotOpen,          // edition number
     ReportWriteFailed,       // file name
     PaletteNotLoaded,        // palette file name
+    NothingInCommon,         // the two sides
 };
-inline constexpr int kCompareMessageCount = static_cast<int>(CompareMessage::PaletteNotLoaded) + 1;
+inline constexpr int kCompareMessageCount = static_cast<int>(CompareMessage::NothingInCommon) + 1;
 
 extern const std::span<const MessageEntry<CompareMessage>> kCompareMessagesZh;
 extern const std::span<const MessageEntry<CompareMessage>> kCompareMessagesEn;

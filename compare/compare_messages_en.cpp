@@ -18,6 +18,7 @@ constexpr std::array<MessageEntry<CompareMessage>, kCompareMessageCount> kTable 
     {M::EditionNotOpen, "The picture archives of edition %1 are not open"},
     {M::ReportWriteFailed, "Writing the report file %1 failed"},
     {M::PaletteNotLoaded, "Cannot load the palette %1"},
+    {M::NothingInCommon, "%1 and %2 have no edition with pictures in common"},
 }};
 }  // namespace
 

@@ -18,6 +18,7 @@ constexpr std::array<MessageEntry<CompareMessage>, kCompareMessageCount> kTable 
     {M::EditionNotOpen, "版本%1的图片档案未打开"},
     {M::ReportWriteFailed, "写入报告文件%1失败"},
     {M::PaletteNotLoaded, "无法加载调色板%1"},
+    {M::NothingInCommon, "%1和%2没有共同的带图片的版本"},
 }};
 }  // namespace
 

@@ -391,6 +391,14 @@ TEST_F(CompareTest, DamagedOrTruncatedSnapshotsAreRejected) {
             EXPECT_EQ(error.code(), c.code) << error.what();
         }
     }
+    // Neither a snapshot nor a game folder, or a folder without archives.
+    test::WriteText(dir.path() / "notes.txt", "not a snapshot");
+    std::filesystem::create_directories(dir.path() / "empty");
+    for (const char* side : {"notes.txt", "empty", "missing"}) {
+        const Outcome wrong = Compare(dir.path() / side, dir.path() / "game");
+        EXPECT_EQ(wrong.status, 2) << side;
+        EXPECT_FALSE(wrong.err.empty()) << side;
+    }
     // On the command line: status 2 and the reason.
     test::WriteText(dir.path() / "cut.snap", std::string(good.begin(), good.begin() + 100));
     const Outcome result = Compare(dir.path() / "cut.snap", dir.path() / "game");
