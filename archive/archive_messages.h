@@ -49,8 +49,10 @@ enum class ArchiveMessage {
     FilterFoundToken,         // a token
     FilterFoundEnd,
     FilterAtColumn,           // the mistake, its column
+    FilterStatusWithoutComparison,
+    FilterUnknownStatus,      // the word, the list of words
 };
-inline constexpr int kArchiveMessageCount = static_cast<int>(ArchiveMessage::FilterAtColumn) + 1;
+inline constexpr int kArchiveMessageCount = static_cast<int>(ArchiveMessage::FilterUnknownStatus) + 1;
 
 extern const std::span<const MessageEntry<ArchiveMessage>> kArchiveMessagesZh;
 extern const std::span<const MessageEntry<ArchiveMessage>> kArchiveMessagesEn;

@@ -21,6 +21,9 @@ bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// The field a comparison gives its value.
+constexpr std::string_view kStatusField = "status";
+
 bool EqualsWord(std::string_view text, std::string_view word) {
     if (text.size() != word.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -53,10 +56,11 @@ std::string FieldList() {
 
 class FilterParser {
 public:
-    explicit FilterParser(std::string_view text) : text_(text) { Advance(); }
+    FilterParser(std::string_view text, const FilterStatus* status) : text_(text), status_(status) { Advance(); }
 
     PictureFilter Run() {
         PictureFilter filter;
+        filter.status_ = status_;
         filter_ = &filter;
         filter.root_ = ParseOr(0);
         if (token_.kind != Token::Kind::End)
@@ -220,7 +224,9 @@ private:
         if (token_.kind != Token::Kind::Name || AtWord("and") || AtWord("or"))
             Fail(ArchiveMessage::FilterExpectedField, {Describe(token_)}, token_.position);
         const Token name = token_;
-        const auto field = FindPictureField(name.text);
+        const bool status = EqualsWord(name.text, kStatusField);
+        if (status && status_ == nullptr) Fail(ArchiveMessage::FilterStatusWithoutComparison, {}, name.position);
+        const auto field = status ? std::optional<PictureField>(PictureField::Index) : FindPictureField(name.text);
         if (!field) Fail(ArchiveMessage::FilterUnknownField, {std::string(name.text), FieldList()}, name.position);
         Advance();
 
@@ -228,10 +234,11 @@ private:
             Fail(ArchiveMessage::FilterExpectedOperator, {std::string(name.text), Describe(token_)}, token_.position);
         const Token op = token_;
         Advance();
-        const std::int64_t value = ExpectNumber(op);
+        const std::int64_t value = status ? ExpectStatus(op) : ExpectNumber(op);
 
         Node node{};
         node.field = *field;
+        node.status = status;
         node.low = value;
         node.op = OpOf(op.text);
         node.kind = Node::Kind::Compare;
@@ -241,13 +248,13 @@ private:
                 Fail(ArchiveMessage::FilterRangeOperator, {std::string(op.text)}, op.position);
             const std::size_t lowPosition = op.position + op.text.size();
             Advance();
-            node.high = ExpectNumber(range);
+            node.high = status ? ExpectStatus(range) : ExpectNumber(range);
             if (node.low > node.high)
                 Fail(ArchiveMessage::FilterEmptyRange, {std::to_string(node.low), std::to_string(node.high)},
                      lowPosition);
             node.kind = Node::Kind::Range;
         }
-        if (IsHeaderField(*field)) filter_->usesHeader_ = true;
+        if (!status && IsHeaderField(*field)) filter_->usesHeader_ = true;
         return Add(node);
     }
 
@@ -257,6 +264,22 @@ private:
         const std::int64_t value = token_.value;
         Advance();
         return value;
+    }
+
+    // A number, or one of the status words.
+    std::int64_t ExpectStatus(const Token& after) {
+        if (token_.kind == Token::Kind::Name) {
+            const auto words = status_->Words();
+            for (std::size_t k = 0; k < words.size(); ++k) {
+                if (!EqualsWord(token_.text, words[k])) continue;
+                Advance();
+                return static_cast<std::int64_t>(k);
+            }
+            std::string list;
+            for (const char* word : words) list += (list.empty() ? "" : ", ") + std::string(word);
+            Fail(ArchiveMessage::FilterUnknownStatus, {std::string(token_.text), list}, token_.position);
+        }
+        return ExpectNumber(after);
     }
 
     static Node::Op OpOf(std::string_view text) {
@@ -272,11 +295,19 @@ private:
     std::size_t next_ = 0;  // where the token after token_ starts
     Token token_;
     PictureFilter* filter_ = nullptr;
+    const FilterStatus* status_;
 };
 
-PictureFilter PictureFilter::Parse(std::string_view text) { return FilterParser(text).Run(); }
+PictureFilter PictureFilter::Parse(std::string_view text, const FilterStatus* status) {
+    return FilterParser(text, status).Run();
+}
 
 bool PictureFilter::Matches(const PictureFields& fields) const { return Evaluate(root_, fields); }
+
+std::int64_t PictureFilter::Value(const Node& node, const PictureFields& fields) const {
+    if (node.status) return status_->Status(static_cast<std::int32_t>(fields[PictureField::Index]));
+    return fields[node.field];
+}
 
 bool PictureFilter::Evaluate(std::int32_t index, const PictureFields& fields) const {
     const Node& node = nodes_[static_cast<std::size_t>(index)];
@@ -293,15 +324,15 @@ bool PictureFilter::Evaluate(std::int32_t index, const PictureFields& fields) co
         case Node::Kind::Range: {
             // A field without a value (an unreadable data header) meets no
             // condition; "not" turns that round.
-            if (!fields.Has(node.field)) return false;
-            const std::int64_t value = fields[node.field];
+            if (!node.status && !fields.Has(node.field)) return false;
+            const std::int64_t value = Value(node, fields);
             const bool inside = value >= node.low && value <= node.high;
             return node.op == Node::Op::Equal ? inside : !inside;
         }
         case Node::Kind::Compare: break;
     }
-    if (!fields.Has(node.field)) return false;
-    const std::int64_t value = fields[node.field];
+    if (!node.status && !fields.Has(node.field)) return false;
+    const std::int64_t value = Value(node, fields);
     switch (node.op) {
         case Node::Op::Equal: return value == node.low;
         case Node::Op::NotEqual: return value != node.low;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,18 @@ private:
     std::size_t column_;
 };
 
+// The value of the field "status" of a picture: how it stands against
+// another installation. Only a comparison knows it, so whoever compares
+// gives it to the filter; without one, "status" is a mistake.
+class FilterStatus {
+public:
+    virtual ~FilterStatus() = default;
+    // The status of the picture of that physical number.
+    virtual std::int64_t Status(std::int32_t index) const = 0;
+    // The words the field takes as values: word k stands for the value k.
+    virtual std::span<const char* const> Words() const = 0;
+};
+
 // A condition on the fields of a picture, in the one filter language of the
 // listing, the exports and the window:
 //
@@ -42,12 +55,14 @@ private:
 // OP is =, !=, <, <=, > or >=; A..B is an inclusive range (with "!=", a value
 // outside it). Fields are the listing's field names, and they and the words
 // and, or, not match without regard to case. Values are decimal integers,
-// negative allowed, or hexadecimal after 0x.
+// negative allowed, or hexadecimal after 0x. With a FilterStatus there is
+// one more field, "status", whose values may also be given as its words.
 class PictureFilter {
 public:
     // Throws FilterError for a text that is not a filter. Whitespace alone
-    // is one too: a filter that means "all" is no filter.
-    static PictureFilter Parse(std::string_view text);
+    // is one too: a filter that means "all" is no filter. The status, when
+    // given, must outlive the filter.
+    static PictureFilter Parse(std::string_view text, const FilterStatus* status = nullptr);
 
     bool Matches(const PictureFields& fields) const;
     // True when a field of the data header is used: the caller must read it.
@@ -58,6 +73,7 @@ private:
         enum class Kind : std::uint8_t { Compare, Range, And, Or, Not } kind;
         enum class Op : std::uint8_t { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual } op = Op::Equal;
         PictureField field = PictureField::Index;
+        bool status = false;    // the field is "status", not field
         std::int64_t low = 0;   // the value, or the range's lower end
         std::int64_t high = 0;  // the range's upper end
         std::int32_t operand = -1;  // Not: the node it negates
@@ -67,11 +83,13 @@ private:
     friend class FilterParser;
 
     bool Evaluate(std::int32_t node, const PictureFields& fields) const;
+    std::int64_t Value(const Node& node, const PictureFields& fields) const;
 
     std::vector<Node> nodes_;
     std::vector<std::int32_t> operands_;
     std::int32_t root_ = -1;
     bool usesHeader_ = false;
+    const FilterStatus* status_ = nullptr;
 };
 
 }  // namespace kavelo

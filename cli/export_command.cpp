@@ -10,6 +10,9 @@
 #include "batch.h"
 #include "catalogue.h"
 #include "cli_texts.h"
+#include "compare_error.h"
+#include "comparison.h"
+#include "comparison_side.h"
 #include "open_game.h"
 #include "palette_files.h"
 #include "picture_fields.h"
@@ -192,6 +195,10 @@ CLI::App* AddExportPicturesCommand(CLI::App& app, ExportPicturesOptions& options
                        ->check(CLI::IsMember({"bmp", "gif", "png"}));
     command->add_flag("--gif", options.gif, Say("与 --format gif 相同", "The same as --format gif"))->excludes(format);
     AddWhereOption(*command, options.where, options.whereGiven, WhereHelp());
+    command->add_option("--against", options.against,
+                        Say("用来对比的旧游戏文件夹或快照; --where 因而可用字段 status, 例如 \"status=pixels or status=added\"",
+                            "An older game folder or snapshot to compare with, so that --where takes the field status, "
+                            "e.g. \"status=pixels or status=added\""));
     return command;
 }
 
@@ -228,11 +235,28 @@ int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, s
     const auto count = ParseCount(options.count);
     if (!count || !IsValidDataSet(options.dataset) || options.from < 0) return 2;
     std::optional<PictureFilter> filter;
-    if (!ParseWhere(options.where, options.whereGiven, filter, err)) return 2;
+    ComparisonStatus status;
+    if (!ParseWhere(options.where, options.whereGiven, filter, err, options.against.empty() ? nullptr : &status)) return 2;
     const auto set = static_cast<DataSet>(options.dataset);
 
     OpenGame open(options.gameFolder);
     if (!ArchivesOpen(open, set, false, err) || !LoadGlobalPalette(open, options.palette, err)) return 1;
+    // The status of every picture of the edition against the older side,
+    // found before the batch starts.
+    EditionComparison comparison;
+    if (!options.against.empty()) {
+        try {
+            auto before = ComparisonSide::Open(
+                std::filesystem::path(std::u8string(options.against.begin(), options.against.end())), options.palette);
+            if (!before->HasEdition(set)) throw CompareError(CompareMessage::EditionNotOpen, {std::to_string(options.dataset)});
+            const EditionFingerprints& old = before->Fingerprints(set, options.jobs);
+            comparison = CompareEditions(old, FingerprintEdition(open.table, set, open.global, {options.jobs, &old}));
+        } catch (const CompareError& error) {
+            err << kProgramName << ": --against: " << error.what() << '\n';
+            return 2;
+        }
+        status.set_comparison(&comparison);
+    }
     const std::int32_t pictures = PictureCount(open.table, set);
     if (options.from >= pictures) {
         err << kProgramName << ": "

@@ -36,6 +36,7 @@ struct ExportPicturesOptions {
     std::string format{};        // "bmp", "gif" or "png"; empty: as gif says
     std::string where{};         // --where: only the pictures that match
     bool whereGiven = false;
+    std::string against{};       // --against: the older folder or snapshot the field "status" compares with
 };
 
 struct ExportAnimationsOptions {

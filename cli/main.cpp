@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "cli_texts.h"
+#include "compare_command.h"
 #include "export_command.h"
 #include "import_command.h"
 #include "info_command.h"
@@ -88,6 +89,11 @@ int main(int argc, char** argv) {
     kavelo::cli::RestoreOptions restore;
     auto* restoreCommand = kavelo::cli::AddRestoreCommand(app, restore);
 
+    kavelo::cli::SnapshotOptions snapshot;
+    auto* snapshotCommand = kavelo::cli::AddSnapshotCommand(app, snapshot);
+    kavelo::cli::CompareOptions compare;
+    auto* compareCommand = kavelo::cli::AddCompareCommand(app, compare);
+
     // The subcommands made their help flags before taking the group name.
     for (CLI::App* command : app.get_subcommands({}))
         if (CLI::Option* help = command->get_help_ptr()) help->group(app.option_defaults()->get_group());
@@ -106,5 +112,7 @@ int main(int argc, char** argv) {
     if (*animationsCommand) return kavelo::cli::RunExportAnimations(animations, std::cout, std::cerr, terminal);
     if (*importCommand) return kavelo::cli::RunImport(import, std::cout, std::cerr);
     if (*restoreCommand) return kavelo::cli::RunRestore(restore, std::cout, std::cerr);
+    if (*snapshotCommand) return kavelo::cli::RunSnapshot(snapshot, std::cout, std::cerr);
+    if (*compareCommand) return kavelo::cli::RunCompare(compare, std::cout, std::cerr);
     return 2;
 }

@@ -11,11 +11,12 @@ std::string WhereHelp() {
                "\"index=100..199 or paletteLength>0\", \"not passable=0\"");
 }
 
-bool ParseWhere(const std::string& text, bool given, std::optional<PictureFilter>& filter, std::ostream& err) {
+bool ParseWhere(const std::string& text, bool given, std::optional<PictureFilter>& filter, std::ostream& err,
+                const FilterStatus* status) {
     filter.reset();
     if (!given) return true;
     try {
-        filter = PictureFilter::Parse(text);
+        filter = PictureFilter::Parse(text, status);
         return true;
     } catch (const FilterError& error) {
         // The text and a caret under the column of the mistake, as compilers

@@ -14,6 +14,8 @@ std::string WhereHelp();
 // The --where filter, or nothing when the option was not given. A mistake
 // is reported on err with the text and a mark under the place, and gives
 // false.
-bool ParseWhere(const std::string& text, bool given, std::optional<PictureFilter>& filter, std::ostream& err);
+// With a status, the filter takes the field "status" from it.
+bool ParseWhere(const std::string& text, bool given, std::optional<PictureFilter>& filter, std::ostream& err,
+                const FilterStatus* status = nullptr);
 
 }  // namespace kavelo::cli

@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
     app.add_option("--pictures", options.basePictures,
                    "At least this many pictures in the base edition, e.g. 100000 for a large installation")
         ->check(CLI::Range(0, 1000000));
+    app.add_option("--redrawn", options.redrawnTiles,
+                   "Of the map tiles --pictures adds, this many drawn differently (to compare two installations)")
+        ->check(CLI::Range(0, 1000000));
     CLI11_PARSE(app, argc, argv);
     try {
         kavelo::demo::WriteSampleGame(out, options);

@@ -1,5 +1,6 @@
 #include "sample_game.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -171,6 +172,9 @@ std::vector<FigureSteps> AddPictures(PictureArchiveWriter& writer, int set, cons
                           : 0;
     const int rounds = options.scale + extra;
     const std::vector<RoundPicture> pictures = RoundPictures(set);
+    const std::vector<std::uint8_t> redrawn = MakePictureRecord(1, Tile(kFire, 3));
+    const int every = options.redrawnTiles > 0 ? std::max(1, extra / options.redrawnTiles) : 0;
+    int redrawnSoFar = 0;
     for (int round = 0; round < rounds; ++round) {
         const int base = round * 100;
         FigureSteps steps{};
@@ -179,7 +183,10 @@ std::vector<FigureSteps> AddPictures(PictureArchiveWriter& writer, int set, cons
             info.number = base + picture.slot;
             if (round >= options.scale && picture.slot < 4)
                 info.mapNumber = kLargeEditionMapNumbers + (round - options.scale) * 4 + picture.slot;
-            const std::int32_t physical = writer.Add(info, picture.record);
+            const bool redraw = every > 0 && round >= options.scale && picture.slot == 0 &&
+                                (round - options.scale) % every == 0 && redrawnSoFar < options.redrawnTiles;
+            if (redraw) ++redrawnSoFar;
+            const std::int32_t physical = writer.Add(info, redraw ? redrawn : picture.record);
             if (picture.slot >= 30) steps[static_cast<std::size_t>(picture.slot - 30)] = physical;
         }
         figures.push_back(steps);

@@ -23,6 +23,10 @@ struct SampleOptions {
     // gives). The rounds added for them give their map tiles map numbers
     // from 10000 on, four per round, so that a filter finds single ones.
     int basePictures = 0;
+    // Of the map tiles of those added rounds, this many (spread evenly)
+    // are drawn differently: two installations alike but for this make an
+    // update to compare.
+    int redrawnTiles = 0;
 };
 
 // Writes a complete sample installation under root: the sixteen archive

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "archive_error.h"
+#include "compare_error.h"
 #include "export_error.h"
 #include "hint_log.h"
 #include "pack_error.h"
@@ -49,6 +50,7 @@ TEST(MessageTablesTest, EveryCodeHasATextInEveryLanguage) {
     ExpectComplete<ArchiveMessage>(kArchiveMessageCount, kArchiveMessagesZh, kArchiveMessagesEn);
     ExpectComplete<ExportMessage>(kExportMessageCount, kExportMessagesZh, kExportMessagesEn);
     ExpectComplete<PackMessage>(kPackMessageCount, kPackMessagesZh, kPackMessagesEn);
+    ExpectComplete<CompareMessage>(kCompareMessageCount, kCompareMessagesZh, kCompareMessagesEn);
 }
 
 TEST(MessageTablesTest, FillsNumberedParametersOnly) {

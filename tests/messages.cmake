@@ -2,4 +2,4 @@
 # language, and the texts take the same parameters.
 kavelo_add_test(message_tests
   SOURCES message_tests.cpp
-  LIBS kavelo_export kavelo_pack)
+  LIBS kavelo_export kavelo_pack kavelo_compare)

@@ -1,0 +1,215 @@
+#include "comparison.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+namespace kavelo {
+
+namespace {
+
+constexpr std::array<const char*, kPictureStatusCount> kStatusNames = {"same",  "fields",  "palette", "pixels",
+                                                                       "added", "damaged", "removed"};
+
+// The index fields whose change is a change of the picture: where its bytes
+// lie is not.
+constexpr std::array<PictureField, 9> kComparedFields = {
+    PictureField::Number,        PictureField::OffsetX,        PictureField::OffsetY,
+    PictureField::Width,         PictureField::Height,         PictureField::FootprintEast,
+    PictureField::FootprintSouth, PictureField::Passable,      PictureField::MapNumber,
+};
+
+struct LookKey {
+    Digest pixels;
+    Digest palette;
+    bool operator==(const LookKey&) const = default;
+};
+
+struct LookHash {
+    std::size_t operator()(const LookKey& key) const {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, key.pixels.data(), sizeof a);
+        std::memcpy(&b, key.palette.data(), sizeof b);
+        return static_cast<std::size_t>(a ^ (b * 0x9E3779B97F4A7C15ull));
+    }
+};
+
+std::vector<FieldChange> ChangedFields(const PictureInfo& before, const PictureInfo& after) {
+    const PictureFields a = FieldsOfRecord(0, before);
+    const PictureFields b = FieldsOfRecord(0, after);
+    std::vector<FieldChange> changes;
+    for (const PictureField field : kComparedFields)
+        if (a[field] != b[field]) changes.push_back({field, a[field], b[field]});
+    return changes;
+}
+
+PictureDifference Classify(std::int32_t index, const PictureFingerprint& before, const PictureFingerprint& after) {
+    PictureDifference difference;
+    difference.index = index;
+    difference.fields = ChangedFields(before.info, after.info);
+    if (!before.Readable() || !after.Readable()) {
+        // The same damaged record on both sides is no change.
+        const bool sameDamage = !before.Readable() && !after.Readable() && before.record == after.record &&
+                                before.info.dataLength == after.info.dataLength && difference.fields.empty();
+        difference.status = sameDamage ? PictureStatus::Same : PictureStatus::Damaged;
+        difference.oldError = before.error;
+        difference.newError = after.error;
+        return difference;
+    }
+    if (before.pixels != after.pixels)
+        difference.status = PictureStatus::Pixels;
+    else if (before.palette != after.palette)
+        difference.status = PictureStatus::Palette;
+    else if (!difference.fields.empty())
+        difference.status = PictureStatus::Fields;
+    return difference;
+}
+
+SequenceStatus Absent(bool inOld) { return inOld ? SequenceStatus::Removed : SequenceStatus::Added; }
+
+std::vector<SequenceDifference> CompareSequences(const AnimationFingerprint& before, const AnimationFingerprint& after) {
+    // Sequences are matched by direction and action; the first of a pair
+    // counts, as the loader finds the first.
+    std::map<std::pair<std::int16_t, std::int16_t>, const SequenceFingerprint*> old;
+    for (const auto& s : before.sequences) old.emplace(std::pair(s.direction, s.action), &s);
+    std::map<std::pair<std::int16_t, std::int16_t>, const SequenceFingerprint*> now;
+    for (const auto& s : after.sequences) now.emplace(std::pair(s.direction, s.action), &s);
+    std::vector<SequenceDifference> differences;
+    auto o = old.begin();
+    auto n = now.begin();
+    while (o != old.end() || n != now.end()) {
+        if (n == now.end() || (o != old.end() && o->first < n->first)) {
+            differences.push_back({o->first.first, o->first.second, Absent(true)});
+            ++o;
+        } else if (o == old.end() || n->first < o->first) {
+            differences.push_back({n->first.first, n->first.second, Absent(false)});
+            ++n;
+        } else {
+            if (o->second->digest != n->second->digest)
+                differences.push_back({n->first.first, n->first.second, SequenceStatus::Changed});
+            ++o;
+            ++n;
+        }
+    }
+    return differences;
+}
+
+}  // namespace
+
+const char* StatusName(PictureStatus status) { return kStatusNames[static_cast<std::size_t>(status)]; }
+
+std::optional<PictureStatus> FindStatus(std::string_view name) {
+    for (std::size_t k = 0; k < kStatusNames.size(); ++k)
+        if (name == kStatusNames[k]) return static_cast<PictureStatus>(k);
+    return std::nullopt;
+}
+
+std::span<const char* const> StatusWords() { return kStatusNames; }
+
+std::int32_t EditionComparison::Count(PictureStatus status) const {
+    return static_cast<std::int32_t>(
+        std::count_if(pictures.begin(), pictures.end(), [status](const auto& d) { return d.status == status; }));
+}
+
+const PictureDifference* EditionComparison::Find(std::int32_t index) const {
+    const auto at = std::lower_bound(pictures.begin(), pictures.end(), index,
+                                     [](const PictureDifference& d, std::int32_t i) { return d.index < i; });
+    return at != pictures.end() && at->index == index ? &*at : nullptr;
+}
+
+PictureStatus EditionComparison::StatusOf(std::int32_t index) const {
+    const PictureDifference* found = Find(index);
+    return found != nullptr ? found->status : PictureStatus::Same;
+}
+
+PictureFields FieldsOf(std::int32_t index, const PictureFingerprint& print) {
+    PictureFields fields = FieldsOfRecord(index, print.info);
+    fields.headerRead = print.headerRead;
+    if (print.headerRead) {
+        fields.values[static_cast<std::size_t>(PictureField::Version)] = print.version;
+        fields.values[static_cast<std::size_t>(PictureField::PaletteLength)] = print.paletteLength;
+    }
+    fields.error = print.error;
+    return fields;
+}
+
+EditionComparison CompareEditions(const EditionFingerprints& before, const EditionFingerprints& after,
+                                  const PictureKeep& keep) {
+    EditionComparison result;
+    result.set = after.set;
+    result.oldPresent = before.present;
+    result.newPresent = after.present;
+    result.oldPictures = static_cast<std::int32_t>(before.pictures.size());
+    result.newPictures = static_cast<std::int32_t>(after.pictures.size());
+    result.oldAnimations = static_cast<std::int32_t>(before.animations.size());
+    result.newAnimations = static_cast<std::int32_t>(after.animations.size());
+
+    // Where the older side shows each look first: a changed or added
+    // picture found there under another number has moved.
+    std::unordered_map<LookKey, std::int32_t, LookHash> looks;
+    looks.reserve(before.pictures.size());
+    for (std::size_t i = 0; i < before.pictures.size(); ++i) {
+        const auto& print = before.pictures[i];
+        if (print.Readable()) looks.emplace(LookKey{print.pixels, print.palette}, static_cast<std::int32_t>(i));
+    }
+
+    const std::size_t common = std::min(before.pictures.size(), after.pictures.size());
+    const std::size_t total = std::max(before.pictures.size(), after.pictures.size());
+    for (std::size_t i = 0; i < total; ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        PictureDifference difference;
+        const PictureFingerprint* shown = nullptr;  // whose fields the filter sees
+        if (i < common) {
+            difference = Classify(index, before.pictures[i], after.pictures[i]);
+            shown = &after.pictures[i];
+        } else if (i < after.pictures.size()) {
+            difference.index = index;
+            difference.status = after.pictures[i].Readable() ? PictureStatus::Added : PictureStatus::Damaged;
+            difference.newError = after.pictures[i].error;
+            shown = &after.pictures[i];
+        } else {
+            difference.index = index;
+            difference.status = PictureStatus::Removed;
+            shown = &before.pictures[i];
+        }
+        if (difference.status == PictureStatus::Same) continue;
+        if (keep && !keep(FieldsOf(index, *shown), difference.status)) continue;
+        if (difference.status == PictureStatus::Pixels || difference.status == PictureStatus::Palette ||
+            difference.status == PictureStatus::Added) {
+            const auto found = looks.find(LookKey{shown->pixels, shown->palette});
+            if (found != looks.end() && found->second != index) {
+                difference.sameAs = found->second;
+                ++result.moved;
+            }
+        }
+        result.pictures.push_back(std::move(difference));
+    }
+
+    const std::size_t animations = std::max(before.animations.size(), after.animations.size());
+    for (std::size_t a = 0; a < animations; ++a) {
+        AnimationDifference difference;
+        difference.record = static_cast<std::int32_t>(a);
+        if (a >= before.animations.size()) {
+            difference.status = AnimationStatus::Added;
+        } else if (a >= after.animations.size()) {
+            difference.status = AnimationStatus::Removed;
+        } else {
+            const auto& o = before.animations[a];
+            const auto& n = after.animations[a];
+            difference.sequences = CompareSequences(o, n);
+            if (o.number != n.number) difference.number = std::pair(o.number, n.number);
+            if (o.error != n.error) {
+                difference.oldError = o.error;
+                difference.newError = n.error;
+            }
+            if (difference.sequences.empty() && !difference.number && difference.oldError == difference.newError)
+                continue;
+        }
+        result.animations.push_back(std::move(difference));
+    }
+    return result;
+}
+
+}  // namespace kavelo

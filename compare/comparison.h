@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fingerprint.h"
+#include "picture_fields.h"
+#include "picture_filter.h"
+
+namespace kavelo {
+
+// How a picture of the newer side stands against the older side, matched
+// by physical number. The order is that of the filter field "status":
+// status>0 is any difference, status>=2 a different look.
+enum class PictureStatus : std::uint8_t {
+    Same = 0,
+    Fields = 1,    // the same look; an index field other than dataOffset/dataLength changed
+    Palette = 2,   // the same size and colour indices; the palette colouring it changed
+    Pixels = 3,    // the colour indices or the size changed (whatever else changed too)
+    Added = 4,     // no picture of this number on the older side
+    Damaged = 5,   // unreadable on either side, and not the same damaged record on both
+    Removed = 6,   // only on the older side
+};
+inline constexpr int kPictureStatusCount = 7;
+// "same", "fields", "palette", "pixels", "added", "damaged", "removed": the
+// names of the JSON lists, the CSV kinds and the filter's status words.
+const char* StatusName(PictureStatus status);
+std::optional<PictureStatus> FindStatus(std::string_view name);
+
+struct FieldChange {
+    PictureField field;
+    std::int64_t before = 0;
+    std::int64_t after = 0;
+};
+
+struct PictureDifference {
+    std::int32_t index = 0;
+    PictureStatus status = PictureStatus::Same;
+    std::vector<FieldChange> fields;        // every index field that changed (dataOffset and dataLength aside)
+    std::optional<std::int32_t> sameAs;     // the older side shows this look under that number
+    std::string oldError;                   // Damaged: why either side cannot be read
+    std::string newError;
+};
+
+enum class SequenceStatus : std::uint8_t { Added, Removed, Changed };
+struct SequenceDifference {
+    std::int16_t direction = 0;
+    std::int16_t action = 0;
+    SequenceStatus status = SequenceStatus::Changed;
+};
+
+enum class AnimationStatus : std::uint8_t { Added, Removed, Changed };
+struct AnimationDifference {
+    std::int32_t record = 0;                 // physical number, as the animation page counts
+    AnimationStatus status = AnimationStatus::Changed;
+    std::vector<SequenceDifference> sequences;  // Changed: which directions and actions
+    std::optional<std::pair<std::int32_t, std::int32_t>> number;  // the record's number, when it changed
+    std::string oldError;
+    std::string newError;
+};
+
+// The differences of one edition between an older and a newer side, in
+// ascending order of physical number.
+struct EditionComparison {
+    DataSet set = DataSet::Base;
+    bool oldPresent = false;
+    bool newPresent = false;
+    std::int32_t oldPictures = 0;
+    std::int32_t newPictures = 0;
+    std::int32_t oldAnimations = 0;
+    std::int32_t newAnimations = 0;
+    std::vector<PictureDifference> pictures;
+    std::vector<AnimationDifference> animations;
+    std::int32_t moved = 0;                  // differences that carry sameAs
+
+    bool Differs() const { return !pictures.empty() || !animations.empty(); }
+    std::int32_t Count(PictureStatus status) const;
+    // The status of the newer side's picture of this number (Same when
+    // nothing differs); what the browse page marks and the filter's
+    // "status" field gives.
+    PictureStatus StatusOf(std::int32_t index) const;
+    const PictureDifference* Find(std::int32_t index) const;
+};
+
+// The listing fields of a fingerprinted picture, as ScanPictures gives them.
+PictureFields FieldsOf(std::int32_t index, const PictureFingerprint& print);
+
+// The status words in status order, for the filter.
+std::span<const char* const> StatusWords();
+
+// Which differing pictures a comparison keeps: given the fields of the
+// newer side's picture (the older side's for a removed one) and its status.
+using PictureKeep = std::function<bool(const PictureFields& fields, PictureStatus status)>;
+
+// Compares two fingerprinted editions: pictures and animations matched by
+// physical number. Without keep, every difference is kept. Animations are
+// compared whole.
+EditionComparison CompareEditions(const EditionFingerprints& before, const EditionFingerprints& after,
+                                  const PictureKeep& keep = nullptr);
+
+// The filter field "status" against a finished comparison (export-pictures
+// --against, the browse page), or, while one is made, the status of the
+// picture being looked at (set).
+class ComparisonStatus : public FilterStatus {
+public:
+    explicit ComparisonStatus(const EditionComparison* comparison = nullptr) : comparison_(comparison) {}
+    void set(PictureStatus status) { current_ = status; }
+    void set_comparison(const EditionComparison* comparison) { comparison_ = comparison; }
+    std::int64_t Status(std::int32_t index) const override {
+        return static_cast<std::int64_t>(comparison_ != nullptr ? comparison_->StatusOf(index) : current_);
+    }
+    std::span<const char* const> Words() const override { return StatusWords(); }
+
+private:
+    const EditionComparison* comparison_;
+    PictureStatus current_ = PictureStatus::Same;
+};
+
+}  // namespace kavelo

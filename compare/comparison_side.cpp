@@ -1,0 +1,68 @@
+#include "comparison_side.h"
+
+#include "archive_error.h"
+#include "compare_error.h"
+#include "palette_files.h"
+
+namespace kavelo {
+
+namespace {
+std::string PathText(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+}  // namespace
+
+std::unique_ptr<ComparisonSide> ComparisonSide::Open(const std::filesystem::path& path, const std::string& palette) {
+    std::unique_ptr<ComparisonSide> side(new ComparisonSide());
+    if (LooksLikeSnapshot(path)) {
+        side->snapshot_ = ReadSnapshot(path);
+        side->paletteName_ = side->snapshot_->palette;
+        return side;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) throw CompareError(CompareMessage::SourceNotFound, {PathText(path)});
+    side->game_ = std::make_unique<GameFolder>(side->table_);
+    side->game_->set_folder(NormaliseFolder(PathText(path)));
+    side->game_->BuildPatternList();
+    side->table_.Reset(static_cast<std::uint32_t>(side->game_->patterns().size()));
+    side->game_->OpenArchives();
+    const auto names = ListPalettes(*side->game_, side->global_);
+    if (!palette.empty()) {
+        if (!LoadPalette(*side->game_, palette, side->global_))
+            throw CompareError(CompareMessage::PaletteNotLoaded, {palette});
+        side->paletteName_ = palette;
+    } else if (!names.empty()) {
+        side->paletteName_ = names.front();
+    }
+    return side;
+}
+
+bool ComparisonSide::HasEdition(DataSet set) const {
+    if (snapshot_) return snapshot_->editions[static_cast<std::size_t>(set)].present;
+    return table_.IsOpen(set, ArchiveKind::PictureIndex) && table_.IsOpen(set, ArchiveKind::PictureData);
+}
+
+const EditionFingerprints& ComparisonSide::Fingerprints(DataSet set, int jobs, const EditionFingerprints* reference) {
+    if (snapshot_) return snapshot_->editions[static_cast<std::size_t>(set)];
+    auto& edition = computed_[static_cast<std::size_t>(set)];
+    edition = FingerprintEdition(table_, set, global_, {jobs, reference});
+    return edition;
+}
+
+void ComparisonSide::Forget(DataSet set) {
+    if (!snapshot_) computed_[static_cast<std::size_t>(set)] = EditionFingerprints{};
+}
+
+bool ComparisonSide::ReadPicture(DataSet set, std::int32_t index, PictureImage& image, Palette& palette) const {
+    if (snapshot_) return false;
+    try {
+        kavelo::ReadPicture(table_, set, index, image, true);
+    } catch (const ArchiveError&) {
+        return false;
+    }
+    palette = ChoosePalette(image.ownPalette, global_);
+    return true;
+}
+
+}  // namespace kavelo

@@ -1,0 +1,228 @@
+#include "fingerprint.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "animation.h"
+#include "archive_error.h"
+#include "archive_messages.h"
+#include "archive_reader.h"
+#include "picture_decoder.h"
+#include "picture_reader.h"
+
+namespace kavelo {
+
+namespace {
+
+// Pictures a worker takes at a time: large enough that taking them costs
+// nothing, small enough that two workers stay busy to the end.
+constexpr std::size_t kPicturesPerTask = 512;
+
+void TakeHeader(const std::vector<std::uint8_t>& record, PictureFingerprint& print) {
+    // As the listing reads it: the version byte says how long the header is.
+    if (record.size() <= kVersionOffset) return;
+    const std::uint8_t version = record[kVersionOffset];
+    const std::size_t headerSize = version >= 2 ? kLongHeaderSize : kShortHeaderSize;
+    if (record.size() < headerSize) return;
+    print.version = version;
+    if (version >= 2) std::memcpy(&print.paletteLength, record.data() + kPaletteLengthOffset, sizeof print.paletteLength);
+    print.headerRead = true;
+}
+
+// The reference's picture of this number when it can stand in for the
+// decoded one: same raw bytes, same size, and the same palette colouring it.
+const PictureFingerprint* StandIn(const EditionFingerprints* reference, std::size_t number,
+                                   const PictureFingerprint& print, const Digest& global) {
+    if (reference == nullptr || number >= reference->pictures.size()) return nullptr;
+    const PictureFingerprint& other = reference->pictures[number];
+    if (!other.Readable() || other.record != print.record || other.info.width != print.info.width ||
+        other.info.height != print.info.height || other.info.dataLength != print.info.dataLength)
+        return nullptr;
+    if (!other.ownPalette && reference->globalPalette != global) return nullptr;
+    return &other;
+}
+
+class PictureWorker {
+public:
+    PictureWorker(const ArchiveTable& table, DataSet set, const Digest& globalDigest, const EditionFingerprints* reference)
+        : data_(table.entry(set, ArchiveKind::PictureData)), globalDigest_(globalDigest), reference_(reference) {}
+
+    // Fingerprints the pictures first … first + infos.size() - 1 from their
+    // index records, read by the caller in one piece.
+    void Fingerprint(std::int32_t number, const PictureInfo& info, PictureFingerprint& print) {
+        print.info = info;
+        try {
+            // As ReadPictureRecord reads it, without asking the index file
+            // for its length once per picture.
+            if (info.dataLength > kMaxDataLength)
+                throw ArchiveError(ArchiveMessage::DataTooLong, {std::to_string(info.dataLength)});
+            record_.assign(info.dataLength, 0);
+            data_.ReadNear(info.dataOffset, record_.data(), record_.size());
+            TakeHeader(record_, print);
+            hash_.Add(record_.data(), record_.size());
+            print.record = hash_.Finish();
+            if (const PictureFingerprint* other = StandIn(reference_, static_cast<std::size_t>(number), print, globalDigest_)) {
+                print.pixels = other->pixels;
+                print.ownPalette = other->ownPalette;
+                print.palette = other->ownPalette ? other->palette : globalDigest_;
+                return;
+            }
+            const std::int32_t paletteLength = DecodePicture(print.info, record_, pixels_);
+            if (paletteLength == kNotDecodable) throw ArchiveError(ArchiveMessage::DecodeFailed);
+            const std::size_t grid = pixels_.size() - static_cast<std::size_t>(paletteLength);
+            hash_.AddValue(print.info.width);
+            hash_.AddValue(print.info.height);
+            hash_.Add(pixels_.data(), grid);
+            print.pixels = hash_.Finish();
+            PaletteFromBytes(pixels_.data() + grid, static_cast<std::size_t>(paletteLength), own_);
+            print.ownPalette = !own_.empty();
+            print.palette = print.ownPalette ? PaletteDigest(own_) : globalDigest_;
+        } catch (const ArchiveError& error) {
+            print.error = error.what();
+            print.pixels = {};
+            print.palette = {};
+        }
+    }
+
+private:
+    const ArchiveFile& data_;
+    const Digest& globalDigest_;
+    const EditionFingerprints* reference_;
+    Sha256 hash_;
+    std::vector<std::uint8_t> record_;
+    std::vector<std::uint8_t> pixels_;
+    Palette own_;
+};
+
+template <typename T>
+T Field(const std::uint8_t* bytes, std::size_t offset) {
+    T value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+}
+
+// Walks the sequences of one record as the loader does, hashing each.
+AnimationFingerprint FingerprintAnimation(ArchiveReader& data, const ArchiveFile& index, DataSet set,
+                                          std::int32_t record, const std::vector<PictureFingerprint>& pictures,
+                                          Sha256& hash) {
+    AnimationFingerprint print;
+    std::uint8_t info[kAnimationInfoSize] = {};
+    if (index.ReadAt(static_cast<std::uint64_t>(record) * kAnimationInfoSize, info, sizeof info) != sizeof info) {
+        print.error = MessageText(ArchiveMessage::ReadAnimationIndexFailed, {std::to_string(record)});
+        return print;
+    }
+    print.number = Field<std::int32_t>(info, 0);
+    const auto dataOffset = Field<std::uint32_t>(info, 4);
+    const auto sequenceCount = Field<std::int16_t>(info, 8);
+    if (sequenceCount <= 0) return print;
+    const std::size_t headerSize = SequenceHeaderSize(set);
+    const std::uint64_t length = data.Length();
+    auto incomplete = [&] { print.error = MessageText(ArchiveMessage::AnimationIncomplete, {std::to_string(record)}); };
+    if (!data.Seek(dataOffset)) {
+        incomplete();
+        return print;
+    }
+    std::uint8_t header[20] = {};
+    std::uint8_t frame[kAnimationFrameSize];
+    static const Digest kMissing{};
+    for (std::int16_t s = 0; s < sequenceCount; ++s) {
+        if (data.Read(header, headerSize) != headerSize) return incomplete(), print;
+        SequenceFingerprint sequence;
+        sequence.direction = Field<std::int16_t>(header, 0);
+        sequence.action = Field<std::int16_t>(header, 2);
+        const auto cycle = Field<std::int32_t>(header, 4);
+        const auto frameCount = Field<std::int32_t>(header, 8);
+        const std::uint16_t mirrored = headerSize > 14 ? (Field<std::uint16_t>(header, 14) & kMirroredFlag) : 0;
+        // A count the rest of the file cannot hold is damage, found before
+        // any frame is read.
+        if (frameCount < 0 || static_cast<std::uint64_t>(frameCount) * kAnimationFrameSize > length - std::min(length, data.Position()))
+            return incomplete(), print;
+        hash.AddValue(sequence.direction);
+        hash.AddValue(sequence.action);
+        hash.AddValue(cycle);
+        hash.AddValue(frameCount);
+        hash.AddValue(mirrored);
+        for (std::int32_t f = 0; f < frameCount; ++f) {
+            if (data.Read(frame, sizeof frame) != sizeof frame) return incomplete(), print;
+            const auto picture = Field<std::int32_t>(frame, 0);
+            // A frame shows a look, not a number: a picture that moved
+            // leaves the animation the same. A frame naming no readable
+            // picture keeps its number.
+            const bool known = picture >= 0 && static_cast<std::size_t>(picture) < pictures.size() &&
+                               pictures[static_cast<std::size_t>(picture)].Readable();
+            hash.AddValue(known);
+            if (known)
+                hash.Add(pictures[static_cast<std::size_t>(picture)].pixels.data(), sizeof(Digest));
+            else
+                hash.AddValue(picture), hash.Add(kMissing.data(), kMissing.size());
+        }
+        sequence.digest = hash.Finish();
+        print.sequences.push_back(sequence);
+    }
+    return print;
+}
+
+}  // namespace
+
+Digest PaletteDigest(const Palette& palette) {
+    Sha256 hash;
+    hash.AddValue(static_cast<std::uint32_t>(palette.size()));
+    hash.Add(palette.data(), palette.size() * sizeof(std::uint32_t));
+    return hash.Finish();
+}
+
+EditionFingerprints FingerprintEdition(const ArchiveTable& table, DataSet set, const Palette& global,
+                                       const FingerprintOptions& options) {
+    EditionFingerprints edition;
+    edition.set = set;
+    edition.globalPalette = PaletteDigest(global);
+    if (!table.IsOpen(set, ArchiveKind::PictureIndex) || !table.IsOpen(set, ArchiveKind::PictureData)) return edition;
+    edition.present = true;
+    const std::int32_t count = PictureCount(table, set);
+    edition.pictures.resize(static_cast<std::size_t>(count));
+
+    // Workers take stretches of consecutive pictures, so that each reads
+    // its stretch of the data file through its own window.
+    const std::size_t tasks = (static_cast<std::size_t>(count) + kPicturesPerTask - 1) / kPicturesPerTask;
+    std::atomic<std::size_t> next{0};
+    const ArchiveFile& index = table.entry(set, ArchiveKind::PictureIndex);
+    std::atomic<std::size_t> shortBy{0};  // records an index that shrank meanwhile no longer has
+    auto work = [&] {
+        PictureWorker worker(table, set, edition.globalPalette, options.reference);
+        std::vector<std::uint8_t> records(kPicturesPerTask * kIndexRecordSize);
+        for (std::size_t task = next++; task < tasks; task = next++) {
+            const std::size_t first = task * kPicturesPerTask;
+            const std::size_t last = std::min(first + kPicturesPerTask, static_cast<std::size_t>(count));
+            const std::size_t got =
+                index.ReadAt(first * kIndexRecordSize, records.data(), (last - first) * kIndexRecordSize) / kIndexRecordSize;
+            if (first + got < last) shortBy += last - first - got;
+            for (std::size_t n = first; n < first + got; ++n) {
+                PictureInfo info;
+                std::memcpy(&info, records.data() + (n - first) * kIndexRecordSize, sizeof info);
+                worker.Fingerprint(static_cast<std::int32_t>(n), info, edition.pictures[n]);
+            }
+        }
+    };
+    const int jobs = std::clamp(options.jobs, 1, 64);
+    std::vector<std::jthread> threads;
+    for (int j = 1; j < jobs && static_cast<std::size_t>(j) < tasks; ++j) threads.emplace_back(work);
+    work();
+    threads.clear();
+    // An index cut short while it was read ends the edition at its last whole record.
+    if (shortBy > 0) edition.pictures.resize(edition.pictures.size() - std::min(edition.pictures.size(), shortBy.load()));
+
+    if (table.IsOpen(set, ArchiveKind::AnimationIndex) && table.IsOpen(set, ArchiveKind::AnimationData)) {
+        const ArchiveFile& index = table.entry(set, ArchiveKind::AnimationIndex);
+        ArchiveReader data(table.entry(set, ArchiveKind::AnimationData));
+        Sha256 hash;
+        const std::int32_t animations = AnimationCount(table, set);
+        for (std::int32_t a = 0; a < animations; ++a)
+            edition.animations.push_back(
+                FingerprintAnimation(data, index, set, a + RecordBase(set), edition.pictures, hash));
+    }
+    return edition;
+}
+
+}  // namespace kavelo

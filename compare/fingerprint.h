@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive_table.h"
+#include "data_set.h"
+#include "palette.h"
+#include "picture_info.h"
+#include "sha256.h"
+
+namespace kavelo {
+
+// What one picture looks like and how it is listed: its index record, the
+// two values of its data header, and fingerprints of its look that do not
+// depend on where its bytes lie in the archive.
+struct PictureFingerprint {
+    PictureInfo info{};               // the index record as read
+    bool headerRead = false;          // version and paletteLength hold values
+    std::uint8_t version = 0;
+    std::uint32_t paletteLength = 0;
+    bool ownPalette = false;          // coloured by its own palette, not the global one
+    Digest pixels{};                  // width, height and every colour index
+    Digest palette{};                 // the palette that colours it (its own, else the global one)
+    // The raw data record's bytes. Two records that agree byte for byte (and
+    // in width and height) decode alike, so a picture whose record is
+    // unchanged takes its look from the other side without being decoded.
+    Digest record{};
+    std::string error;                // why it cannot be read; the look digests are then zero
+
+    bool Readable() const { return error.empty(); }
+};
+
+// One direction-and-action sequence of an animation record: direction,
+// action, cycle, frame count, mirroring, and the pixels fingerprint of the
+// picture every frame shows.
+struct SequenceFingerprint {
+    std::int16_t direction = 0;
+    std::int16_t action = 0;
+    Digest digest{};
+};
+
+struct AnimationFingerprint {
+    std::int32_t number = 0;          // the record's animation number (its hidden palette's key)
+    std::vector<SequenceFingerprint> sequences;
+    std::string error;                // a block that cannot be walked; the sequences before it are kept
+};
+
+// The fingerprints of one edition, by physical number: pictures as the
+// picture page counts them, animations as the animation page does (index
+// record minus the edition's record base).
+struct EditionFingerprints {
+    DataSet set = DataSet::Base;
+    bool present = false;             // its picture archives were open
+    Digest globalPalette{};           // the global palette that colours the pictures without their own
+    std::vector<PictureFingerprint> pictures;
+    std::vector<AnimationFingerprint> animations;
+};
+
+// How fingerprints are computed: on how many threads, and against which
+// other edition (may be null). A picture whose raw record matches the
+// reference's picture of the same number byte for byte (by digest) takes
+// its look from there instead of being decoded.
+struct FingerprintOptions {
+    int jobs = 1;
+    const EditionFingerprints* reference = nullptr;
+};
+
+// The fingerprint of a palette: its entry count and entries.
+Digest PaletteDigest(const Palette& palette);
+
+// The fingerprints of one edition of an open installation. An edition
+// whose picture files are not both open comes back not present. Damaged
+// records are fingerprinted with their error, never thrown.
+EditionFingerprints FingerprintEdition(const ArchiveTable& table, DataSet set, const Palette& global,
+                                       const FingerprintOptions& options);
+
+// The pictures' look fingerprint, what "the same look" compares: pixels and
+// palette together.
+inline bool SameLook(const PictureFingerprint& a, const PictureFingerprint& b) {
+    return a.Readable() && b.Readable() && a.pixels == b.pixels && a.palette == b.palette;
+}
+
+}  // namespace kavelo

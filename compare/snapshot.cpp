@@ -1,0 +1,331 @@
+#include "snapshot.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "compare_error.h"
+
+namespace kavelo {
+
+namespace {
+
+// An edition's payload:
+//   u8 edition, u8 present, 16 global palette digest,
+//   u32 pictures, then per picture:
+//     40 index record, u8 flags (1 header read, 2 own palette, 4 error),
+//     u8 version, u32 paletteLength, 16 record digest,
+//     16 pixels digest and, with an own palette, 16 palette digest (unless error),
+//     u16 length and the error text (error only)
+//   u32 animations, then per animation:
+//     i32 number, u8 flags (4 error), u16 sequences, per sequence
+//     i16 direction, i16 action, 16 digest; u16 length and the error text (error only)
+constexpr std::uint8_t kHeaderRead = 1;
+constexpr std::uint8_t kOwnPalette = 2;
+constexpr std::uint8_t kError = 4;
+// The fewest bytes a picture and an animation take: counts are checked
+// against them before anything is allocated.
+constexpr std::size_t kMinPictureBytes = kIndexRecordSize + 1 + 1 + 4 + 16;
+constexpr std::size_t kMinAnimationBytes = 4 + 1 + 2;
+constexpr std::size_t kSequenceBytes = 2 + 2 + 16;
+constexpr std::size_t kMaxErrorBytes = 0xFFFF;
+
+class Writer {
+public:
+    std::vector<std::uint8_t> bytes;
+    template <typename T>
+    void Put(T value) {
+        const auto at = bytes.size();
+        bytes.resize(at + sizeof value);
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+    }
+    void PutBytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+    }
+    void PutText(const std::string& text) {
+        const std::size_t size = std::min(text.size(), kMaxErrorBytes);
+        Put(static_cast<std::uint16_t>(size));
+        PutBytes(text.data(), size);
+    }
+    // A section: tag, then its length written when it is complete.
+    std::size_t Begin(char tag) {
+        Put(static_cast<std::uint8_t>(tag));
+        const std::size_t at = bytes.size();
+        Put(std::uint64_t{0});
+        return at;
+    }
+    void End(std::size_t at) {
+        const std::uint64_t length = bytes.size() - at - sizeof(std::uint64_t);
+        std::memcpy(bytes.data() + at, &length, sizeof length);
+    }
+};
+
+class Reader {
+public:
+    Reader(std::span<const std::uint8_t> bytes, const std::string& name, std::size_t base)
+        : bytes_(bytes), name_(name), base_(base) {}
+    template <typename T>
+    T Get() {
+        T value;
+        GetBytes(&value, sizeof value);
+        return value;
+    }
+    void GetBytes(void* out, std::size_t size) {
+        Need(size);
+        std::memcpy(out, bytes_.data() + at_, size);
+        at_ += size;
+    }
+    std::string GetText() {
+        const auto size = Get<std::uint16_t>();
+        Need(size);
+        std::string text(reinterpret_cast<const char*>(bytes_.data() + at_), size);
+        at_ += size;
+        return text;
+    }
+    std::size_t Left() const { return bytes_.size() - at_; }
+    // A count that the bytes left cannot hold is damage.
+    void CheckCount(std::uint64_t count, std::size_t each) {
+        if (count > Left() / each) Damaged();
+    }
+    [[noreturn]] void Damaged() const {
+        throw CompareError(CompareMessage::SnapshotDamaged, {name_, std::to_string(base_ + at_)});
+    }
+
+private:
+    void Need(std::size_t size) const {
+        if (size > Left()) Damaged();
+    }
+    std::span<const std::uint8_t> bytes_;
+    const std::string& name_;
+    std::size_t base_;
+    std::size_t at_ = 0;
+};
+
+void PutEdition(Writer& out, const EditionFingerprints& edition) {
+    out.Put(static_cast<std::uint8_t>(edition.set));
+    out.Put(static_cast<std::uint8_t>(edition.present ? 1 : 0));
+    out.PutBytes(edition.globalPalette.data(), sizeof(Digest));
+    out.Put(static_cast<std::uint32_t>(edition.pictures.size()));
+    for (const auto& p : edition.pictures) {
+        out.PutBytes(&p.info, kIndexRecordSize);
+        const std::uint8_t flags = static_cast<std::uint8_t>((p.headerRead ? kHeaderRead : 0) |
+                                                             (p.ownPalette ? kOwnPalette : 0) |
+                                                             (p.Readable() ? 0 : kError));
+        out.Put(flags);
+        out.Put(p.version);
+        out.Put(p.paletteLength);
+        out.PutBytes(p.record.data(), sizeof(Digest));
+        if (p.Readable()) {
+            out.PutBytes(p.pixels.data(), sizeof(Digest));
+            if (p.ownPalette) out.PutBytes(p.palette.data(), sizeof(Digest));
+        } else {
+            out.PutText(p.error);
+        }
+    }
+    out.Put(static_cast<std::uint32_t>(edition.animations.size()));
+    for (const auto& a : edition.animations) {
+        out.Put(a.number);
+        out.Put(static_cast<std::uint8_t>(a.error.empty() ? 0 : kError));
+        out.Put(static_cast<std::uint16_t>(std::min<std::size_t>(a.sequences.size(), 0xFFFF)));
+        for (std::size_t s = 0; s < a.sequences.size() && s < 0xFFFF; ++s) {
+            out.Put(a.sequences[s].direction);
+            out.Put(a.sequences[s].action);
+            out.PutBytes(a.sequences[s].digest.data(), sizeof(Digest));
+        }
+        if (!a.error.empty()) out.PutText(a.error);
+    }
+}
+
+EditionFingerprints GetEdition(Reader& in) {
+    EditionFingerprints edition;
+    const auto set = in.Get<std::uint8_t>();
+    if (set >= kDataSetCount) in.Damaged();
+    edition.set = static_cast<DataSet>(set);
+    edition.present = in.Get<std::uint8_t>() != 0;
+    in.GetBytes(edition.globalPalette.data(), sizeof(Digest));
+    const auto pictures = in.Get<std::uint32_t>();
+    in.CheckCount(pictures, kMinPictureBytes);
+    edition.pictures.resize(pictures);
+    for (auto& p : edition.pictures) {
+        in.GetBytes(&p.info, kIndexRecordSize);
+        const auto flags = in.Get<std::uint8_t>();
+        if ((flags & ~(kHeaderRead | kOwnPalette | kError)) != 0) in.Damaged();
+        p.headerRead = (flags & kHeaderRead) != 0;
+        p.ownPalette = (flags & kOwnPalette) != 0;
+        p.version = in.Get<std::uint8_t>();
+        p.paletteLength = in.Get<std::uint32_t>();
+        in.GetBytes(p.record.data(), sizeof(Digest));
+        if ((flags & kError) == 0) {
+            in.GetBytes(p.pixels.data(), sizeof(Digest));
+            if (p.ownPalette)
+                in.GetBytes(p.palette.data(), sizeof(Digest));
+            else
+                p.palette = edition.globalPalette;
+        } else {
+            p.error = in.GetText();
+            // An error without its text would read as a good picture.
+            if (p.error.empty()) in.Damaged();
+        }
+    }
+    const auto animations = in.Get<std::uint32_t>();
+    in.CheckCount(animations, kMinAnimationBytes);
+    edition.animations.resize(animations);
+    for (auto& a : edition.animations) {
+        a.number = in.Get<std::int32_t>();
+        const auto flags = in.Get<std::uint8_t>();
+        if ((flags & ~kError) != 0) in.Damaged();
+        const auto sequences = in.Get<std::uint16_t>();
+        in.CheckCount(sequences, kSequenceBytes);
+        a.sequences.resize(sequences);
+        for (auto& s : a.sequences) {
+            s.direction = in.Get<std::int16_t>();
+            s.action = in.Get<std::int16_t>();
+            in.GetBytes(s.digest.data(), sizeof(Digest));
+        }
+        if ((flags & kError) != 0) {
+            a.error = in.GetText();
+            if (a.error.empty()) in.Damaged();
+        }
+    }
+    if (in.Left() != 0) in.Damaged();
+    return edition;
+}
+
+std::uint32_t Crc(std::span<const std::uint8_t> bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes lengths as unsigned int: large files go in pieces.
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t piece = std::min<std::size_t>(bytes.size() - at, 1u << 30);
+        crc = crc32(crc, bytes.data() + at, static_cast<uInt>(piece));
+        at += piece;
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+std::string PathText(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeSnapshot(const Snapshot& snapshot) {
+    Writer out;
+    out.PutBytes(kSnapshotMagic.data(), kSnapshotMagic.size());
+    out.Put(kSnapshotVersion);
+    std::size_t section = out.Begin('P');
+    out.PutBytes(snapshot.palette.data(), snapshot.palette.size());
+    out.End(section);
+    for (const auto& edition : snapshot.editions) {
+        section = out.Begin('E');
+        PutEdition(out, edition);
+        out.End(section);
+    }
+    const std::uint32_t crc = Crc(out.bytes);
+    out.Put(static_cast<std::uint8_t>('Z'));
+    out.Put(std::uint64_t{sizeof crc});
+    out.Put(crc);
+    return std::move(out.bytes);
+}
+
+Snapshot DecodeSnapshot(std::span<const std::uint8_t> bytes, const std::string& name) {
+    constexpr std::size_t kHead = kSnapshotMagic.size() + sizeof(std::uint32_t);
+    if (bytes.size() < kSnapshotMagic.size() || std::memcmp(bytes.data(), kSnapshotMagic.data(), kSnapshotMagic.size()) != 0)
+        throw CompareError(CompareMessage::SnapshotNotASnapshot, {name});
+    if (bytes.size() < kHead) throw CompareError(CompareMessage::SnapshotTruncated, {name});
+    std::uint32_t version = 0;
+    std::memcpy(&version, bytes.data() + kSnapshotMagic.size(), sizeof version);
+    if (version == 0) throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(kSnapshotMagic.size())});
+    if (version > kSnapshotVersion)
+        throw CompareError(CompareMessage::SnapshotNewerVersion,
+                           {name, std::to_string(version), std::to_string(kSnapshotVersion)});
+    Snapshot snapshot;
+    std::size_t at = kHead;
+    for (;;) {
+        if (bytes.size() - at < 1 + sizeof(std::uint64_t)) throw CompareError(CompareMessage::SnapshotTruncated, {name});
+        const char tag = static_cast<char>(bytes[at]);
+        std::uint64_t length = 0;
+        std::memcpy(&length, bytes.data() + at + 1, sizeof length);
+        const std::size_t payload = at + 1 + sizeof length;
+        if (length > bytes.size() - payload) throw CompareError(CompareMessage::SnapshotTruncated, {name});
+        if (tag == 'Z') {
+            std::uint32_t crc = 0;
+            if (length != sizeof crc || payload + sizeof crc != bytes.size())
+                throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(at)});
+            std::memcpy(&crc, bytes.data() + payload, sizeof crc);
+            if (crc != Crc(bytes.first(at))) throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(at)});
+            break;
+        }
+        const auto content = bytes.subspan(payload, static_cast<std::size_t>(length));
+        if (tag == 'P') {
+            snapshot.palette.assign(reinterpret_cast<const char*>(content.data()), content.size());
+        } else if (tag == 'E') {
+            Reader in(content, name, payload);
+            snapshot.editions.push_back(GetEdition(in));
+        }
+        at = payload + static_cast<std::size_t>(length);
+    }
+    // Each edition once, in order, so that an edition is found by its number.
+    std::vector<EditionFingerprints> editions(kDataSetCount);
+    std::vector<bool> seen(kDataSetCount, false);
+    for (auto& edition : snapshot.editions) {
+        const auto set = static_cast<std::size_t>(edition.set);
+        if (seen[set]) throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(kHead)});
+        seen[set] = true;
+        editions[set] = std::move(edition);
+    }
+    for (int set = 0; set < kDataSetCount; ++set) editions[static_cast<std::size_t>(set)].set = static_cast<DataSet>(set);
+    snapshot.editions = std::move(editions);
+    return snapshot;
+}
+
+void WriteSnapshot(const std::filesystem::path& file, const Snapshot& snapshot) {
+    const std::vector<std::uint8_t> bytes = EncodeSnapshot(snapshot);
+    std::filesystem::path temporary = file;
+    temporary += u8".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw CompareError(CompareMessage::SnapshotWriteFailed, {PathText(file)});
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        throw CompareError(CompareMessage::SnapshotWriteFailed, {PathText(file)});
+    }
+}
+
+Snapshot ReadSnapshot(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) throw CompareError(CompareMessage::SnapshotOpenFailed, {PathText(file)});
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw CompareError(CompareMessage::SnapshotOpenFailed, {PathText(file)});
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    // A file that shrank while it was read is read as far as it went.
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    if (in.bad()) throw CompareError(CompareMessage::SnapshotOpenFailed, {PathText(file)});
+    return DecodeSnapshot(bytes, PathText(file));
+}
+
+bool LooksLikeSnapshot(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return false;
+    std::ifstream in(file, std::ios::binary);
+    std::array<char, kSnapshotMagic.size()> magic{};
+    in.read(magic.data(), magic.size());
+    return in.gcount() == static_cast<std::streamsize>(magic.size()) && magic == kSnapshotMagic;
+}
+
+}  // namespace kavelo

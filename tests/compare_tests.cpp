@@ -1,0 +1,516 @@
+// Pairs of small installations that differ in one way each (and in all of
+// them at once), compared folder with folder, snapshot with folder and
+// snapshot with snapshot; the snapshot reader against damaged files; the
+// filter's status field; the HTML report.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "animation.h"
+#include "animation_writer.h"
+#include "compare_command.h"
+#include "compare_error.h"
+#include "comparison.h"
+#include "export_command.h"
+#include "html_report.h"
+#include "language.h"
+#include "picture_writer.h"
+#include "sample_game.h"
+#include "sha256.h"
+#include "snapshot.h"
+#include "test_support.h"
+
+namespace kavelo {
+namespace {
+
+using nlohmann::json;
+
+// One picture of a test installation: 4 × 3 of one colour index unless
+// drawn otherwise.
+struct PictureSpec {
+    std::vector<std::uint8_t> pixels;
+    PictureInfo info;
+    std::uint8_t version = 1;
+    std::vector<std::uint8_t> palette;  // own palette bytes (version 2 and above)
+    bool damaged = false;
+};
+
+struct GameSpec {
+    std::vector<PictureSpec> pictures;
+    std::vector<std::vector<demo::SequenceSpec>> animations;
+    std::uint8_t paletteShade = 128;
+};
+
+std::vector<std::uint8_t> OwnPalette(std::uint8_t red) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 256; ++i) bytes.insert(bytes.end(), {static_cast<std::uint8_t>(i), 0, red});
+    return bytes;
+}
+
+// Six pictures of different looks, number 5 with its own palette, and two
+// animations: record 0 shows pictures 0, 1 and 2, record 1 picture 3.
+GameSpec BaseGame() {
+    GameSpec game;
+    for (int k = 0; k < 6; ++k) {
+        PictureSpec p;
+        p.pixels.assign(12, static_cast<std::uint8_t>(16 + k));
+        p.info = demo::MakeInfo(k, 4, 3, -2, -3, 100 + k);
+        if (k == 5) {
+            p.version = 3;
+            p.palette = OwnPalette(10);
+        }
+        game.pictures.push_back(p);
+    }
+    game.animations = {{demo::MakeSequence(0, 0, 800, {0, 1}), demo::MakeSequence(1, 0, 800, {2})},
+                       {demo::MakeSequence(0, 1, 400, {3, 3})}};
+    return game;
+}
+
+void WriteGame(const std::filesystem::path& root, const GameSpec& game) {
+    demo::PictureArchiveWriter pictures;
+    for (const auto& p : game.pictures) {
+        if (p.damaged) {
+            // An invalid command after a good one.
+            pictures.Add(p.info, demo::MakeRecordFromStream(1, {0x01, 0x10, 0x35, 0x00}));
+            continue;
+        }
+        pictures.Add(p.info, demo::MakePictureRecord(p.version, p.pixels, p.palette));
+    }
+    pictures.Save(root / demo::kSampleArchiveNames[0], root / demo::kSampleArchiveNames[1]);
+    demo::AnimationArchiveWriter animations(SequenceHeaderSize(DataSet::Base));
+    for (std::int32_t i = 0; i < RecordBase(DataSet::Base); ++i) animations.AddIndexOnly(i, 0, 0);
+    for (std::size_t k = 0; k < game.animations.size(); ++k)
+        animations.Add(500 + static_cast<std::int32_t>(k), game.animations[k]);
+    animations.Save(root / demo::kSampleArchiveNames[2], root / demo::kSampleArchiveNames[3]);
+    demo::WriteFile(root / "BIN" / "PAL" / "only.cgp", std::vector<std::uint8_t>(672, game.paletteShade));
+}
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome Compare(const std::filesystem::path& before, const std::filesystem::path& after, const char* style = "",
+                const char* where = nullptr, const std::string& html = {}) {
+    cli::CompareOptions options;
+    options.oldSide = before.string();
+    options.newSide = after.string();
+    options.json = std::string(style) == "json";
+    options.csv = std::string(style) == "csv";
+    options.html = html;
+    options.jobs = 2;
+    if (where != nullptr) {
+        options.where = where;
+        options.whereGiven = true;
+    }
+    std::ostringstream out, err;
+    const int status = cli::RunCompare(options, out, err);
+    return {status, out.str(), err.str()};
+}
+
+Outcome Snapshot(const std::filesystem::path& game, const std::filesystem::path& file) {
+    cli::SnapshotOptions options;
+    options.gameFolder = game.string();
+    options.out = file.string();
+    std::ostringstream out, err;
+    const int status = cli::RunSnapshot(options, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// The pictures and animations lists of the one edition, without the counts.
+json Differences(const std::string& text) {
+    json all = json::parse(text);
+    EXPECT_EQ(all["datasets"].size(), 1u) << text;
+    json edition = all["datasets"][0];
+    return {{"pictures", edition["pictures"]}, {"animations", edition["animations"]}};
+}
+
+json Expected(json pictures, json animations = json::object()) {
+    json p = {{"added", json::array()}, {"removed", json::array()}, {"pixels", json::array()},
+              {"palette", json::array()}, {"fields", json::array()}, {"damaged", json::array()}};
+    for (auto& [key, value] : pictures.items()) p[key] = value;
+    json a = {{"added", json::array()}, {"removed", json::array()}, {"changed", json::array()}};
+    for (auto& [key, value] : animations.items()) a[key] = value;
+    return {{"pictures", p}, {"animations", a}};
+}
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(GameSpec&)> change;
+    json expected;
+};
+
+std::vector<ChangeCase> Cases() {
+    return {
+        {"nothing", [](GameSpec&) {}, Expected({})},
+        {"data moved and encoded anew",
+         [](GameSpec& g) {
+             // Raw instead of run-length coded, and so at other offsets: the
+             // same look and fields.
+             g.pictures[0].version = 0;
+         },
+         Expected({})},
+        {"added",
+         [](GameSpec& g) {
+             PictureSpec p = g.pictures[4];
+             p.pixels.assign(12, 60);
+             g.pictures.push_back(p);
+         },
+         Expected({{"added", {{{"index", 6}}}}})},
+        {"removed", [](GameSpec& g) { g.pictures.pop_back(); }, Expected({{"removed", {{{"index", 5}}}}})},
+        {"pixels", [](GameSpec& g) { g.pictures[4].pixels[7] = 70; }, Expected({{"pixels", {{{"index", 4}}}}})},
+        {"size",
+         [](GameSpec& g) {
+             g.pictures[4].info.width = 6;
+             g.pictures[4].info.height = 2;
+         },
+         Expected({{"pixels", {{{"index", 4}, {"changes", {{"width", {4, 6}}, {"height", {3, 2}}}}}}}})},
+        {"palette only", [](GameSpec& g) { g.pictures[5].palette = OwnPalette(99); },
+         Expected({{"palette", {{{"index", 5}}}}})},
+        {"one field", [](GameSpec& g) { g.pictures[1].info.mapNumber = 999; },
+         Expected({{"fields", {{{"index", 1}, {"changes", {{"mapNumber", {101, 999}}}}}}}})},
+        {"moved", [](GameSpec& g) { g.pictures[4].pixels = g.pictures[0].pixels; },
+         Expected({{"pixels", {{{"index", 4}, {"sameAs", 0}}}}})},
+        {"an animation's frame", [](GameSpec& g) { g.animations[0][1].pictures = {3}; },
+         Expected({}, {{"changed", {{{"record", 0}, {"sequences", {{{"direction", 1}, {"action", 0}, {"change", "changed"}}}}}}}})},
+        {"an animation added", [](GameSpec& g) { g.animations.push_back({demo::MakeSequence(0, 0, 100, {1})}); },
+         Expected({}, {{"added", {{{"record", 2}}}}})},
+        {"all together",
+         [](GameSpec& g) {
+             g.pictures[1].info.mapNumber = 999;
+             g.pictures[4].pixels = g.pictures[0].pixels;
+             g.pictures[5].palette = OwnPalette(99);
+             g.animations[1][0].action = 2;
+             PictureSpec p = g.pictures[2];
+             g.pictures.push_back(p);
+         },
+         Expected({{"added", {{{"index", 6}, {"sameAs", 2}}}},
+                   {"pixels", {{{"index", 4}, {"sameAs", 0}}}},
+                   {"palette", {{{"index", 5}}}},
+                   {"fields", {{{"index", 1}, {"changes", {{"mapNumber", {101, 999}}}}}}}},
+                  {{"changed", {{{"record", 1},
+                                 {"sequences", {{{"direction", 0}, {"action", 1}, {"change", "removed"}},
+                                                {{"direction", 0}, {"action", 2}, {"change", "added"}}}}}}}})},
+    };
+}
+
+class CompareTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetLanguage(Language::English); }
+    test::TempDir dir;
+};
+
+// The digests of FIPS 180-4's examples, fed in uneven pieces so that the
+// message crosses block boundaries inside one Add, whichever implementation
+// the build has.
+TEST(Sha256Test, GivesTheStandardDigests) {
+    const struct {
+        std::string message;
+        const char* digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    Sha256 hash;
+    for (const auto& c : cases) {
+        for (std::size_t at = 0; at < c.message.size();) {
+            const std::size_t piece = std::min<std::size_t>(c.message.size() - at, 1 + at % 97);
+            hash.Add(c.message.data() + at, piece);
+            at += piece;
+        }
+        std::string hex;
+        for (const std::uint8_t byte : hash.FinishFull()) {
+            static const char kDigits[] = "0123456789abcdef";
+            hex += kDigits[byte >> 4];
+            hex += kDigits[byte & 15];
+        }
+        EXPECT_EQ(hex, c.digest) << "message of " << c.message.size() << " bytes";
+    }
+}
+
+TEST_F(CompareTest, FindsEachKindOfChangeFolderToFolderAndThroughSnapshots) {
+    for (const auto& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const auto before = dir.path() / c.name / "old";
+        const auto after = dir.path() / c.name / "new";
+        GameSpec game = BaseGame();
+        WriteGame(before, game);
+        c.change(game);
+        WriteGame(after, game);
+        ASSERT_EQ(Snapshot(before, dir.path() / c.name / "old.snap").status, 0);
+        ASSERT_EQ(Snapshot(after, dir.path() / c.name / "new.snap").status, 0);
+
+        const bool differs = c.expected != Expected({});
+        const std::pair<std::filesystem::path, std::filesystem::path> pairs[] = {
+            {before, after},
+            {dir.path() / c.name / "old.snap", after},
+            {before, dir.path() / c.name / "new.snap"},
+            {dir.path() / c.name / "old.snap", dir.path() / c.name / "new.snap"},
+        };
+        for (const auto& [o, n] : pairs) {
+            const Outcome result = Compare(o, n, "json");
+            EXPECT_EQ(result.status, differs ? 1 : 0) << o << " " << n << result.err;
+            EXPECT_EQ(Differences(result.out), c.expected) << o << " " << n;
+        }
+    }
+}
+
+TEST_F(CompareTest, TextAndCsvNameEveryDifference) {
+    GameSpec game = BaseGame();
+    WriteGame(dir.path() / "old", game);
+    game.pictures[1].info.mapNumber = 999;
+    game.pictures[4].pixels = game.pictures[0].pixels;
+    game.pictures.pop_back();
+    game.animations[0][1].pictures = {3};
+    WriteGame(dir.path() / "new", game);
+
+    const Outcome csv = Compare(dir.path() / "old", dir.path() / "new", "csv");
+    EXPECT_EQ(csv.status, 1);
+    EXPECT_EQ(csv.out,
+              "dataset,kind,index,field,old,new\n"
+              "0,fields,1,mapNumber,101,999\n"
+              "0,pixels,4,sameAs,0,4\n"
+              "0,removed,5,,,\n"
+              "0,animation-changed,0,direction 1 action 0,,changed\n");
+
+    const Outcome text = Compare(dir.path() / "old", dir.path() / "new");
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.out.find("pictures: 0 added, 1 removed, 1 pixels changed, 0 palette only, 1 fields only, 0 damaged, 1 moved"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("0 fields 1 mapNumber 101->999\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("0 animation changed 0 1/0 changed\n"), std::string::npos) << text.out;
+}
+
+TEST_F(CompareTest, DamagedRecordsOnEitherSideAreListedWithTheirError) {
+    GameSpec game = BaseGame();
+    GameSpec damaged = game;
+    damaged.pictures[3].damaged = true;
+    WriteGame(dir.path() / "good", game);
+    WriteGame(dir.path() / "bad", damaged);
+    ASSERT_EQ(Snapshot(dir.path() / "bad", dir.path() / "bad.snap").status, 0);
+    for (const auto& [o, n, side] : {std::tuple{"good", "bad", "newError"}, std::tuple{"bad", "good", "oldError"},
+                                     std::tuple{"bad.snap", "good", "oldError"}}) {
+        SCOPED_TRACE(std::string(o) + " " + n);
+        const Outcome result = Compare(dir.path() / o, dir.path() / n, "json");
+        EXPECT_EQ(result.status, 1);
+        const json d = Differences(result.out);
+        ASSERT_EQ(d["pictures"]["damaged"].size(), 1u) << result.out;
+        EXPECT_EQ(d["pictures"]["damaged"][0]["index"], 3);
+        EXPECT_EQ(d["pictures"]["damaged"][0][side], "Decoding error: offset [2]");
+        // The animation showing it changed with it.
+        EXPECT_EQ(d["animations"]["changed"].size(), 1u);
+    }
+    // The same damage on both sides is no difference.
+    EXPECT_EQ(Compare(dir.path() / "bad", dir.path() / "bad.snap").status, 0);
+}
+
+TEST_F(CompareTest, ChangedGlobalPaletteChangesThePicturesWithoutTheirOwn) {
+    GameSpec game = BaseGame();
+    WriteGame(dir.path() / "old", game);
+    game.paletteShade = 7;
+    WriteGame(dir.path() / "new", game);
+    const json d = Differences(Compare(dir.path() / "old", dir.path() / "new", "json").out);
+    EXPECT_EQ(d["pictures"]["palette"].size(), 5u);
+    EXPECT_TRUE(d["animations"]["changed"].empty());
+}
+
+TEST_F(CompareTest, WhereRestrictsTheComparisonAndKnowsTheStatus) {
+    GameSpec game = BaseGame();
+    WriteGame(dir.path() / "old", game);
+    game.pictures[1].info.mapNumber = 999;
+    game.pictures[4].pixels[0] = 90;
+    WriteGame(dir.path() / "new", game);
+    const struct {
+        const char* where;
+        json pictures;
+        int status;
+    } cases[] = {
+        {"status=pixels", {{"pixels", {{{"index", 4}}}}}, 1},
+        {"status>=palette", {{"pixels", {{{"index", 4}}}}}, 1},
+        {"mapNumber=999", {{"fields", {{{"index", 1}, {"changes", {{"mapNumber", {101, 999}}}}}}}}, 1},
+        {"index=2..3", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const Outcome result = Compare(dir.path() / "old", dir.path() / "new", "json", c.where);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(Differences(result.out)["pictures"], Expected(c.pictures)["pictures"]);
+    }
+    const Outcome wrong = Compare(dir.path() / "old", dir.path() / "new", "", "status=redrawn");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("unknown status 'redrawn' (statuses: same, fields, palette, pixels, added, damaged, removed)"),
+              std::string::npos)
+        << wrong.err;
+}
+
+TEST_F(CompareTest, ExportPicturesAgainstAnOlderSideWritesJustTheChangedPictures) {
+    GameSpec game = BaseGame();
+    WriteGame(dir.path() / "old", game);
+    ASSERT_EQ(Snapshot(dir.path() / "old", dir.path() / "old.snap").status, 0);
+    game.pictures[1].info.mapNumber = 999;
+    game.pictures[4].pixels[0] = 90;
+    game.pictures.push_back(game.pictures[0]);
+    WriteGame(dir.path() / "new", game);
+
+    cli::ExportPicturesOptions options;
+    options.gameFolder = (dir.path() / "new").string();
+    options.count = "all";
+    options.out = (dir.path() / "out").string();
+    options.where = "status=pixels or status=added";
+    options.whereGiven = true;
+    options.jobs = 1;
+    std::ostringstream out, err;
+    options.against = (dir.path() / "old.snap").string();
+    EXPECT_EQ(cli::RunExportPictures(options, out, err, false), 0) << err.str();
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "out")) files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"KV0000004.bmp", "KV0000006.bmp"}));
+
+    // Without another side the field is a mistake that says what it needs.
+    options.against.clear();
+    std::ostringstream out2, err2;
+    EXPECT_EQ(cli::RunExportPictures(options, out2, err2, false), 2);
+    EXPECT_NE(err2.str().find("the field 'status' needs another installation to compare with (--against)"), std::string::npos)
+        << err2.str();
+}
+
+TEST_F(CompareTest, DamagedOrTruncatedSnapshotsAreRejected) {
+    WriteGame(dir.path() / "game", BaseGame());
+    ASSERT_EQ(Snapshot(dir.path() / "game", dir.path() / "good.snap").status, 0);
+    const std::vector<std::uint8_t> good = test::ReadBytes(dir.path() / "good.snap");
+    ASSERT_NO_THROW(DecodeSnapshot(good, "good.snap"));
+
+    auto cut = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)); };
+    auto flipped = [&](std::size_t at) {
+        auto bytes = good;
+        bytes[at] ^= 0x40;
+        return bytes;
+    };
+    auto newer = good;
+    newer[8] = 2;
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        CompareMessage code;
+    } cases[] = {
+        {"magic only", cut(8), CompareMessage::SnapshotTruncated},
+        {"cut in the first section", cut(20), CompareMessage::SnapshotTruncated},
+        {"cut in the middle", cut(good.size() / 2), CompareMessage::SnapshotTruncated},
+        {"cut before the end", cut(good.size() - 1), CompareMessage::SnapshotTruncated},
+        {"a picture's digest changed", flipped(good.size() / 2), CompareMessage::SnapshotDamaged},
+        {"newer format", newer, CompareMessage::SnapshotNewerVersion},
+        {"not a snapshot", flipped(0), CompareMessage::SnapshotNotASnapshot},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            DecodeSnapshot(c.bytes, "s.snap");
+            ADD_FAILURE() << "accepted";
+        } catch (const CompareError& error) {
+            EXPECT_EQ(error.code(), c.code) << error.what();
+        }
+    }
+    // Neither a snapshot nor a game folder, or a folder without archives.
+    test::WriteText(dir.path() / "notes.txt", "not a snapshot");
+    std::filesystem::create_directories(dir.path() / "empty");
+    for (const char* side : {"notes.txt", "empty", "missing"}) {
+        const Outcome wrong = Compare(dir.path() / side, dir.path() / "game");
+        EXPECT_EQ(wrong.status, 2) << side;
+        EXPECT_FALSE(wrong.err.empty()) << side;
+    }
+    // On the command line: status 2 and the reason.
+    test::WriteText(dir.path() / "cut.snap", std::string(good.begin(), good.begin() + 100));
+    const Outcome result = Compare(dir.path() / "cut.snap", dir.path() / "game");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("is cut short"), std::string::npos) << result.err;
+}
+
+TEST_F(CompareTest, HtmlReportShowsOldNewAndTheDifference) {
+    GameSpec game = BaseGame();
+    WriteGame(dir.path() / "old", game);
+    ASSERT_EQ(Snapshot(dir.path() / "old", dir.path() / "old.snap").status, 0);
+    game.pictures[4].pixels[0] = 90;
+    game.pictures.push_back(game.pictures[0]);
+    WriteGame(dir.path() / "new", game);
+
+    const auto report = dir.path() / "report";
+    EXPECT_EQ(Compare(dir.path() / "old", dir.path() / "new", "", nullptr, report.string()).status, 1);
+    for (const char* file : {"index.html", "page-0-1.html", "img/e0-4-old.png", "img/e0-4-new.png", "img/e0-4-diff.png",
+                             "img/e0-6-new.png"})
+        EXPECT_TRUE(std::filesystem::exists(report / file)) << file;
+    const std::vector<std::uint8_t> bytes = test::ReadBytes(report / "page-0-1.html");
+    const std::string page(bytes.begin(), bytes.end());
+    EXPECT_NE(page.find("loading=\"lazy\""), std::string::npos);
+    EXPECT_NE(page.find("1 pixels changed"), std::string::npos);
+
+    // Against a snapshot there is no old picture to show.
+    const auto second = dir.path() / "report2";
+    EXPECT_EQ(Compare(dir.path() / "old.snap", dir.path() / "new", "", nullptr, second.string()).status, 1);
+    EXPECT_TRUE(std::filesystem::exists(second / "img/e0-4-new.png"));
+    EXPECT_FALSE(std::filesystem::exists(second / "img/e0-4-old.png"));
+}
+
+TEST(DifferenceMapTest, MarksChangedPixelsAndTheAreaOnlyOneCovers) {
+    PictureImage before, after;
+    before.info.width = 2;
+    before.info.height = 2;
+    before.pixels = {1, 2, 3, 0};
+    after.info.width = 3;
+    after.info.height = 2;
+    after.pixels = {1, 9, 0, 3, 0, 0};
+    const DifferenceMap map = MakeDifferenceMap(before, Palette(256, 0x808080), after);
+    EXPECT_EQ(map.width, 3);
+    EXPECT_EQ(map.height, 2);
+    // Laid top-left on top-left: before's bottom row is row 0 of 2, after's
+    // the same; 2 → 9 and the column only after covers are marked, the
+    // transparent pixel both leave at 0 stays transparent.
+    EXPECT_EQ(map.changed, 3u);
+    EXPECT_EQ(map.pixels[1], 255);
+    EXPECT_EQ(map.pixels[2], 255);
+    EXPECT_EQ(map.pixels[4], 0);
+    EXPECT_EQ(map.pixels[5], 255);
+}
+
+}  // namespace
+}  // namespace kavelo
+
+namespace kavelo {
+namespace {
+
+TEST(Sha256Test, MatchesThePublishedExamples) {
+    const struct {
+        std::string message;
+        const char* digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    Sha256 hash;  // one object, message after message
+    for (const auto& c : cases) {
+        hash.Add(c.message.data(), c.message.size());
+        std::string hex;
+        for (const std::uint8_t byte : hash.FinishFull()) {
+            const char digits[] = "0123456789abcdef";
+            hex += digits[byte >> 4];
+            hex += digits[byte & 15];
+        }
+        EXPECT_EQ(hex, c.digest) << c.message.size();
+    }
+}
+
+}  // namespace
+}  // namespace kavelo
