@@ -303,9 +303,8 @@ std::uint64_t NewDataStart(std::uint64_t fileLength, const std::vector<std::uint
     return start;
 }
 
-ImportPlan PlanImport(const std::filesystem::path& gameRoot, const ArchiveTable& table, DataSet set,
-                      const std::vector<ImportSource>& sources, const Palette& global, bool nearest,
-                      bool skipUnchanged) {
+ImportPlan PlanChecked(const std::filesystem::path& gameRoot, const ArchiveTable& table, DataSet set,
+                       std::vector<CheckedPicture> pictures) {
     const std::string edition = std::to_string(static_cast<int>(set));
     const auto indexFile = FindArchiveFile(gameRoot, set, ArchiveKind::PictureIndex);
     const auto dataFile = FindArchiveFile(gameRoot, set, ArchiveKind::PictureData);
@@ -317,27 +316,26 @@ ImportPlan PlanImport(const std::filesystem::path& gameRoot, const ArchiveTable&
     plan.set = set;
     plan.indexFile = *indexFile;
     plan.dataFile = *dataFile;
+    plan.pictures = std::move(pictures);
+    std::sort(plan.pictures.begin(), plan.pictures.end(),
+              [](const CheckedPicture& a, const CheckedPicture& b) { return a.number < b.number; });
     std::error_code error;
-    plan.dataStamp = {std::filesystem::file_size(*dataFile, error), std::filesystem::last_write_time(*dataFile, error)};
+    plan.dataStamp = {std::filesystem::file_size(*dataFile, error), {}};
+    if (!error) plan.dataStamp.time = std::filesystem::last_write_time(*dataFile, error);
     if (error) throw PackError(PackMessage::ReadFailed, {PathText(*dataFile), error.message()});
     {
         std::ifstream in(*indexFile, std::ios::binary);
         plan.index.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (in.bad()) throw PackError(PackMessage::ReadFailed, {PathText(*indexFile), std::strerror(errno)});
     }
-    for (const ImportSource& source : sources) {
-        CheckedPicture checked = CheckPicture(table, set, source.number, source.file, global, nearest);
-        if (!skipUnchanged) checked.unchanged = false;
-        // The writer needs the records only: a whole edition's pixels,
-        // twice over, would not fit in memory.
-        checked.old.pixels = {};
-        checked.pixels = {};
-        if (checked.unchanged) checked.record = {};
-        plan.pictures.push_back(std::move(checked));
-    }
     std::uint64_t total = 0;
-    for (const auto& picture : plan.pictures)
-        if (!picture.unchanged) total += picture.record.size();
+    for (const auto& picture : plan.pictures) {
+        if (picture.unchanged) continue;
+        // A picture beyond the index as it is now cannot be written.
+        if (static_cast<std::uint64_t>(picture.number) * kIndexRecordSize + kIndexRecordSize > plan.index.size())
+            throw PackError(PackMessage::InstallationChanged, {PathText(*indexFile)});
+        total += picture.record.size();
+    }
     plan.dataStart = NewDataStart(plan.dataStamp.size, plan.index, total);
     if (plan.dataStart + total > 0x100000000ull) throw PackError(PackMessage::DataFileFull, {PathText(*dataFile)});
     std::uint64_t at = plan.dataStart;
@@ -348,6 +346,26 @@ ImportPlan PlanImport(const std::filesystem::path& gameRoot, const ArchiveTable&
         at += picture.record.size();
     }
     return plan;
+}
+
+ImportPlan PlanImport(const std::filesystem::path& gameRoot, const ArchiveTable& table, DataSet set,
+                      const std::vector<ImportSource>& sources, const Palette& global, bool nearest,
+                      bool skipUnchanged) {
+    if (!table.IsOpen(set, ArchiveKind::PictureIndex) || !table.IsOpen(set, ArchiveKind::PictureData))
+        throw PackError(PackMessage::ArchivesNotOpen, {std::to_string(static_cast<int>(set))});
+    std::vector<CheckedPicture> pictures;
+    pictures.reserve(sources.size());
+    for (const ImportSource& source : sources) {
+        CheckedPicture checked = CheckPicture(table, set, source.number, source.file, global, nearest);
+        if (!skipUnchanged) checked.unchanged = false;
+        // The writer needs the records only: a whole edition's pixels,
+        // twice over, would not fit in memory.
+        checked.old.pixels = {};
+        checked.pixels = {};
+        if (checked.unchanged) checked.record = {};
+        pictures.push_back(std::move(checked));
+    }
+    return PlanChecked(gameRoot, table, set, std::move(pictures));
 }
 
 }  // namespace kavelo

@@ -122,6 +122,11 @@ ImportPlan PlanImport(const std::filesystem::path& gameRoot, const ArchiveTable&
                       const std::vector<ImportSource>& sources, const Palette& global, bool nearest,
                       bool skipUnchanged = true);
 
+// The plan of pictures already checked with CheckPicture, for a page that
+// showed them first: the same as PlanImport gives for their files.
+ImportPlan PlanChecked(const std::filesystem::path& gameRoot, const ArchiveTable& table, DataSet set,
+                       std::vector<CheckedPicture> pictures);
+
 // The archive file of an edition under a game folder, letter case ignored,
 // as the catalogue finds it; none when it is missing.
 std::optional<std::filesystem::path> FindArchiveFile(const std::filesystem::path& gameRoot, DataSet set,

@@ -206,6 +206,24 @@ TEST_F(ImportTest, ImportsAnEditAndRestoresEveryByte) {
     EXPECT_EQ(Snapshot(game()), original);
 }
 
+// What a page does: check one file against picture N, show the old and
+// the new picture, then apply.
+TEST_F(ImportTest, OneFileCheckedThenApplied) {
+    const fs::path edits = folder("edits");
+    ExportPicture(game(), DataSet::Base, 3, edits, true, Widen);
+    const auto original = Snapshot(game());
+    Game g(game());
+    CheckedPicture checked =
+        CheckPicture(g.table(), DataSet::Base, 3, edits / "KV0000003.png", g.open.global, false);
+    EXPECT_FALSE(checked.unchanged);
+    EXPECT_EQ(checked.info.width, 2 * checked.old.info.width);
+    EXPECT_EQ(checked.pixels.size(), static_cast<std::size_t>(checked.info.width) * static_cast<std::size_t>(checked.info.height));
+    EXPECT_EQ(Snapshot(game()), original);
+    const auto pixels = checked.pixels;
+    ApplyImport(PlanChecked(game(), g.table(), DataSet::Base, {std::move(checked)}));
+    EXPECT_EQ(Pictures(game(), DataSet::Base)[3].pixels, pixels);
+}
+
 // Records that reach past the data file's end read zeros there; the new
 // data goes beyond them, so they read exactly as before.
 TEST_F(ImportTest, DamagedRecordsReadAsBeforeAfterAnImport) {

@@ -146,7 +146,8 @@ TEST(RunEncoderTest, RoundTripsThroughTheDecoder) {
         return pixels;
     };
     const std::pair<int, int> sizes[] = {{1, 1}, {3, 1}, {1, 17}, {64, 47}, {640, 480}, {4097, 3}};
-    for (const std::uint8_t version : {0, 1, 2, 3, 4, 200}) {
+    for (const int v : {0, 1, 2, 3, 4, 200}) {
+        const auto version = static_cast<std::uint8_t>(v);
         for (int kind = 0; kind < 4; ++kind) {
             for (const auto& [w, h] : sizes) {
                 const auto pixels = picture(kind, static_cast<std::size_t>(w) * h);
