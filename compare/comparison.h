@@ -16,6 +16,10 @@ namespace kavelo {
 // How a picture of the newer side stands against the older side, matched
 // by physical number. The order is that of the filter field "status":
 // status>0 is any difference, status>=2 a different look.
+// GCC 12 takes the scoped enumerator Palette for a shadow of the struct
+// Palette (it is not: it is only reached as PictureStatus::Palette).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class PictureStatus : std::uint8_t {
     Same = 0,
     Fields = 1,    // the same look; an index field other than dataOffset/dataLength changed
@@ -25,6 +29,7 @@ enum class PictureStatus : std::uint8_t {
     Damaged = 5,   // unreadable on either side, and not the same damaged record on both
     Removed = 6,   // only on the older side
 };
+#pragma GCC diagnostic pop
 inline constexpr int kPictureStatusCount = 7;
 // "same", "fields", "palette", "pixels", "added", "damaged", "removed": the
 // names of the JSON lists, the CSV kinds and the filter's status words.

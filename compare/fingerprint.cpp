@@ -214,13 +214,13 @@ EditionFingerprints FingerprintEdition(const ArchiveTable& table, DataSet set, c
     if (shortBy > 0) edition.pictures.resize(edition.pictures.size() - std::min(edition.pictures.size(), shortBy.load()));
 
     if (table.IsOpen(set, ArchiveKind::AnimationIndex) && table.IsOpen(set, ArchiveKind::AnimationData)) {
-        const ArchiveFile& index = table.entry(set, ArchiveKind::AnimationIndex);
+        const ArchiveFile& animationIndex = table.entry(set, ArchiveKind::AnimationIndex);
         ArchiveReader data(table.entry(set, ArchiveKind::AnimationData));
         Sha256 hash;
         const std::int32_t animations = AnimationCount(table, set);
         for (std::int32_t a = 0; a < animations; ++a)
             edition.animations.push_back(
-                FingerprintAnimation(data, index, set, a + RecordBase(set), edition.pictures, hash));
+                FingerprintAnimation(data, animationIndex, set, a + RecordBase(set), edition.pictures, hash));
     }
     return edition;
 }
