@@ -288,6 +288,9 @@ void CAnimPage::LoadTyped() {
     for (int i = 0; i < 3; ++i) typed[i] = Saturated(viewer::ParseTypedNumber(selectors[i]->text().toStdString()));
     for (int i = 0; i < 3; ++i) selectors[i]->SetValue(typed[i]);
     EmptyNumberSelector();
+    // Typed values load as typed, also when an edition just chosen (the
+    // command line) has posted its opening load.
+    openPosted_ = false;
     RequestLoad();
 }
 
