@@ -68,4 +68,20 @@ inline std::vector<std::vector<demo::SequenceSpec>> SmallAnimations() {
     };
 }
 
+// Three Base animations that each have a few of the pairs, as most real
+// records do. The first has direction 3 actions 5 and 1, in this order; the
+// second direction 4 action 0, direction 0 actions 6, 1 and 0, and
+// direction 2 action 1; the third direction 0 action 1 and direction 2
+// action 1.
+inline std::vector<std::vector<demo::SequenceSpec>> SparseAnimations() {
+    const auto one = [](std::int16_t direction, std::int16_t action) {
+        return demo::MakeSequence(direction, action, 400, {7, 9});
+    };
+    return {
+        {one(3, 5), one(3, 1)},
+        {one(4, 0), one(0, 6), one(0, 1), one(0, 0), one(2, 1)},
+        {one(0, 1), one(2, 1)},
+    };
+}
+
 }  // namespace kavelo::test

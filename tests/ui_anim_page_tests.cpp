@@ -371,6 +371,40 @@ TEST_F(AnimPageTest, HiddenPaletteColoursTheAnimationAndItsEntryZeroIsSeeThrough
     }
 }
 
+TEST_F(AnimPageTest, ChosenRecordsOpenOnAPairTheyHaveAndThePageKeysStepThroughTheirActions) {
+    WriteSmallGame(dir.path(), SparseAnimations());
+    Open(dir.folder());
+    ui::CAnimPage& page = AnimationPage();
+    // Record 0 has only direction 3: the edition opens it there, not on
+    // the direction 0 and action 0 it lacks.
+    Choose(page, kDataSets, 0);
+    EXPECT_EQ(page.frameIndex(), 0) << page.statusText();
+    EXPECT_EQ(TextOf(page, kDirection), "3");
+    EXPECT_EQ(TextOf(page, kAction), "1");
+    EXPECT_EQ(TextOf(page, kDirectionName), "↘ 东南");
+    EXPECT_EQ(Items(page, kActionChoice), (std::vector<std::string>{"1 走路", "5 攻击"}));
+    EXPECT_EQ(At<QComboBox>(page, kActionChoice)->currentIndex(), 0);
+
+    // A record clicked in the list that lacks direction 3 opens on its first.
+    page.recordList().WaitUntilComplete();
+    ui::AnimationListView* list = page.recordListView();
+    list->Poll();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    DeliverPosted();
+    EXPECT_EQ(page.currentNumber(), 2376);
+    EXPECT_EQ(page.currentDirection(), 0);
+    EXPECT_EQ(page.currentAction(), 0);
+    EXPECT_EQ(page.frameIndex(), 0) << page.statusText();
+    // Page Down goes to the actions it has in direction 0: 1, then 6.
+    for (const int expected : {1, 6, 0}) {
+        QTest::keyClick(page.view()->viewport(), Qt::Key_PageDown);
+        DeliverPosted();
+        EXPECT_EQ(page.currentAction(), expected);
+        EXPECT_EQ(TextOf(page, kAction), std::to_string(expected));
+        EXPECT_EQ(page.frameIndex(), 0) << page.statusText();
+    }
+}
+
 TEST_F(AnimPageTest, EditionChoiceShowsItsFirstAnimationAndANewGlobalPaletteRecoloursIt) {
     demo::WriteSampleGame(dir.path());
     Open(dir.folder());

@@ -167,15 +167,16 @@ TEST_F(AnimBrowsingTest, SpaceCommaAndPeriodPauseAndStepAndTheSpeedLeavesTheTimi
     EXPECT_EQ(page.frameIndex(), 2);
 }
 
-TEST_F(AnimBrowsingTest, ArrowAndPageKeysStepRecordDirectionAndActionWithNamesAndMissingPairsSaid) {
+TEST_F(AnimBrowsingTest, ArrowAndPageKeysStepThroughWhatTheRecordHasWithNamesAndFailuresSaid) {
     ui::CAnimPage& page = OpenSmallGame();
     Ask(0, 0, 0);
     QWidget* list = Control(page, animations::kDataSets);
     EXPECT_EQ(TextOf(page, animations::kDirectionName), "↑ 北");
     EXPECT_EQ(Items(page, animations::kActionChoice), (std::vector<std::string>{"0 站立", "1 走路", "5 攻击"}));
 
-    // Record 0 has directions 0 to 3 and actions up to 25; record 1 and 2
-    // direction 0 and action 0 only.
+    // Record 0 has directions 0 to 3, with actions 0, 1 and 5 in direction 0,
+    // 25 in 1, 0 (without frames) in 2 and 0 in 3; records 1 and 2 direction
+    // 0 and action 0 only. The keys step through what the record has.
     const struct {
         int key;
         int number, direction, action;
@@ -183,15 +184,21 @@ TEST_F(AnimBrowsingTest, ArrowAndPageKeysStepRecordDirectionAndActionWithNamesAn
         const char* directionName;
     } steps[] = {
         {Qt::Key_PageDown, 0, 0, 1, true, "↑ 北"},
-        {Qt::Key_Down, 0, 1, 1, false, "↗ 东北"},  // direction 1 has action 25 only
-        {Qt::Key_Up, 0, 0, 1, true, "↑ 北"},
-        {Qt::Key_PageUp, 0, 0, 0, true, "↑ 北"},
-        {Qt::Key_PageUp, 0, 0, 25, false, "↑ 北"},  // wraps to the highest action
+        {Qt::Key_Down, 0, 1, 25, true, "↗ 东北"},  // direction 1 has action 25 only
+        {Qt::Key_Up, 0, 0, 0, true, "↑ 北"},
+        {Qt::Key_PageUp, 0, 0, 5, true, "↑ 北"},  // wraps to its highest action
+        {Qt::Key_PageUp, 0, 0, 1, true, "↑ 北"},
+        {Qt::Key_PageDown, 0, 0, 5, true, "↑ 北"},  // not 2, which it lacks
         {Qt::Key_PageDown, 0, 0, 0, true, "↑ 北"},
-        {Qt::Key_Left, 2, 0, 0, false, "↑ 北"},    // wraps; its picture is missing
+        {Qt::Key_Left, 2, 0, 0, false, "↑ 北"},  // wraps; its picture is missing
         {Qt::Key_Left, 1, 0, 0, true, "↑ 北"},
         {Qt::Key_Right, 2, 0, 0, false, "↑ 北"},
         {Qt::Key_Right, 0, 0, 0, true, "↑ 北"},
+        {Qt::Key_Down, 0, 1, 25, true, "↗ 东北"},
+        {Qt::Key_Down, 0, 2, 0, false, "→ 东"},  // a sequence without frames
+        {Qt::Key_Down, 0, 3, 0, true, "↘ 东南"},
+        {Qt::Key_Right, 1, 0, 0, true, "↑ 北"},  // record 1 lacks direction 3
+        {Qt::Key_Left, 0, 0, 0, true, "↑ 北"},
     };
     for (const auto& s : steps) {
         Press(list, s.key);

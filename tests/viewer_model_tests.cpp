@@ -422,6 +422,90 @@ TEST_F(AnimationPlayerTest, NamesTheDirectionsAndActionsAndSaysWhichPairIsMissin
     EXPECT_EQ(player.failure(), "");
 }
 
+TEST_F(AnimationPlayerTest, RecordsOpenOnAPairTheyHaveAndStepsStayAmongTheirPairs) {
+    WriteSmallGame(dir.path(), SparseAnimations());
+    OpenGame open(dir.path());
+    AnimationPlayer player(open.table, open.global);
+    player.ChooseEdition(DataSet::Base);
+
+    // What the page does: Open for a record chosen (edition, list, Left and
+    // Right), the steps for Up/Down and Page Up/Down, Load for typed values.
+    enum Op { OpenRecord, LoadTyped, Direction, Action };
+    const struct {
+        Op op;
+        int value;  // the record to open or load, or the step
+        std::int32_t direction, action;  // shown afterwards
+        bool plays;
+    } steps[] = {
+        {OpenRecord, 1, 0, 0, true},  // the record has the pair asked for
+        {Action, 1, 0, 1, true},
+        {Action, 1, 0, 6, true},  // past 2 to 5, which it lacks
+        {Action, 1, 0, 0, true},  // wraps
+        {Action, -1, 0, 6, true},
+        {Direction, 1, 2, 1, true},  // direction 2 lacks action 6: its lowest
+        {Direction, 1, 4, 0, true},
+        {Direction, 1, 0, 0, true},  // wraps; action 0 is kept
+        {Direction, -1, 4, 0, true},
+        {OpenRecord, 0, 3, 1, true},  // lacks direction 4: its lowest pair
+        {Action, 1, 3, 5, true},
+        {Direction, 1, 3, 5, true},  // its only direction
+        {OpenRecord, 2, 0, 1, true},
+        {Direction, 1, 2, 1, true},
+        {OpenRecord, 1, 2, 1, true},  // has the pair on display: kept
+        {LoadTyped, 1, 0, 3, false},  // typed values load as typed
+        {Action, 1, 0, 6, true},      // from an action it lacks, the next it has
+        {LoadTyped, 1, 0, 3, false},
+        {Action, -1, 0, 1, true},
+        {LoadTyped, 1, 1, 0, false},
+        {Direction, 1, 2, 1, true},  // from a direction it lacks, the next it has
+    };
+    std::int32_t number = 0, direction = 0, action = 0;
+    int line = 0;
+    for (const auto& s : steps) {
+        const std::string what = "step " + std::to_string(++line);
+        AnimationPlayer::LoadResult result;
+        switch (s.op) {
+            case OpenRecord:
+                number = s.value;
+                result = player.Open(number, direction, action);
+                break;
+            case LoadTyped:
+                number = s.value;
+                result = player.Load(number, s.direction, s.action);
+                break;
+            case Direction: {
+                const auto pair = player.StepDirection(direction, action, s.value);
+                ASSERT_TRUE(pair) << what;
+                result = player.Load(number, pair->first, pair->second);
+                break;
+            }
+            case Action: {
+                const auto next = player.StepAction(direction, action, s.value);
+                ASSERT_TRUE(next) << what;
+                result = player.Load(number, direction, *next);
+                break;
+            }
+        }
+        direction = result.direction;
+        action = result.action;
+        EXPECT_EQ(direction, s.direction) << what;
+        EXPECT_EQ(action, s.action) << what;
+        EXPECT_EQ(player.Playing(), s.plays) << what;  // Unchanged when it plays already
+        if (s.plays) {
+            EXPECT_EQ(player.currentRecord(), number + 2375) << what;
+            EXPECT_EQ(player.currentDirection(), s.direction) << what;
+            EXPECT_EQ(player.currentAction(), s.action) << what;
+        }
+    }
+    // A direction the record lacks has no action to step through.
+    EXPECT_EQ(player.StepAction(1, 0, 1), std::nullopt);
+    // Nothing is known of a record that cannot be read: it is asked as given.
+    const auto unreadable = player.Open(7, 5, 5);
+    EXPECT_EQ(unreadable.outcome, Outcome::Failed);
+    EXPECT_EQ(unreadable.direction, 5);
+    EXPECT_EQ(unreadable.action, 5);
+}
+
 TEST(RecentFolders, NewestFirstOnceEachAndNoMoreThanTheLimit) {
     using viewer::WithRecentFolder;
     EXPECT_EQ(WithRecentFolder({}, "/games/a"), (std::vector<std::string>{"/games/a/"}));

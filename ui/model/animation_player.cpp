@@ -99,6 +99,8 @@ void AnimationPlayer::Fail() { Stop(); }
 AnimationPlayer::LoadResult AnimationPlayer::Load(std::int32_t number, std::int32_t direction,
                                                   std::int32_t action) {
     LoadResult result;
+    result.direction = direction;
+    result.action = action;
     if (edition_ == -1) return result;
     requestedAction_ = action;
     // An edition listed for its pictures may have its animation files
@@ -115,14 +117,7 @@ AnimationPlayer::LoadResult AnimationPlayer::Load(std::int32_t number, std::int3
     try {
         // A new record: its sequences give the ranges of direction and
         // action. The values asked for stay as they are.
-        if (!held_ || held_->set != set || held_->record != record) {
-            const SequenceScan scan = library_.ScanSequences(set, record);
-            held_ = HeldAnimationInfo{set, record, scan.info};
-            highestDirection_ = scan.highestDirection;
-            highestAction_ = scan.highestAction;
-            pairs_ = scan.pairs;
-            result.scan = scan;
-        }
+        result.scan = Hold(set, record);
         // The same request again changes nothing while it plays; after a
         // failed load it is tried again.
         if (Playing() && record == currentRecord_ && direction == currentDirection_ && action == currentAction_) {
@@ -134,7 +129,7 @@ AnimationPlayer::LoadResult AnimationPlayer::Load(std::int32_t number, std::int3
     } catch (const std::exception& error) {
         failure_ = error.what();
         // A pair the scan did not find is said in the user's words.
-        if (held_ && held_->set == set && held_->record == record && !HasSequence(direction, action))
+        if (Holds(set, record) && !HasSequence(direction, action))
             failure_ = model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "动画 %1 没有方向 %2 的动作 %3（%4）")),
                                      {std::to_string(number), DirectionText(direction), std::to_string(action),
                                       ActionText(action)});
@@ -163,6 +158,37 @@ AnimationPlayer::LoadResult AnimationPlayer::Load(std::int32_t number, std::int3
     failure_.clear();
     interval_ = PlaybackInterval(animation_.sequence);
     result.outcome = Outcome::Playing;
+    return result;
+}
+
+std::optional<SequenceScan> AnimationPlayer::Hold(DataSet set, std::int32_t record) {
+    if (Holds(set, record)) return std::nullopt;
+    SequenceScan scan = library_.ScanSequences(set, record);
+    held_ = HeldAnimationInfo{set, record, scan.info};
+    highestDirection_ = scan.highestDirection;
+    highestAction_ = scan.highestAction;
+    pairs_ = scan.pairs;
+    return scan;
+}
+
+AnimationPlayer::LoadResult AnimationPlayer::Open(std::int32_t number, std::int32_t direction,
+                                                  std::int32_t action) {
+    std::optional<SequenceScan> scan;
+    std::pair<std::int32_t, std::int32_t> pair{direction, action};
+    if (edition_ != -1 && count_ > 0 && AnimationFilesOpen()) {
+        const auto set = static_cast<DataSet>(edition_);
+        const std::int32_t record = number + RecordBase(set);
+        try {
+            scan = Hold(set, record);
+        } catch (const std::exception&) {
+            // The load below fails on the same record and says why.
+        }
+        // Most records lack most pairs (a house stands, facing one way), so a
+        // record chosen is shown on one it has.
+        if (Holds(set, record)) pair = OpeningPair(direction, action);
+    }
+    LoadResult result = Load(number, pair.first, pair.second);
+    if (scan) result.scan = std::move(scan);
     return result;
 }
 
@@ -246,6 +272,53 @@ std::vector<std::int32_t> AnimationPlayer::ActionsIn(std::int32_t direction) con
     std::sort(actions.begin(), actions.end());
     actions.erase(std::unique(actions.begin(), actions.end()), actions.end());
     return actions;
+}
+
+std::vector<std::int32_t> AnimationPlayer::Directions() const {
+    std::vector<std::int32_t> directions;
+    for (const auto& pair : pairs_) directions.push_back(pair.first);
+    std::sort(directions.begin(), directions.end());
+    directions.erase(std::unique(directions.begin(), directions.end()), directions.end());
+    return directions;
+}
+
+std::pair<std::int32_t, std::int32_t> AnimationPlayer::OpeningPair(std::int32_t direction,
+                                                                   std::int32_t action) const {
+    if (pairs_.empty() || HasSequence(direction, action)) return {direction, action};
+    // The file's order of sequences is the writer's; the lowest pair is the
+    // same whatever order the record keeps.
+    const std::int32_t first = Directions().front();
+    return {first, ActionsIn(first).front()};
+}
+
+namespace {
+// The value after (delta > 0) or before `from` among ascending values,
+// wrapping past either end; `from` need not be one of them.
+std::int32_t StepAmong(const std::vector<std::int32_t>& values, std::int32_t from, int delta) {
+    if (delta > 0) {
+        const auto next = std::upper_bound(values.begin(), values.end(), from);
+        return next != values.end() ? *next : values.front();
+    }
+    const auto next = std::lower_bound(values.begin(), values.end(), from);
+    return next != values.begin() ? *std::prev(next) : values.back();
+}
+}  // namespace
+
+std::optional<std::pair<std::int32_t, std::int32_t>> AnimationPlayer::StepDirection(std::int32_t direction,
+                                                                                    std::int32_t action,
+                                                                                    int delta) const {
+    const std::vector<std::int32_t> directions = Directions();
+    if (directions.empty()) return std::nullopt;
+    const std::int32_t next = StepAmong(directions, direction, delta);
+    if (HasSequence(next, action)) return std::pair{next, action};
+    return std::pair{next, ActionsIn(next).front()};
+}
+
+std::optional<std::int32_t> AnimationPlayer::StepAction(std::int32_t direction, std::int32_t action,
+                                                        int delta) const {
+    const std::vector<std::int32_t> actions = ActionsIn(direction);
+    if (actions.empty()) return std::nullopt;
+    return StepAmong(actions, action, delta);
 }
 
 int AnimationPlayer::CurrentRun() const {

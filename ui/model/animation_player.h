@@ -71,6 +71,9 @@ public:
         Outcome outcome = Outcome::Ignored;
         // Set when a new record was scanned: its highest direction and action.
         std::optional<SequenceScan> scan;
+        // The direction and action that were asked of the record.
+        std::int32_t direction = 0;
+        std::int32_t action = 0;
     };
 
     AnimationPlayer(ArchiveTable& table, const Palette& globalPalette);
@@ -91,6 +94,10 @@ public:
     // Loads number (counted from the edition's first offered record),
     // direction and action.
     LoadResult Load(std::int32_t number, std::int32_t direction, std::int32_t action);
+    // Opens a record as choosing it (an edition, a record of the list, the
+    // Left and Right keys) does: on the direction and action given when the
+    // record has them, else on the first pair it has (see OpeningPair).
+    LoadResult Open(std::int32_t number, std::int32_t direction, std::int32_t action);
     // Nothing on display any more.
     void Stop();
 
@@ -126,6 +133,21 @@ public:
     bool HasSequence(std::int32_t direction, std::int32_t action) const;
     // The actions the record has in a direction, ascending.
     std::vector<std::int32_t> ActionsIn(std::int32_t direction) const;
+    // The directions the record has, ascending.
+    std::vector<std::int32_t> Directions() const;
+    // The pair a record scanned last opens on: the one given when the record
+    // has it, else its lowest direction with that direction's lowest action;
+    // the one given when nothing is known of the record.
+    std::pair<std::int32_t, std::int32_t> OpeningPair(std::int32_t direction, std::int32_t action) const;
+    // The next (delta 1) or previous (-1) direction the record has, wrapping
+    // among its own, with the action kept when that direction has it, else
+    // that direction's lowest. Nothing when the record has no pairs.
+    std::optional<std::pair<std::int32_t, std::int32_t>> StepDirection(std::int32_t direction, std::int32_t action,
+                                                                       int delta) const;
+    // The next or previous action the record has in this direction,
+    // wrapping among them; from an action it lacks, the nearest beyond it.
+    // Nothing when the record has no action in the direction.
+    std::optional<std::int32_t> StepAction(std::int32_t direction, std::int32_t action, int delta) const;
     // Why the last load failed, for the status line; empty after a success.
     const std::string& failure() const { return failure_; }
     bool Playing() const { return frameIndex_ != -1; }
@@ -159,6 +181,11 @@ public:
 
 private:
     void Fail();
+    // Scans the record unless it is the one held; throws what the scan does.
+    std::optional<SequenceScan> Hold(DataSet set, std::int32_t record);
+    bool Holds(DataSet set, std::int32_t record) const {
+        return held_ && held_->set == set && held_->record == record;
+    }
 
     ArchiveTable& table_;
     const Palette& globalPalette_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -248,10 +249,10 @@ void CAnimPage::ChooseEdition(DataSet set) {
     number_->setEnabled(any);
     EmptyNumberSelector();
     ResetRecordList();
-    // The edition's first animation replaces what the old one played; an
-    // edition without animations shows nothing.
+    // The edition's first animation replaces what the old one played, on a
+    // pair it has; an edition without animations shows nothing.
     if (any) {
-        RequestLoad();
+        RequestOpen();
     } else {
         playback_.stop();
         player_.Stop();
@@ -287,6 +288,9 @@ void CAnimPage::LoadTyped() {
     for (int i = 0; i < 3; ++i) typed[i] = Saturated(viewer::ParseTypedNumber(selectors[i]->text().toStdString()));
     for (int i = 0; i < 3; ++i) selectors[i]->SetValue(typed[i]);
     EmptyNumberSelector();
+    // Typed values load as typed, also when an edition just chosen (the
+    // command line) has posted its opening load.
+    openPosted_ = false;
     RequestLoad();
 }
 
@@ -298,18 +302,27 @@ void CAnimPage::RequestLoad() {
     QMetaObject::invokeMethod(this, [this] { LoadRequested(); }, Qt::QueuedConnection);
 }
 
+void CAnimPage::RequestOpen() {
+    openPosted_ = true;
+    RequestLoad();
+}
+
 void CAnimPage::LoadRequested() {
     loadPosted_ = false;
+    const bool open = std::exchange(openPosted_, false);
     if (player_.edition() == -1) return;
-    const std::int32_t direction = direction_->value();
-    const std::int32_t action = action_->value();
-    const auto result = player_.Load(number_->value(), direction, action);
+    const std::int32_t number = number_->value();
+    const auto result = open ? player_.Open(number, direction_->value(), action_->value())
+                             : player_.Load(number, direction_->value(), action_->value());
     if (result.scan) {
-        // A new record: its sequences give the ranges; the values stay.
+        // A new record: its sequences give the ranges; the values stay as
+        // asked (an opened record may have asked for another pair).
         direction_->SetRange(0, result.scan->highestDirection);
         action_->SetRange(0, result.scan->highestAction);
-        direction_->SetText(QString::number(direction));
-        action_->SetText(QString::number(action));
+    }
+    if (result.scan || open) {
+        direction_->SetText(QString::number(result.direction));
+        action_->SetText(QString::number(result.action));
     }
     switch (result.outcome) {
         case Outcome::Ignored:
@@ -332,7 +345,7 @@ void CAnimPage::LoadRequested() {
             ShowNothing();
             ShowFields();
             if (player_.edition() != -1) fields_[0].box->setText(QString::number(player_.count()));
-            fields_[2].box->setText(QString::fromStdString(viewer::ActionText(action)));
+            fields_[2].box->setText(QString::fromStdString(viewer::ActionText(result.action)));
             ShowNames();
             ShowStatus();
             return;
@@ -407,11 +420,37 @@ void CAnimPage::ChooseAction(int index) {
 void CAnimPage::ChooseRecord(std::int32_t number) {
     if (!player_.HasNumbers()) return;
     number_->SetValue(number);
-    RequestLoad();
+    RequestOpen();
 }
 
 void CAnimPage::StepSelector(Selector selector, int delta) {
     if (player_.edition() == -1 || (selector == Selector::Number && !player_.HasNumbers())) return;
+    // The selectors' own arrows step through their whole ranges; the keys
+    // only through what the record has. The pairs are those of the record
+    // scanned last, which is the one in the number box unless a step of the
+    // number is still on its way (its load then opens on a pair it has).
+    const std::int32_t direction = direction_->value();
+    const std::int32_t action = action_->value();
+    switch (selector) {
+        case Selector::Number:
+            openPosted_ = true;
+            break;
+        case Selector::Direction:
+            if (const auto pair = player_.StepDirection(direction, action, delta)) {
+                direction_->SetValue(pair->first);
+                action_->SetValue(pair->second);
+                RequestLoad();
+                return;
+            }
+            break;
+        case Selector::Action:
+            if (const auto next = player_.StepAction(direction, action, delta)) {
+                action_->SetValue(*next);
+                RequestLoad();
+                return;
+            }
+            break;
+    }
     // As a click of the selector's arrow: wraps, and asks for a load.
     SpinOf(selector)->stepBy(delta);
 }

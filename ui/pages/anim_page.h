@@ -113,7 +113,11 @@ public:
     // The status line under the view: frame, run, time, speed, or why
     // nothing plays.
     std::string statusText() const;
-    // Steps a selector by one, wrapping within its range, and loads.
+    // Steps a selector by one and loads, as the keys do: the number through
+    // the edition's records, opening each on a pair it has; the direction
+    // through the directions the record has, the action through its actions
+    // in the direction, wrapping. Before a record is known, as the
+    // selector's own arrows: through the whole range.
     void StepSelector(Selector selector, int delta);
     // The searchable list of records.
     viewer::AnimationList& recordList() { return list_; }
@@ -150,6 +154,8 @@ private:
 
     bool OnKey(QKeyEvent& key);
     void RequestLoad();
+    // A load that opens the record on a pair it has.
+    void RequestOpen();
     void StartTimer();
     void ShowStatus();
     void ShowNames();
@@ -164,6 +170,8 @@ private:
     viewer::AnimationList list_;
     std::unique_ptr<PageKeys> keys_;
     bool loadPosted_ = false;
+    // The posted load opens its record (see AnimationPlayer::Open).
+    bool openPosted_ = false;
     // The interval the timer runs at, which each tick passes to the clock.
     unsigned tick_ = 0;
     QTimer playback_;
