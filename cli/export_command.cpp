@@ -1,5 +1,7 @@
 #include "export_command.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
