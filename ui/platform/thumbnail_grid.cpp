@@ -13,8 +13,15 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include "platform/dialog.h"
 #include "platform/messages.h"
@@ -103,7 +110,11 @@ private:
 
     void Work() {
         // Thumbnails give way to the window's own thread.
+#ifdef _WIN32
+        ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#else
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
+#endif
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stopping_ || (!queue_.empty() && maker_ != nullptr); });
