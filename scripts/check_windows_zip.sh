@@ -22,14 +22,32 @@ before="$(cd "$app" && find . -type f | sort)"
 
 "$linux/demo/kavelo-demo" "$work/sample game" >/dev/null
 # Every picture and every animation of every edition, in each program's
-# own output folder.
+# own output folder. A batch stops at a damaged item (the sample has some
+# on purpose): the next batch starts after it, so that both programs must
+# also fail at the same items.
+export_from() {
+  local run="$1" out="$2" command="$3" set="$4"
+  shift 4
+  local from=0 failed
+  while :; do
+    if $run "$command" "$work/sample game" --lang en --dataset "$set" --from "$from" --count all --jobs 1 "$@" \
+      --out "$out/$command-$set" >/dev/null 2>"$out/stop.txt"; then
+      return 0
+    fi
+    failed="$(sed -n 's/^Error saving [a-z]* \[\([0-9]*\)\].*/\1/p' "$out/stop.txt" | head -n 1)"
+    [ -n "$failed" ] || { cat "$out/stop.txt" >&2; return 1; }
+    echo "$command $set: stopped at $failed" >>"$out/stops.txt"
+    from=$((failed + 1))
+  done
+}
 export_all() {
   local run="$1" out="$2"
+  mkdir -p "$out"
   for set in 0 1 2 3; do
-    $run export-pictures "$work/sample game" --dataset $set --from 0 --count all --jobs 1 --out "$out/p$set" >/dev/null
-    $run export-animations "$work/sample game" --dataset $set --from 0 --count all --direction 0 --action 1 \
-      --jobs 1 --out "$out/a$set" >/dev/null
+    export_from "$run" "$out" export-pictures "$set"
+    export_from "$run" "$out" export-animations "$set" --direction 0 --action 1
   done
+  rm -f "$out/stop.txt"
 }
 t0=$(date +%s.%N)
 export_all "$linux/cli/kavelo-cli" "$work/linux"
