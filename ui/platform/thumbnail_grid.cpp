@@ -14,6 +14,9 @@
 #include <vector>
 
 #ifdef _WIN32
+// Only the thread calls: without winuser.h, whose SendMessage macro would
+// rename the dialogs' own SendMessage.
+#define NOUSER
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
