@@ -14,13 +14,10 @@
 #include <vector>
 
 #ifdef _WIN32
-// Only the thread calls: without winuser.h, whose SendMessage macro would
-// rename the dialogs' own SendMessage.
-#define NOUSER
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+// Only the thread calls, not windows.h: its SendMessage macro would rename
+// the dialogs' own SendMessage.
+#include <windef.h>
+#include <winbase.h>
 #else
 #include <sys/resource.h>
 #include <unistd.h>
