@@ -37,9 +37,9 @@ namespace {
 // user's configuration: set before anything reads the settings.
 struct OwnConfigurationFolder {
     OwnConfigurationFolder()
-        : folder(std::filesystem::temp_directory_path() / ("kavelo-language-tests-" + std::to_string(getpid()))) {
+        : folder(std::filesystem::temp_directory_path() / ("kavelo-language-tests-" + std::to_string(QCoreApplication::applicationPid()))) {
         std::filesystem::create_directories(folder);
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.string()));
     }
     ~OwnConfigurationFolder() {
         std::error_code ignored;
@@ -189,7 +189,7 @@ TEST_F(LanguageTest, ARunStartsInTheAskedTheSavedOrTheLocalesLanguage) {
     for (const char* name : kVariables) {
         const char* value = std::getenv(name);
         kept.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-        unsetenv(name);
+        qunsetenv(name);
     }
     const struct {
         std::optional<Language> asked;
@@ -208,18 +208,18 @@ TEST_F(LanguageTest, ARunStartsInTheAskedTheSavedOrTheLocalesLanguage) {
     for (const auto& c : cases) {
         QSettings("kavelo", "kavelo").clear();
         if (c.saved) ui::SaveWindowLanguage(*c.saved);
-        setenv("LANG", c.locale, 1);
+        qputenv("LANG", QByteArray(c.locale));
         EXPECT_EQ(ui::StartLanguage(c.asked), c.expected) << c.locale;
     }
     // A saved value that is no language is ignored.
     QSettings("kavelo", "kavelo").setValue(ui::kLanguageSettingsKey, "fr");
-    setenv("LANG", "zh_CN.UTF-8", 1);
+    qputenv("LANG", QByteArray("zh_CN.UTF-8"));
     EXPECT_EQ(ui::StartLanguage(std::nullopt), Language::Chinese);
     for (std::size_t i = 0; i < kept.size(); ++i) {
         if (kept[i])
-            setenv(kVariables[i], kept[i]->c_str(), 1);
+            qputenv(kVariables[i], QByteArray::fromStdString(*kept[i]));
         else
-            unsetenv(kVariables[i]);
+            qunsetenv(kVariables[i]);
     }
 }
 
