@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,13 @@ public:
         Add(&value, sizeof value);
     }
     std::array<std::uint8_t, 32> FinishFull();
-    Digest Finish();
+    // The first bytes of the digest, as fingerprints keep it.
+    Digest Finish() {
+        const auto full = FinishFull();
+        Digest digest{};
+        std::copy_n(full.begin(), digest.size(), digest.begin());
+        return digest;
+    }
 
 private:
     struct State;

@@ -132,11 +132,4 @@ std::array<std::uint8_t, 32> Sha256::FinishFull() {
     return digest;
 }
 
-Digest Sha256::Finish() {
-    const auto full = FinishFull();
-    Digest digest{};
-    std::copy_n(full.begin(), digest.size(), digest.begin());
-    return digest;
-}
-
 }  // namespace kavelo
