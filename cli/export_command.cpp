@@ -167,10 +167,7 @@ void AddCommonOptions(CLI::App& command, std::string& gameFolder, int& dataset, 
 
 }  // namespace
 
-std::int32_t DefaultJobs() {
-    const auto cores = static_cast<std::int32_t>(std::min<unsigned>(std::thread::hardware_concurrency(), kMaxJobs));
-    return std::max(cores, 1);
-}
+std::int32_t DefaultJobs() { return DefaultBatchJobs(); }
 
 std::optional<std::int32_t> ParseCount(const std::string& text) {
     if (text == kAllItems) return std::numeric_limits<std::int32_t>::max();

@@ -17,7 +17,7 @@ std::optional<std::int32_t> ParseCount(const std::string& text);
 
 // --jobs: threads that encode and write the items, 1 to kMaxJobs; by
 // default one per core.
-inline constexpr std::int32_t kMaxJobs = 64;
+inline constexpr std::int32_t kMaxJobs = kMaxBatchJobs;
 std::int32_t DefaultJobs();
 
 // Batches of at least this many items show a progress line on a terminal.

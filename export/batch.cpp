@@ -343,6 +343,11 @@ std::function<bool(std::int32_t)> Wanted(const ItemFilter& where, std::int32_t f
 
 }  // namespace
 
+std::int32_t DefaultBatchJobs() {
+    const auto cores = static_cast<std::int32_t>(std::min<unsigned>(std::thread::hardware_concurrency(), kMaxBatchJobs));
+    return std::max(cores, 1);
+}
+
 std::string ShownFolder(const std::string& folder) {
     if (!folder.empty()) return folder;
     std::error_code error;
@@ -366,7 +371,7 @@ std::string StopText(const AnimationBatch& batch, const BatchResult& result) {
                         ShownFolder(batch.target.folder)});
 }
 
-BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* current, ArchiveTable& table,
+BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* current, const ArchiveTable& table,
                            const Palette& global, BatchProgress* progress) {
     const std::int32_t total = Total(batch.first, batch.count, PictureCount(table, batch.set));
     const ExportTarget& target = batch.target;

@@ -31,6 +31,11 @@ struct ExportTarget {
 // the item is read. Empty: every item.
 using ItemFilter = std::function<bool(std::int32_t number)>;
 
+// The threads a batch is given unless asked for another number: one per
+// core, at least one and at most kMaxBatchJobs.
+inline constexpr std::int32_t kMaxBatchJobs = 64;
+std::int32_t DefaultBatchJobs();
+
 // Items one batch writes at most, as the save dialog and --count take them.
 inline constexpr std::int32_t kMaxBatchCount = 5000;
 // The file-name prefix a batch is given when none is asked for.
@@ -111,7 +116,7 @@ std::string StopText(const AnimationBatch& batch, const BatchResult& result);
 // failure ends the batch with the text of the first failing item in order,
 // every item before it written. Items after it that were already being
 // written when it failed may be written too; none is started after it.
-BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* current, ArchiveTable& table,
+BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* current, const ArchiveTable& table,
                            const Palette& global, BatchProgress* progress = nullptr);
 
 // Writes the animations, each as one animated GIF, one BMP per run, one

@@ -149,6 +149,7 @@ TEST_F(BrowsePageTest, SavesTheSelectionInTheChosenFormat) {
     ui::CBrowsePage& page = ShowBase();
     // Nothing selected: told so, no dialog.
     Click(page, kSave);
+    FinishBatch();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.dialogNames.empty());
 
@@ -168,6 +169,7 @@ TEST_F(BrowsePageTest, SavesTheSelectionInTheChosenFormat) {
         Click(dialog, ui::save_names::kSave);
     };
     Click(page, kSave);
+    FinishBatch();
     EXPECT_EQ(shownCount, "hidden");
     EXPECT_EQ(dialogs.boxes.size(), 1u) << dialogs.boxes.back().text;
     std::set<std::string> files, expected;

@@ -225,6 +225,7 @@ TEST_F(SaveTest, EachPageKeepsItsOwnSettingsAndCountStartsAtOneEveryTime) {
                 Click(sheet->picturePage(), ui::picture_names::kSave);
             else
                 Click(sheet->animationPage(), ui::animation_names::kSave);
+            FinishBatch();
         }
         ASSERT_EQ(opened.size(), 2u);
         // First: the page's initial settings. Then: what was confirmed,
@@ -260,8 +261,10 @@ TEST_F(SaveTest, NothingOnDisplayIsSaidAndNothingIsWritten) {
         }
         ShowTab(1);
         Click(pictures, ui::picture_names::kSave);
+        FinishBatch();
         ShowTab(2);
         Click(animations, ui::animation_names::kSave);
+        FinishBatch();
         EXPECT_EQ(Boxes(), (std::vector<std::string>{"没有可保存的图片", "没有可保存的动画"})) << failed;
         fake.boxes.clear();
     }
@@ -299,6 +302,7 @@ TEST_F(SaveTest, PictureBatchWritesWhatTheCommandLineWrites) {
         if (c.chooseAfter >= 0) Choose(sheet->picturePage(), ui::picture_names::kDataSets, c.chooseAfter);
         AnswerSaveDialog({a.string(), "KV", std::to_string(c.count), c.gif, c.format});
         Click(sheet->picturePage(), ui::picture_names::kSave);
+        FinishBatch();
         const std::string folder = a.string() + "/";
         EXPECT_EQ(Boxes(), c.failure.empty() ? std::vector<std::string>{}
                                              : std::vector<std::string>{FillMessage(c.failure, {folder})});
@@ -352,6 +356,7 @@ TEST_F(SaveTest, AnimationBatchWritesWhatTheCommandLineWrites) {
         if (c.chooseAfter >= 0) Choose(sheet->animationPage(), ui::animation_names::kDataSets, c.chooseAfter);
         AnswerSaveDialog({a.string(), "KV", std::to_string(c.count), c.gif, c.format});
         Click(sheet->animationPage(), ui::animation_names::kSave);
+        FinishBatch();
         EXPECT_TRUE(Boxes().empty());
 
         if (c.chooseAfter >= 0) {
@@ -382,18 +387,17 @@ TEST_F(SaveTest, AnimationBatchWritesWhatTheCommandLineWrites) {
 }
 
 TEST_F(SaveTest, LongBatchShowsProgressAndStopsWhenCancelled) {
-    demo::WriteSampleGame(dir.path(), {3});
+    demo::WriteSampleGame(dir.path(), {3, 300});
     Open(dir.folder());
     ShowPicture(0, 0);
     const struct {
         int count;
         std::size_t cancelAfter;
         bool progress;
-        std::size_t files;
     } cases[] = {
-        {10, 0, false, 10},
-        {11, 0, true, 11},
-        {30, 3, true, 3},  // the files written before cancelling stay
+        {10, 0, false},
+        {11, 0, true},
+        {250, 3, true},  // the files written before cancelling stay
     };
     int k = 0;
     for (const auto& c : cases) {
@@ -403,8 +407,24 @@ TEST_F(SaveTest, LongBatchShowsProgressAndStopsWhenCancelled) {
         std::filesystem::create_directories(folder);
         AnswerSaveDialog({folder.string(), "KV", std::to_string(c.count), false});
         Click(sheet->picturePage(), ui::picture_names::kSave);
+        // The window goes on while the batch runs, and no second batch starts.
+        EXPECT_FALSE(Control(sheet->picturePage(), ui::picture_names::kSave)->isEnabled());
+        EXPECT_FALSE(Control(sheet->animationPage(), ui::animation_names::kSave)->isEnabled());
+        FinishBatch();
+        EXPECT_TRUE(Control(sheet->picturePage(), ui::picture_names::kSave)->isEnabled());
         EXPECT_EQ(fake.progress.opened, c.progress) << c.count;
-        EXPECT_EQ(NamesIn(folder).size(), c.files) << c.count;
+        const std::size_t files = NamesIn(folder).size();
+        const std::string shown = "已向" + folder.string() + "/写入" + std::to_string(files) + "个文件";
+        if (c.cancelAfter == 0) {
+            EXPECT_EQ(files, static_cast<std::size_t>(c.count));
+            EXPECT_EQ(sheet->picturePage().view()->StatusText(), shown);
+        } else {
+            // The batch runs ahead of the window by a few items at most, and
+            // says how many files it left.
+            EXPECT_GE(files, c.cancelAfter);
+            EXPECT_LT(files, static_cast<std::size_t>(c.count));
+            EXPECT_EQ(sheet->picturePage().view()->StatusText(), "已取消: " + shown);
+        }
         if (c.progress) {
             EXPECT_EQ(fake.progress.total, c.count);
         }
@@ -418,6 +438,7 @@ TEST_F(SaveTest, LongBatchShowsProgressAndStopsWhenCancelled) {
     std::filesystem::create_directories(folder);
     AnswerSaveDialog({folder.string(), "KV", "5000", true});
     Click(sheet->animationPage(), ui::animation_names::kSave);
+    FinishBatch();
     EXPECT_TRUE(fake.progress.opened);
     EXPECT_EQ(fake.progress.total, 12);
     EXPECT_EQ(fake.progress.reports.back(), 12);
@@ -433,6 +454,7 @@ TEST_F(SaveTest, WriteFailureEndsTheBatchWithItsText) {
     const auto blocked = dir.path() / "file" / "such";
     AnswerSaveDialog({blocked.string(), "KV", "3", false});
     Click(sheet->animationPage(), ui::animation_names::kSave);
+    FinishBatch();
     ASSERT_EQ(fake.boxes.size(), 1u);
     EXPECT_EQ(fake.boxes[0].text, "保存动画[ID=0, 方向=0, 动作=0]时出错: 打开文件[" + blocked.string() +
                                       "/KV1000000000.bmp]失败: Not a directory。此前已向" + blocked.string() +

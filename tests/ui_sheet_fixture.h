@@ -39,6 +39,11 @@ protected:
         sheet->show();
         DeliverPosted();
     }
+    // Lets the batch export a page started run to its end and tell it.
+    void FinishBatch() {
+        sheet->batches().WaitUntilIdle();
+        DeliverPosted();
+    }
     // Ends the program's sheet, which writes the settings file.
     std::string CloseAndReadSettings() {
         sheet.reset();

@@ -39,10 +39,10 @@ const char* const kPageCaptions[] = {
 
 CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<viewer::LaunchOptions> launch,
                        bool remember)
-    : picturePage_(archiveTable_, globalPalette_),
-      animationPage_(archiveTable_, globalPalette_),
-      browsePage_(archiveTable_, globalPalette_, [this](DataSet set, std::int32_t number) { OpenPicture(set, number); }),
-      settingsPage_(archiveTable_, globalPalette_, settingsFile),
+    : picturePage_(globalPalette_, batches_),
+      animationPage_(globalPalette_, batches_),
+      browsePage_(globalPalette_, batches_, [this](DataSet set, std::int32_t number) { OpenPicture(set, number); }),
+      settingsPage_(globalPalette_, settingsFile),
       launch_(std::move(launch)),
       remember_(remember) {
     setWindowTitle(QString::fromStdString(SheetCaption()));
@@ -77,7 +77,6 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
 
-    connect(&settingsPage_, &CConfigPage::archivesClosing, this, [this] { OnArchivesClosing(); });
     connect(&settingsPage_, &CConfigPage::archivesRebuilt, this, [this] { OnArchivesRebuilt(); });
     connect(&settingsPage_, &CConfigPage::globalPaletteChanged, this, [this] { OnGlobalPaletteChanged(); });
     Retranslate();
@@ -90,7 +89,9 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
     if (restore_ && !restore_->geometry.isEmpty()) restoreGeometry(restore_->geometry);
 }
 
-CCtrlSheet::~CCtrlSheet() = default;
+// A batch still running stops first: its end would be told to pages that
+// are going.
+CCtrlSheet::~CCtrlSheet() { batches_.Stop(); }
 
 void CCtrlSheet::Retranslate() {
     for (int i = 0; i < tabs_->count(); ++i) tabs_->setTabText(i, Tr(kPageCaptions[i]));
@@ -202,20 +203,16 @@ void CCtrlSheet::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void CCtrlSheet::OnArchivesClosing() {
-    animationPage_.ArchivesClosing();
-    browsePage_.ArchivesClosing();
-}
-
 void CCtrlSheet::OnArchivesRebuilt() {
     // The palette of the last run, once its list is there.
     if (restore_ && !restore_->palette.empty()) {
         settingsPage_.ChoosePaletteNamed(restore_->palette);
         restore_->palette.clear();
     }
-    picturePage_.ArchivesReopened();
-    animationPage_.ArchivesReopened();
-    browsePage_.ArchivesReopened();
+    const viewer::InstallationPtr& archives = settingsPage_.installation();
+    picturePage_.ArchivesReopened(archives);
+    animationPage_.ArchivesReopened(archives);
+    browsePage_.ArchivesReopened(archives);
     // The first time the archives are open, the command line's page and
     // item are opened, after the pages have taken the news.
     if (launch_) QMetaObject::invokeMethod(this, [this] { OpenLaunchItem(); }, Qt::QueuedConnection);

@@ -6,6 +6,7 @@
 
 #include "anim_page.h"
 #include "archive_table.h"
+#include "batch_runner.h"
 #include "browse_page.h"
 #include "catalogue.h"
 #include "config_page.h"
@@ -37,7 +38,10 @@ public:
     CGraphicPage& picturePage() { return picturePage_; }
     CAnimPage& animationPage() { return animationPage_; }
     CBrowsePage& browsePage() { return browsePage_; }
-    const ArchiveTable& archiveTable() const { return archiveTable_; }
+    // The archives open now.
+    const ArchiveTable& archiveTable() const { return settingsPage_.installation()->table(); }
+    // Runs the pages' batch exports, one at a time.
+    BatchRunner& batches() { return batches_; }
     const Palette& globalPalette() const { return globalPalette_; }
 
     QTabWidget* tabs() const { return tabs_; }
@@ -68,7 +72,6 @@ protected:
 private:
     void Retranslate();
     void RestoreBeforeWindow();
-    void OnArchivesClosing();
     void OnArchivesRebuilt();
     void OnGlobalPaletteChanged();
     void OpenLaunchItem();
@@ -76,9 +79,10 @@ private:
     void OpenPicture(DataSet set, std::int32_t number);
 
     // Constructed in this order, destroyed in the reverse: the settings page
-    // (which writes the settings file) goes first, the archives close last.
-    ArchiveTable archiveTable_;
+    // (which writes the settings file) goes first; the archives close when
+    // the last page or worker holding them lets go.
     Palette globalPalette_;
+    BatchRunner batches_;
     CGraphicPage picturePage_;
     CAnimPage animationPage_;
     CBrowsePage browsePage_;

@@ -23,7 +23,16 @@ std::string Trimmed(const std::string& text) {
 }
 }  // namespace
 
-AnimationList::AnimationList(ArchiveTable& table) : table_(table) {}
+AnimationList::AnimationList(ArchiveTable& table) : table_(&table) {}
+
+AnimationList::AnimationList(AnimationLibrary& library, std::shared_ptr<const void> files)
+    : table_(nullptr), library_(&library), files_(std::move(files)) {}
+
+void AnimationList::UseArchives(AnimationLibrary& library, std::shared_ptr<const void> files) {
+    Reset(std::nullopt, 0);
+    library_ = &library;
+    files_ = std::move(files);
+}
 
 AnimationList::~AnimationList() { Stop(); }
 
@@ -47,7 +56,14 @@ void AnimationList::Reset(std::optional<DataSet> set, std::int32_t count) {
     named_ = 0;
     Refilter();
     if (names_.empty()) return;
-    worker_ = std::thread([this, s = *set, count] { Work(s, count); });
+    worker_ = std::thread([this, s = *set, count, library = library_, table = table_, files = files_] {
+        if (library != nullptr) {
+            Work(s, count, *library);
+        } else {
+            AnimationLibrary own(*table);
+            Work(s, count, own);
+        }
+    });
 }
 
 void AnimationList::SetFilter(const std::string& text) {
@@ -128,8 +144,7 @@ std::string AnimationList::NamesOf(DataSet set, std::int32_t number, AnimationLi
     }
 }
 
-void AnimationList::Work(DataSet set, std::int32_t count) {
-    AnimationLibrary library(table_);
+void AnimationList::Work(DataSet set, std::int32_t count, AnimationLibrary& library) {
     std::vector<bool> done(static_cast<std::size_t>(count), false);
     std::int32_t next = 0;
     for (;;) {

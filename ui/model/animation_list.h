@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,14 +20,22 @@ namespace kavelo::viewer {
 // actions it has, for the animation page's searchable list. Holding tens of
 // thousands of records, it never reads them on the caller's thread: a
 // worker scans the records' sequences, the ones asked for first (the rows
-// in sight), and the caller collects what it found. The owner stops it
-// (Reset with no edition) before the archive files are opened again.
+// in sight), and the caller collects what it found. The worker holds what
+// it reads from: another folder opened meanwhile closes no file under it.
 class AnimationList {
 public:
+    // Reads table through libraries of its own.
     explicit AnimationList(ArchiveTable& table);
+    // Reads through library, keeping files open while a worker reads.
+    AnimationList(AnimationLibrary& library, std::shared_ptr<const void> files);
     ~AnimationList();
     AnimationList(const AnimationList&) = delete;
     AnimationList& operator=(const AnimationList&) = delete;
+
+    // Reads through library from now on, keeping files (what library reads)
+    // open while a worker reads; stops the worker and lists nothing until
+    // the next Reset.
+    void UseArchives(AnimationLibrary& library, std::shared_ptr<const void> files);
 
     // Lists count records of set (numbers from 0, as the page offers them),
     // or nothing; the worker starts naming them.
@@ -56,11 +65,13 @@ public:
 
 private:
     void Stop();
-    void Work(DataSet set, std::int32_t count);
+    void Work(DataSet set, std::int32_t count, AnimationLibrary& library);
     std::string NamesOf(DataSet set, std::int32_t number, AnimationLibrary& library) const;
     void Refilter();
 
-    ArchiveTable& table_;
+    ArchiveTable* table_;
+    AnimationLibrary* library_ = nullptr;  // null: one of the worker's own over table_
+    std::shared_ptr<const void> files_;
     // The caller's side.
     std::vector<std::optional<std::string>> names_;
     std::size_t named_ = 0;

@@ -45,15 +45,28 @@ unsigned PlaybackInterval(const AnimationSequence& sequence) {
 }
 
 AnimationPlayer::AnimationPlayer(ArchiveTable& table, const Palette& globalPalette)
-    : table_(table), globalPalette_(globalPalette), library_(table) {}
+    : table_(&table),
+      globalPalette_(globalPalette),
+      ownLibrary_(std::make_unique<AnimationLibrary>(table)),
+      library_(ownLibrary_.get()) {}
+
+AnimationPlayer::AnimationPlayer(const ArchiveTable& table, AnimationLibrary& library, const Palette& globalPalette)
+    : table_(&table), globalPalette_(globalPalette), library_(&library) {}
+
+void AnimationPlayer::UseArchives(const ArchiveTable& table, AnimationLibrary& library) {
+    table_ = &table;
+    library_ = &library;
+    ownLibrary_.reset();
+    ArchivesReopened();
+}
 
 std::vector<DataSet> AnimationPlayer::Editions() const {
     std::vector<DataSet> editions;
     // Every edition whose picture files are open; a closed edition leaves a
     // gap, so the list keeps each entry's DataSet.
-    for (int d = 0; 4u * static_cast<unsigned>(d) < table_.count() && d < kDataSetCount; ++d) {
+    for (int d = 0; 4u * static_cast<unsigned>(d) < table_->count() && d < kDataSetCount; ++d) {
         const auto set = static_cast<DataSet>(d);
-        if (!table_.IsOpen(set, ArchiveKind::PictureIndex) || !table_.IsOpen(set, ArchiveKind::PictureData)) continue;
+        if (!table_->IsOpen(set, ArchiveKind::PictureIndex) || !table_->IsOpen(set, ArchiveKind::PictureData)) continue;
         editions.push_back(set);
     }
     return editions;
@@ -69,7 +82,7 @@ void AnimationPlayer::ArchivesReopened() {
     highestDirection_ = highestAction_ = -1;
     pairs_.clear();
     failure_.clear();
-    library_.ForgetHiddenPaletteList();
+    library_->ForgetHiddenPaletteList();
     Stop();
 }
 
@@ -77,7 +90,7 @@ bool AnimationPlayer::ChooseEdition(DataSet set) {
     const int d = static_cast<int>(set);
     if (d == edition_) return false;
     edition_ = d;
-    count_ = AnimationCount(table_, set);
+    count_ = AnimationCount(*table_, set);
     // The next request loads whatever it names.
     currentRecord_ = currentDirection_ = currentAction_ = -1;
     return true;
@@ -86,7 +99,7 @@ bool AnimationPlayer::ChooseEdition(DataSet set) {
 bool AnimationPlayer::AnimationFilesOpen() const {
     if (edition_ == -1) return false;
     const auto set = static_cast<DataSet>(edition_);
-    return table_.IsOpen(set, ArchiveKind::AnimationIndex) && table_.IsOpen(set, ArchiveKind::AnimationData);
+    return table_->IsOpen(set, ArchiveKind::AnimationIndex) && table_->IsOpen(set, ArchiveKind::AnimationData);
 }
 
 void AnimationPlayer::Stop() {
@@ -125,7 +138,7 @@ AnimationPlayer::LoadResult AnimationPlayer::Load(std::int32_t number, std::int3
             return result;
         }
         // The loader leaves animation_ as it was when it fails.
-        library_.LoadAnimation(set, record, direction, action, animation_, &*held_);
+        library_->LoadAnimation(set, record, direction, action, animation_, &*held_);
     } catch (const std::exception& error) {
         failure_ = error.what();
         // A pair the scan did not find is said in the user's words.
@@ -163,7 +176,7 @@ AnimationPlayer::LoadResult AnimationPlayer::Load(std::int32_t number, std::int3
 
 std::optional<SequenceScan> AnimationPlayer::Hold(DataSet set, std::int32_t record) {
     if (Holds(set, record)) return std::nullopt;
-    SequenceScan scan = library_.ScanSequences(set, record);
+    SequenceScan scan = library_->ScanSequences(set, record);
     held_ = HeldAnimationInfo{set, record, scan.info};
     highestDirection_ = scan.highestDirection;
     highestAction_ = scan.highestAction;

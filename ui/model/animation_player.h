@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -76,13 +77,19 @@ public:
         std::int32_t action = 0;
     };
 
+    // Reads table through a library of its own.
     AnimationPlayer(ArchiveTable& table, const Palette& globalPalette);
+    // Reads table through library, which reads the same files.
+    AnimationPlayer(const ArchiveTable& table, AnimationLibrary& library, const Palette& globalPalette);
 
     // The leading DataSets whose picture files are both open.
     std::vector<DataSet> Editions() const;
     // The archives were opened again: nothing read from the old ones is
     // kept, no edition is chosen and nothing plays.
     void ArchivesReopened();
+    // Reads table through library from now on, as after ArchivesReopened;
+    // the caller keeps both while this reads them.
+    void UseArchives(const ArchiveTable& table, AnimationLibrary& library);
 
     // Chooses an edition and its count; false when it was the chosen one.
     bool ChooseEdition(DataSet set);
@@ -159,7 +166,7 @@ public:
     const LoadedAnimation& animation() const { return animation_; }
     LoadedAnimation& animation() { return animation_; }
     std::optional<ShownAnimation> shown() const { return shown_; }
-    AnimationLibrary& library() { return library_; }
+    AnimationLibrary& library() { return *library_; }
     // The hidden palette when the animation has one, else the global one.
     const Palette& DisplayPalette() const;
     // Where a run's picture lies around the sequence's common anchor, and
@@ -187,9 +194,10 @@ private:
         return held_ && held_->set == set && held_->record == record;
     }
 
-    ArchiveTable& table_;
+    const ArchiveTable* table_;
     const Palette& globalPalette_;
-    AnimationLibrary library_;
+    std::unique_ptr<AnimationLibrary> ownLibrary_;
+    AnimationLibrary* library_;
     int edition_ = -1;
     std::int32_t count_ = 0;
     std::int32_t currentRecord_ = -1;

@@ -17,9 +17,14 @@ int StepThumbSize(int size, int steps) {
     return static_cast<int>(std::clamp<long long>(next, kMinThumbSize, kMaxThumbSize));
 }
 
-BrowseModel::BrowseModel(const ArchiveTable& table) : table_(table) {}
+BrowseModel::BrowseModel(const ArchiveTable& table) : table_(&table) {}
 
-std::vector<DataSet> BrowseModel::Editions() const { return PictureEditions(table_); }
+std::vector<DataSet> BrowseModel::Editions() const { return PictureEditions(*table_); }
+
+void BrowseModel::UseArchives(const ArchiveTable& table) {
+    table_ = &table;
+    ArchivesReopened();
+}
 
 void BrowseModel::ArchivesReopened() {
     edition_ = -1;
@@ -37,7 +42,7 @@ bool BrowseModel::ChooseEdition(DataSet set) {
     if (std::find(editions.begin(), editions.end(), set) == editions.end()) return false;
     ArchivesReopened();
     edition_ = static_cast<int>(set);
-    count_ = PictureCount(table_, set);
+    count_ = PictureCount(*table_, set);
     selected_.assign(static_cast<std::size_t>(count_), 0);
     Relist();
     return true;
@@ -71,7 +76,7 @@ void BrowseModel::Relist() {
     } else {
         const bool withHeaders = filter_->UsesDataHeader();
         try {
-            ScanPictures(table_, static_cast<DataSet>(edition_), withHeaders, [&](const kavelo::PictureFields& fields) {
+            ScanPictures(*table_, static_cast<DataSet>(edition_), withHeaders, [&](const kavelo::PictureFields& fields) {
                 // A header that cannot be read matches no condition on it.
                 if (withHeaders && !fields.headerRead) return;
                 if (filter_->Matches(fields)) matches_.push_back(static_cast<std::int32_t>(fields[PictureField::Index]));

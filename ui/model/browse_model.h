@@ -47,6 +47,9 @@ public:
     // The archives were opened again: no edition is chosen, nothing is
     // listed or selected. The filter text stays.
     void ArchivesReopened();
+    // Reads table from now on, as after ArchivesReopened; the caller keeps
+    // it open while this reads it.
+    void UseArchives(const ArchiveTable& table);
 
     // Chooses an edition and lists what of it the filter lets through; the
     // selection starts empty. False when it is the chosen one already or
@@ -96,7 +99,7 @@ private:
     void Relist();
     void SetSelected(std::int32_t number, bool on);
 
-    const ArchiveTable& table_;
+    const ArchiveTable* table_;
     int edition_ = -1;
     std::int32_t count_ = 0;
     std::shared_ptr<const PictureFilter> filter_;  // the last filter taken; null: every picture

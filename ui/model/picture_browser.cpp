@@ -23,8 +23,8 @@ std::int64_t ParseTypedNumber(const std::string& text) {
     return value;
 }
 
-PictureBrowser::PictureBrowser(ArchiveTable& table, const Palette& globalPalette)
-    : table_(table), globalPalette_(globalPalette) {}
+PictureBrowser::PictureBrowser(const ArchiveTable& table, const Palette& globalPalette)
+    : table_(&table), globalPalette_(globalPalette) {}
 
 std::vector<DataSet> PictureEditions(const ArchiveTable& table) {
     std::vector<DataSet> editions;
@@ -36,7 +36,12 @@ std::vector<DataSet> PictureEditions(const ArchiveTable& table) {
     return editions;
 }
 
-std::vector<DataSet> PictureBrowser::Editions() const { return PictureEditions(table_); }
+std::vector<DataSet> PictureBrowser::Editions() const { return PictureEditions(*table_); }
+
+void PictureBrowser::UseArchives(const ArchiveTable& table) {
+    table_ = &table;
+    ArchivesReopened();
+}
 
 void PictureBrowser::ArchivesReopened() {
     edition_ = -1;
@@ -51,7 +56,7 @@ bool PictureBrowser::ChooseEdition(DataSet set) {
     const int d = static_cast<int>(set);
     if (d == edition_) return false;
     edition_ = d;
-    count_ = PictureCount(table_, set);
+    count_ = PictureCount(*table_, set);
     // A number asked for in another edition is no picture of this one.
     asked_ = -1;
     return true;
@@ -79,7 +84,7 @@ bool PictureBrowser::Load() {
         // reader is asked for -1, which it refuses with the range text
         // (or the not-open text, which goes first).
         const bool fits = number >= INT32_MIN && number <= INT32_MAX;
-        ReadPicture(table_, set, fits ? static_cast<std::int32_t>(number) : -1, current_, true);
+        ReadPicture(*table_, set, fits ? static_cast<std::int32_t>(number) : -1, current_, true);
         shown_ = ShownPicture{set, static_cast<std::int32_t>(number)};
         return true;
     } catch (const std::exception& failure) {

@@ -40,7 +40,7 @@ std::vector<DataSet> PictureEditions(const ArchiveTable& table);
 
 class PictureBrowser {
 public:
-    PictureBrowser(ArchiveTable& table, const Palette& globalPalette);
+    PictureBrowser(const ArchiveTable& table, const Palette& globalPalette);
 
     // The DataSets whose picture index and data files are both open.
     std::vector<DataSet> Editions() const;
@@ -48,6 +48,9 @@ public:
     // The archives were opened again: nothing read from the old ones is
     // kept, no edition is chosen and nothing is on display.
     void ArchivesReopened();
+    // Reads table from now on, as after ArchivesReopened; the caller keeps
+    // it open while this reads it.
+    void UseArchives(const ArchiveTable& table);
 
     // Chooses an edition: its count, and number 0 asked for next. False
     // when it was the chosen one already (nothing changes then).
@@ -78,7 +81,7 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    ArchiveTable& table_;
+    const ArchiveTable* table_;
     const Palette& globalPalette_;
     int edition_ = -1;
     std::int32_t count_ = 0;

@@ -37,8 +37,11 @@ std::int32_t Saturated(std::int64_t value) {
 }
 }  // namespace
 
-CAnimPage::CAnimPage(ArchiveTable& table, Palette& globalPalette)
-    : table_(table), globalPalette_(globalPalette), player_(table, globalPalette), list_(table) {
+CAnimPage::CAnimPage(Palette& globalPalette, BatchRunner& batches)
+    : globalPalette_(globalPalette),
+      batches_(batches),
+      player_(archives_->table(), archives_->animations(), globalPalette),
+      list_(archives_->animations(), archives_) {
     dataSets_ = new QComboBox;
     dataSets_->setObjectName(kDataSets);
     const auto makeSpin = [](const char* name) {
@@ -175,6 +178,8 @@ CAnimPage::CAnimPage(ArchiveTable& table, Palette& globalPalette)
     });
     connect(actionChoice_, &QComboBox::activated, this, [this](int index) { ChooseAction(index); });
     connect(save_, &QPushButton::clicked, this, [this] { SaveAnimations(); });
+    // One batch at a time, from whichever page.
+    connect(&batches_, &BatchRunner::runningChanged, save_, [this](bool running) { save_->setEnabled(!running); });
     connect(listFilter_, &QLineEdit::textChanged, this, [this](const QString& text) {
         listView_->Change([this, filter = text.toStdString()] { list_.SetFilter(filter); });
     });
@@ -543,22 +548,20 @@ void CAnimPage::Tick() {
     ShowStatus();
 }
 
-void CAnimPage::ArchivesReopened() {
+void CAnimPage::ArchivesReopened(viewer::InstallationPtr archives) {
     // The files were opened again, perhaps from another folder: nothing
-    // read from the old ones plays on or is reused.
+    // read from the old ones plays on or is reused. The worker naming the
+    // records holds the old files until it has stopped.
     playback_.stop();
-    player_.ArchivesReopened();
+    archives_ = std::move(archives);
+    listView_->Change([this] { list_.UseArchives(archives_->animations(), archives_); });
+    player_.UseArchives(archives_->table(), archives_->animations());
     FillDataSetList();
     ShowNothing();
     ShowFields();
     ShowNames();
     ShowStatus();
     ResetRecordList();
-}
-
-void CAnimPage::ArchivesClosing() {
-    // The worker naming the records must not read files being closed.
-    listView_->Change([this] { list_.Reset(std::nullopt, 0); });
 }
 
 void CAnimPage::GlobalPaletteChanged() {

@@ -12,6 +12,8 @@
 #include "animation_list_view.h"
 #include "animation_player.h"
 #include "archive_table.h"
+#include "batch_runner.h"
+#include "installation.h"
 #include "data_set.h"
 #include "page_keys.h"
 #include "palette.h"
@@ -69,7 +71,8 @@ enum class Selector { Number, Direction, Action };
 class CAnimPage : public QWidget {
     Q_OBJECT
 public:
-    CAnimPage(ArchiveTable& table, Palette& globalPalette);
+    // Batches run on batches, which the other pages share.
+    CAnimPage(Palette& globalPalette, BatchRunner& batches);
     ~CAnimPage() override;
 
     int currentDataSet() const { return player_.edition(); }
@@ -128,10 +131,8 @@ public:
     // "確定" and Enter: loads what the selectors hold.
     void LoadTyped();
 
-    // Just before the archives close: the worker naming the records stops.
-    void ArchivesClosing();
     // The archives were opened anew: nothing read from them plays on.
-    void ArchivesReopened();
+    void ArchivesReopened(viewer::InstallationPtr archives);
     // Another global palette: what plays recolours.
     void GlobalPaletteChanged();
 
@@ -164,8 +165,9 @@ private:
     void ResetRecordList();
     widgets::NumberSpin* SpinOf(Selector selector) const;
 
-    ArchiveTable& table_;
+    viewer::InstallationPtr archives_ = viewer::NoInstallation();
     Palette& globalPalette_;
+    BatchRunner& batches_;
     viewer::AnimationPlayer player_;
     viewer::AnimationList list_;
     std::unique_ptr<PageKeys> keys_;

@@ -68,8 +68,11 @@ QImage MakeThumbnail(const PictureImage& picture, const Palette& palette, int si
     return image;
 }
 
-CBrowsePage::CBrowsePage(ArchiveTable& table, Palette& globalPalette, OpenPicture openPicture)
-    : table_(table), globalPalette_(globalPalette), openPicture_(std::move(openPicture)), model_(table) {
+CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPicture openPicture)
+    : globalPalette_(globalPalette),
+      batches_(batches),
+      openPicture_(std::move(openPicture)),
+      model_(archives_->table()) {
     dataSets_ = new QComboBox;
     dataSets_->setObjectName(kDataSets);
     dataSets_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -125,6 +128,8 @@ CBrowsePage::CBrowsePage(ArchiveTable& table, Palette& globalPalette, OpenPictur
         if (index >= 0) ChooseEdition(static_cast<DataSet>(dataSets_->itemData(index).toInt()));
     });
     connect(save_, &QPushButton::clicked, this, [this] { SaveSelection(); });
+    // One batch at a time, from whichever page.
+    connect(&batches_, &BatchRunner::runningChanged, save_, [this](bool running) { save_->setEnabled(!running); });
     connect(grid_, &widgets::ThumbnailGrid::selectionChanged, this,
             [this] { selection_->setText(QString::fromStdString(model_.SelectionText())); });
     connect(grid_, &widgets::ThumbnailGrid::opened, this, [this](std::int32_t position) {
@@ -174,14 +179,14 @@ void CBrowsePage::ChooseEdition(DataSet set) {
 }
 
 // Thumbnails of the edition in the global palette of now; the workers read
-// the archives with reads of their own and keep a copy of the palette.
+// the archives they hold with reads of their own and keep a copy of the
+// palette.
 void CBrowsePage::UseThumbnailsOf(DataSet set) {
-    const ArchiveTable* table = &table_;
     auto global = std::make_shared<const Palette>(globalPalette_);
-    grid_->SetMaker([table, set, global](std::int32_t number, int size) -> QImage {
+    grid_->SetMaker([archives = archives_, set, global](std::int32_t number, int size) -> QImage {
         PictureImage picture;
         try {
-            ReadPicture(*table, set, number, picture, true);
+            ReadPicture(archives->table(), set, number, picture, true);
         } catch (const std::exception&) {
             return {};
         }
@@ -218,6 +223,7 @@ void CBrowsePage::Tell(const std::string& text) {
 }
 
 void CBrowsePage::SaveSelection() {
+    if (batches_.running()) return;
     if (model_.selectedCount() == 0) {
         Tell(Tr(QT_TRANSLATE_NOOP("kavelo", "没有选中的图片")).toStdString());
         return;
@@ -230,27 +236,36 @@ void CBrowsePage::SaveSelection() {
     dialog.format = saveSettings_.format;
     if (!dialog.Run()) return;
     saveSettings_ = {dialog.folder, dialog.prefix, dialog.gif, dialog.format};
-    const auto batch = model_.SelectionBatch(TargetOf(saveSettings_, SaveItems::Pictures));
-    if (!batch) return;
-    BatchResult result;
-    {
-        SaveProgress progress(this, widgets::Translated(QT_TRANSLATE_NOOP("kavelo", "正在保存图片...")).toStdString(), batch->count);
-        result = ExportPictures(*batch, nullptr, table_, globalPalette_, progress.get());
-    }
-    // The progress window is closed before a failure is told.
-    if (!result.failure.empty()) Tell(result.failure);
+    ExportSelection(saveSettings_);
 }
 
-void CBrowsePage::ArchivesClosing() {
-    // No worker may still read from the files about to close.
-    grid_->StopLoading();
+void CBrowsePage::ExportSelection(const SaveSettings& settings) {
+    if (batches_.running()) return;
+    ExportTarget target = TargetOf(settings, SaveItems::Pictures);
+    target.jobs = DefaultBatchJobs();
+    const auto selection = model_.SelectionBatch(target);
+    if (!selection) return;
+    // The batch keeps copies of the global palette and of the selection
+    // (its filter), and holds the archives it reads from.
+    const PictureBatch batch = *selection;
+    auto global = std::make_shared<const Palette>(globalPalette_);
+    batches_.Start(
+        this, widgets::Translated(QT_TRANSLATE_NOOP("kavelo", "正在保存图片...")).toStdString(), batch.count,
+        [batch, global, archives = archives_](BatchProgress& progress) {
+            return ExportPictures(batch, nullptr, archives->table(), *global, &progress);
+        },
+        [this](const BatchResult& result) {
+            // The progress window is closed before a failure is told.
+            if (!result.failure.empty()) Tell(result.failure);
+        });
 }
 
-void CBrowsePage::ArchivesReopened() {
+void CBrowsePage::ArchivesReopened(viewer::InstallationPtr archives) {
     // Nothing read from the old archives stays on show.
     grid_->StopLoading();
     grid_->SetMaker(nullptr);
-    model_.ArchivesReopened();
+    archives_ = std::move(archives);
+    model_.UseArchives(archives_->table());
     FillDataSetList();
     grid_->Reset();
     ShowTexts();

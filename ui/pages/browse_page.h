@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "archive_table.h"
+#include "batch_runner.h"
+#include "installation.h"
 #include "browse_model.h"
 #include "data_set.h"
 #include "palette.h"
@@ -48,7 +50,8 @@ class CBrowsePage : public QWidget {
 public:
     // openPicture shows a picture of a DataSet on the picture page.
     using OpenPicture = std::function<void(DataSet set, std::int32_t number)>;
-    CBrowsePage(ArchiveTable& table, Palette& globalPalette, OpenPicture openPicture);
+    // Batches run on batches, which the other pages share.
+    CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPicture openPicture);
     ~CBrowsePage() override;
 
     const viewer::BrowseModel& model() const { return model_; }
@@ -61,14 +64,17 @@ public:
     void ApplyFilter();
     // The save button: the save dialog, then the export of the selection.
     void SaveSelection();
+    // The export of the selection as settings say, without the dialog: on
+    // the batch runner's thread, with a thread per core, unless a batch
+    // runs already.
+    void ExportSelection(const SaveSettings& settings);
 
     // The row of controls above the grid, where a page action's button goes.
     QHBoxLayout* toolRow() const { return toolRow_; }
 
-    // Just before the archives close: no worker reads them any more.
-    void ArchivesClosing();
     // The archives were opened anew: nothing read from them stays on show.
-    void ArchivesReopened();
+    // The thumbnail workers hold the old ones until they have stopped.
+    void ArchivesReopened(viewer::InstallationPtr archives);
     // Another global palette: the thumbnails are made anew in it.
     void GlobalPaletteChanged();
 
@@ -84,8 +90,9 @@ private:
     void ShowTexts();
     void Tell(const std::string& text);
 
-    ArchiveTable& table_;
+    viewer::InstallationPtr archives_ = viewer::NoInstallation();
     Palette& globalPalette_;
+    BatchRunner& batches_;
     OpenPicture openPicture_;
     viewer::BrowseModel model_;
     SaveSettings saveSettings_;

@@ -41,8 +41,8 @@ void FillSorted(QListWidget& list, std::vector<std::string> lines) {
 }
 }  // namespace
 
-CConfigPage::CConfigPage(ArchiveTable& table, Palette& globalPalette, const std::filesystem::path& settingsFile)
-    : table_(table), globalPalette_(globalPalette), game_(table), settingsFile_(Anchored(settingsFile)) {
+CConfigPage::CConfigPage(Palette& globalPalette, const std::filesystem::path& settingsFile)
+    : globalPalette_(globalPalette), game_(opening_), settingsFile_(Anchored(settingsFile)) {
     game_.ReadSettings(settingsFile_);
 
     folderLabel_ = new QLabel;
@@ -166,7 +166,6 @@ void CConfigPage::Start() {
     started_ = true;
     FillLanguages();
     game_.BuildPatternList();
-    table_.Reset(static_cast<std::uint32_t>(game_.patterns().size()));
     Resolve();
 }
 
@@ -181,8 +180,13 @@ void CConfigPage::Apply() {
 }
 
 void CConfigPage::Resolve() {
-    emit archivesClosing();
+    // A new table each time: readers of the old files keep them until they
+    // are done.
+    opening_ = ArchiveTable();
+    opening_.Reset(static_cast<std::uint32_t>(game_.patterns().size()));
     game_.OpenArchives();
+    installation_ = std::make_shared<const viewer::Installation>(std::move(opening_));
+    opening_ = ArchiveTable();
     // Only folders that hold a game are worth offering again.
     if (AnyEditionOpen()) {
         recent_ = viewer::WithRecentFolder(recent_, game_.folder());
@@ -200,8 +204,9 @@ void CConfigPage::Resolve() {
 bool CConfigPage::AnyEditionOpen() const {
     for (int d = 0; d < kDataSetCount; ++d) {
         const auto set = static_cast<DataSet>(d);
-        if (table_.count() >= 4u * static_cast<unsigned>(d + 1) && table_.IsOpen(set, ArchiveKind::PictureIndex) &&
-            table_.IsOpen(set, ArchiveKind::PictureData))
+        const ArchiveTable& table = installation_->table();
+        if (table.count() >= 4u * static_cast<unsigned>(d + 1) && table.IsOpen(set, ArchiveKind::PictureIndex) &&
+            table.IsOpen(set, ArchiveKind::PictureData))
             return true;
     }
     return false;

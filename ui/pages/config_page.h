@@ -8,6 +8,7 @@
 
 #include "archive_table.h"
 #include "catalogue.h"
+#include "installation.h"
 #include "palette.h"
 
 class QComboBox;
@@ -30,12 +31,13 @@ inline constexpr char kLanguage[] = "language";
 }  // namespace settings_names
 
 // The settings page: the game folder, the global palette and the HintLog.
-// It is the only writer of the archive table and the global palette. The
+// It alone opens the archives, each time as a new Installation that the
+// readers share, and it is the only writer of the global palette. The
 // settings file is read when the page is made and written when it goes.
 class CConfigPage : public QWidget {
     Q_OBJECT
 public:
-    CConfigPage(ArchiveTable& table, Palette& globalPalette,
+    explicit CConfigPage(Palette& globalPalette,
                 const std::filesystem::path& settingsFile = kSettingsFileName);
     ~CConfigPage() override;
 
@@ -63,6 +65,8 @@ public:
     void ApplyFolder(const std::string& folder);
     // Whether any edition's archives are open.
     bool AnyEditionOpen() const;
+    // The archives open now: nothing open before Start.
+    const viewer::InstallationPtr& installation() const { return installation_; }
 
     // The game folders used recently, the newest first; offered in a list
     // whose choice applies the folder.
@@ -79,9 +83,9 @@ public:
     void ChoosePaletteNamed(const std::string& name);
 
 signals:
-    // Just before the archives close to be opened again.
-    void archivesClosing();
-    // The archive table and the global palette have been set up again.
+    // Another installation is open (installation()) and the global palette
+    // has been set up again; the old one closes when its last reader lets
+    // go.
     void archivesRebuilt();
     // Another global palette is loaded: what is on display recolours.
     void globalPaletteChanged();
@@ -103,7 +107,10 @@ private:
     void FillLanguages();
     void ChooseLanguage(int index);
 
-    ArchiveTable& table_;
+    // The table the game folder opens files into, handed over to a new
+    // installation after each opening.
+    ArchiveTable opening_;
+    viewer::InstallationPtr installation_ = viewer::NoInstallation();
     Palette& globalPalette_;
     GameFolder game_;
     std::filesystem::path settingsFile_;

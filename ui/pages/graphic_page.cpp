@@ -28,8 +28,8 @@ using namespace picture_names;
 QString Tr(const char* source) { return QCoreApplication::translate("kavelo", source); }
 }  // namespace
 
-CGraphicPage::CGraphicPage(ArchiveTable& table, Palette& globalPalette)
-    : table_(table), globalPalette_(globalPalette), browser_(table, globalPalette) {
+CGraphicPage::CGraphicPage(Palette& globalPalette, BatchRunner& batches)
+    : globalPalette_(globalPalette), batches_(batches), browser_(archives_->table(), globalPalette) {
     dataSets_ = new QComboBox;
     dataSets_->setObjectName(kDataSets);
     numberLabel_ = new QLabel;
@@ -106,6 +106,8 @@ CGraphicPage::CGraphicPage(ArchiveTable& table, Palette& globalPalette)
     connect(transparent_, &QCheckBox::clicked, this,
             [this](bool on) { view_->SetIndexZeroTransparent(on); });
     connect(save_, &QPushButton::clicked, this, [this] { SavePictures(); });
+    // One batch at a time, from whichever page.
+    connect(&batches_, &BatchRunner::runningChanged, save_, [this](bool running) { save_->setEnabled(!running); });
 
     Retranslate();
     keys_ = std::make_unique<PageKeys>(*this, [this](QKeyEvent& key) { return OnKey(key); });
@@ -277,9 +279,10 @@ void CGraphicPage::ShowProperties() {
     for (std::size_t i = 0; i < std::size(texts); ++i) fields_[i + 1].box->setText(QString::fromStdString(*texts[i]));
 }
 
-void CGraphicPage::ArchivesReopened() {
+void CGraphicPage::ArchivesReopened(viewer::InstallationPtr archives) {
     // Choosing even the same entry again takes its count afresh.
-    browser_.ArchivesReopened();
+    archives_ = std::move(archives);
+    browser_.UseArchives(archives_->table());
     FillDataSetList();
     view_->Clear();
     ShowProperties();

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "archive_table.h"
+#include "batch_runner.h"
+#include "installation.h"
 #include "data_set.h"
 #include "page_keys.h"
 #include "palette.h"
@@ -54,7 +56,8 @@ inline constexpr char kView[] = "view";
 class CGraphicPage : public QWidget {
     Q_OBJECT
 public:
-    CGraphicPage(ArchiveTable& table, Palette& globalPalette);
+    // Batches run on batches, which the other pages share.
+    CGraphicPage(Palette& globalPalette, BatchRunner& batches);
     ~CGraphicPage() override;
 
     // What the save dialog reads. currentDataSet is -1 until a DataSet is
@@ -95,7 +98,7 @@ public:
 
     // The archives were opened anew: nothing read from them stays on show,
     // and the editions on offer are listed again.
-    void ArchivesReopened();
+    void ArchivesReopened(viewer::InstallationPtr archives);
     // Another global palette: what is on display recolours.
     void GlobalPaletteChanged();
 
@@ -117,8 +120,9 @@ private:
     void PostLoad();
     void Tell(const std::string& text);
 
-    ArchiveTable& table_;
+    viewer::InstallationPtr archives_ = viewer::NoInstallation();
     Palette& globalPalette_;
+    BatchRunner& batches_;
     viewer::PictureBrowser browser_;
     std::unique_ptr<PageKeys> keys_;
     viewer::WheelSteps wheel_;

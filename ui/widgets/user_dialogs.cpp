@@ -17,23 +17,22 @@ QtDialogs& RealDialogs() {
 }
 Dialogs* current = nullptr;
 
-// A modal progress window with a cancel button. Reporting lets the window
-// handle its events, so that the cancel button is heard while the job runs.
+// A progress window with a cancel button; the window under it stays in use
+// (its owner keeps the user from starting a second job meanwhile).
 class QtProgress : public Progress {
 public:
     QtProgress(QWidget* owner, const std::string& text, int total)
         : dialog_(QString::fromStdString(text), QCoreApplication::translate("kavelo", "取消"), 0, total, owner) {
-        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setWindowModality(Qt::NonModal);
         dialog_.setMinimumDuration(0);
         dialog_.setAutoClose(false);
         dialog_.setAutoReset(false);
         dialog_.setValue(0);
-        QCoreApplication::processEvents();
+        dialog_.show();
     }
     void SetProgress(int done, int total) override {
         dialog_.setMaximum(total);
         dialog_.setValue(done);
-        QCoreApplication::processEvents();
     }
     bool Cancelled() override { return dialog_.wasCanceled(); }
 

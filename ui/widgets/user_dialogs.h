@@ -10,11 +10,12 @@ class QDialog;
 namespace kavelo::widgets {
 
 // A window that shows how far a long job has come and offers to cancel it.
-// The job runs on the user-interface thread and reports between its steps.
+// The job runs elsewhere; its owner passes its reports on and asks whether
+// the user cancelled, on the user-interface thread, whose events go on.
 class Progress {
 public:
     virtual ~Progress() = default;
-    // done of total steps finished; lets the window answer the user.
+    // done of total steps finished.
     virtual void SetProgress(int done, int total) = 0;
     // True once the user has asked to stop.
     virtual bool Cancelled() = 0;

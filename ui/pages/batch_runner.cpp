@@ -1,0 +1,164 @@
+#include "batch_runner.h"
+
+#include <QEventLoop>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+
+#include "save_progress.h"
+
+namespace kavelo::ui {
+
+namespace {
+// How many items the batch may report ahead of what the GUI thread has
+// taken: progress on show stays close to the truth, and a cancel takes
+// effect within this many items even while the GUI thread is busy.
+constexpr std::int32_t kReportLead = 16;
+// How often the progress window's cancel button is looked at.
+constexpr int kCancelPollMs = 50;
+}  // namespace
+
+// What the batch's thread and the runner share.
+struct BatchRunner::Shared {
+    std::atomic<bool> cancelled{false};
+    std::mutex mutex;
+    std::condition_variable taken;
+    std::int32_t reported = 0;  // under mutex
+    std::int32_t acknowledged = 0;  // under mutex
+};
+
+namespace {
+// The batch's side of the reports: each is passed to the GUI thread, and
+// the batch waits when it has got too far ahead of them.
+class QueuedProgress : public BatchProgress {
+public:
+    QueuedProgress(std::function<void(std::int32_t, std::int32_t)> post, std::atomic<bool>& cancelled,
+                   std::mutex& mutex, std::condition_variable& taken, std::int32_t& reported,
+                   const std::int32_t& acknowledged)
+        : post_(std::move(post)),
+          cancelled_(cancelled),
+          mutex_(mutex),
+          taken_(taken),
+          reported_(reported),
+          acknowledged_(acknowledged) {}
+
+    void progress(std::int32_t done, std::int32_t total) override {
+        {
+            std::lock_guard lock(mutex_);
+            reported_ = done;
+        }
+        post_(done, total);
+        std::unique_lock lock(mutex_);
+        taken_.wait(lock, [&] { return cancelled_.load() || done - acknowledged_ <= kReportLead; });
+    }
+    bool cancelled() override { return cancelled_.load(); }
+
+private:
+    std::function<void(std::int32_t, std::int32_t)> post_;
+    std::atomic<bool>& cancelled_;
+    std::mutex& mutex_;
+    std::condition_variable& taken_;
+    std::int32_t& reported_;
+    const std::int32_t& acknowledged_;
+};
+}  // namespace
+
+BatchRunner::BatchRunner(QObject* parent) : QObject(parent) {
+    cancelPoll_.setInterval(kCancelPollMs);
+    connect(&cancelPoll_, &QTimer::timeout, this, [this] { CheckCancelled(); });
+}
+
+BatchRunner::~BatchRunner() { Stop(); }
+
+void BatchRunner::Stop() {
+    if (!running_) return;
+    Cancel();
+    if (thread_.joinable()) thread_.join();
+    // Its report of the end may be waiting already: it finds nothing running.
+    cancelPoll_.stop();
+    window_.reset();
+    shared_.reset();
+    done_ = nullptr;
+    running_ = false;
+    emit runningChanged(false);
+}
+
+bool BatchRunner::Start(QWidget* owner, const std::string& text, std::int32_t total, Work work, Done done) {
+    if (running_) return false;
+    running_ = true;
+    done_ = std::move(done);
+    shared_ = std::make_shared<Shared>();
+    if (total > kProgressThreshold) {
+        window_ = widgets::CurrentDialogs().BeginProgress(owner, text, total);
+        if (window_ != nullptr) cancelPoll_.start();
+    }
+    emit runningChanged(true);
+
+    // The thread reaches the runner only through queued calls, which Qt
+    // drops once the runner is gone; the runner waits for the thread before
+    // it goes.
+    auto post = [this](std::int32_t done, std::int32_t all) {
+        QMetaObject::invokeMethod(this, [this, done, all] { Report(done, all); }, Qt::QueuedConnection);
+    };
+    thread_ = std::thread([this, shared = shared_, post, work = std::move(work)] {
+        QueuedProgress progress(post, shared->cancelled, shared->mutex, shared->taken, shared->reported,
+                                shared->acknowledged);
+        BatchResult result;
+        try {
+            result = work(progress);
+        } catch (const std::exception& error) {
+            result.failure = error.what();
+        }
+        QMetaObject::invokeMethod(this, [this, result] { Finish(result); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void BatchRunner::Report(std::int32_t done, std::int32_t total) {
+    if (shared_ == nullptr) return;
+    if (window_ != nullptr) window_->SetProgress(done, total);
+    emit progressed(done, total);
+    CheckCancelled();
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->acknowledged = std::max(shared_->acknowledged, done);
+    }
+    shared_->taken.notify_all();
+}
+
+void BatchRunner::CheckCancelled() {
+    if (window_ != nullptr && window_->Cancelled()) Cancel();
+}
+
+void BatchRunner::Cancel() {
+    if (shared_ == nullptr) return;
+    shared_->cancelled = true;
+    shared_->taken.notify_all();
+}
+
+void BatchRunner::Finish(const BatchResult& result) {
+    if (!running_) return;
+    if (thread_.joinable()) thread_.join();
+    cancelPoll_.stop();
+    // The progress window closes before the result is told.
+    window_.reset();
+    shared_.reset();
+    running_ = false;
+    Done done = std::move(done_);
+    done_ = nullptr;
+    emit runningChanged(false);
+    if (done) done(result);
+}
+
+void BatchRunner::WaitUntilIdle() {
+    if (!running_) return;
+    QEventLoop loop;
+    connect(this, &BatchRunner::runningChanged, &loop, [&loop](bool running) {
+        if (!running) loop.quit();
+    });
+    loop.exec();
+}
+
+}  // namespace kavelo::ui
