@@ -108,6 +108,48 @@ TEST_F(BrowseModelTest, BadFilterTellsItsColumnAndKeepsTheFilterInUse) {
     EXPECT_EQ(model.matches(), (Numbers{0, 1}));
 }
 
+TEST_F(BrowseModelTest, HeaderFiltersAreListedElsewhereAndOnlyTheLatestListingIsTaken) {
+    model.DeferHeaderScans(true);
+    // An index filter is listed at once; a header filter waits for its scan,
+    // handed out once.
+    ASSERT_TRUE(model.SetFilter("mapNumber=102"));
+    EXPECT_FALSE(model.listing());
+    EXPECT_FALSE(model.TakeListingJob());
+    ASSERT_TRUE(model.SetFilter("not paletteLength=0"));
+    EXPECT_TRUE(model.listing());
+    EXPECT_EQ(model.CountText(), "… / 12");
+    EXPECT_EQ(model.size(), 0);
+    const auto first = model.TakeListingJob();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(model.TakeListingJob());
+
+    // Another header filter before the first scan came back: only its own
+    // scan is taken; an index filter or another edition ends the wait.
+    ASSERT_TRUE(model.SetFilter("version=1"));
+    const auto second = model.TakeListingJob();
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(model.TakeListing(MakeListing(open.table, *first)));
+    EXPECT_TRUE(model.listing());
+    EXPECT_TRUE(model.TakeListing(MakeListing(open.table, *second)));
+    EXPECT_FALSE(model.listing());
+    EXPECT_EQ(model.matches(), (Numbers{1, 3, 5, 7, 9, 11}));
+    EXPECT_EQ(model.CountText(), "6 / 12");
+
+    ASSERT_TRUE(model.SetFilter("not paletteLength=0"));
+    const auto third = model.TakeListingJob();
+    ASSERT_TRUE(third);
+    ASSERT_TRUE(model.SetFilter("index<2"));
+    EXPECT_FALSE(model.TakeListing(MakeListing(open.table, *third)));
+    EXPECT_EQ(model.matches(), (Numbers{0, 1}));
+    // A scan stopped before its end lists nothing.
+    ASSERT_TRUE(model.SetFilter("not paletteLength=0"));
+    const std::atomic<bool> stop{true};
+    const auto stopped = MakeListing(open.table, *model.TakeListingJob(), &stop);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(model.TakeListing(stopped));
+    EXPECT_TRUE(model.listing());
+}
+
 TEST_F(BrowseModelTest, ChoosesOnlyOpenEditionsAndNotTheSameTwice) {
     EXPECT_EQ(model.Editions(), std::vector<DataSet>{DataSet::Base});
     EXPECT_FALSE(model.ChooseEdition(DataSet::Base));

@@ -9,6 +9,7 @@
 
 #include "browse_page.h"
 #include "file_names.h"
+#include "picture_filter.h"
 #include "picture_reader.h"
 #include "widgets/thumbnail_grid.h"
 #include "sample_game.h"
@@ -132,6 +133,41 @@ TEST_F(BrowsePageTest, FilterNarrowsTheGridAndTellsMistakesBesideIt) {
     Type(page, kFilter, "index<2");
     EXPECT_TRUE(WaitUntil([&] { return TextOf(page, kCount) == "2 / " + all; }, 3000));
     EXPECT_EQ(TextOf(page, kFilterError), "");
+}
+
+TEST_F(BrowsePageTest, FiltersOnDataHeadersAreListedOffTheWindowsThreadAndStaleListingsDropped) {
+    ui::CBrowsePage& page = ShowBase();
+    const std::string all = TextOf(page, kCount);
+    const std::string header = "paletteLength=0 and index<1500";
+    const auto expected = viewer::MakeListing(
+        sheet->archiveTable(), {DataSet::Base, std::make_shared<const PictureFilter>(PictureFilter::Parse(header)), 1});
+    ASSERT_TRUE(expected.error.empty());
+    ASSERT_GT(expected.matches.size(), 0u);
+
+    // The page lists when the scan comes back, with what the model lists.
+    TypeAndEnter(page, kFilter, header);
+    EXPECT_TRUE(WaitUntil([&] { return !sheet->browsePage().model().listing(); }));
+    EXPECT_EQ(TextOf(page, kCount), std::to_string(expected.matches.size()) + " / " + all);
+    EXPECT_EQ(sheet->browsePage().model().matches(), expected.matches);
+
+    // Another filter typed before a scan comes back wins, whichever ends
+    // first; so does another folder.
+    for (const bool reopen : {false, true}) {
+        TypeAndEnter(page, kFilter, "version>=0");
+        if (reopen) {
+            // A copy of the game: another folder with the same pictures.
+            std::filesystem::copy(dir.path() / "game", dir.path() / "again", std::filesystem::copy_options::recursive);
+            SettingsPage().ApplyFolder((dir.path() / "again").string() + "/");
+            DeliverPosted();
+            EXPECT_EQ(TextOf(page, kCount), "");
+            Choose(page, kDataSets, 0);
+        }
+        TypeAndEnter(page, kFilter, "index<3");
+        QTest::qWait(200);
+        DeliverPosted();
+        EXPECT_FALSE(sheet->browsePage().model().listing());
+        EXPECT_EQ(TextOf(page, kCount), "3 / " + all) << reopen;
+    }
 }
 
 TEST_F(BrowsePageTest, DoubleClickShowsThePictureOnThePicturePage) {

@@ -31,6 +31,9 @@ void BrowseModel::ArchivesReopened() {
     count_ = 0;
     error_.clear();
     matches_.clear();
+    ++generation_;
+    pending_ = 0;
+    job_.reset();
     selected_.clear();
     selectedCount_ = 0;
     anchor_ = focus_ = -1;
@@ -67,25 +70,70 @@ bool BrowseModel::SetFilter(const std::string& text) {
     return true;
 }
 
-void BrowseModel::Relist() {
-    error_.clear();
-    matches_.clear();
-    if (filter_ == nullptr) {
-        matches_.resize(static_cast<std::size_t>(count_));
-        std::iota(matches_.begin(), matches_.end(), 0);
-    } else {
-        const bool withHeaders = filter_->UsesDataHeader();
-        try {
-            ScanPictures(*table_, static_cast<DataSet>(edition_), withHeaders, [&](const kavelo::PictureFields& fields) {
-                // A header that cannot be read matches no condition on it.
-                if (withHeaders && !fields.headerRead) return;
-                if (filter_->Matches(fields)) matches_.push_back(static_cast<std::int32_t>(fields[PictureField::Index]));
-            });
-        } catch (const ArchiveError& failure) {
-            error_ = failure.what();
-            matches_.clear();
-        }
+ListingResult MakeListing(const ArchiveTable& table, const ListingJob& job, const std::atomic<bool>* stop) {
+    ListingResult result;
+    result.generation = job.generation;
+    const bool withHeaders = job.filter->UsesDataHeader();
+    // Thrown from the scan's visit to end it.
+    struct Stopped {};
+    try {
+        ScanPictures(table, job.set, withHeaders, [&](const kavelo::PictureFields& fields) {
+            if (stop != nullptr && stop->load(std::memory_order_relaxed)) throw Stopped{};
+            // A header that cannot be read matches no condition on it.
+            if (withHeaders && !fields.headerRead) return;
+            if (job.filter->Matches(fields)) result.matches.push_back(static_cast<std::int32_t>(fields[PictureField::Index]));
+        });
+    } catch (const ArchiveError& failure) {
+        result.error = failure.what();
+        result.matches.clear();
+    } catch (const Stopped&) {
+        result.stopped = true;
+        result.matches.clear();
     }
+    return result;
+}
+
+void BrowseModel::Relist() {
+    ++generation_;
+    pending_ = 0;
+    job_.reset();
+    if (filter_ == nullptr) {
+        std::vector<std::int32_t> all(static_cast<std::size_t>(count_));
+        std::iota(all.begin(), all.end(), 0);
+        UseMatches(std::move(all), {});
+        return;
+    }
+    const ListingJob job{static_cast<DataSet>(edition_), filter_, generation_};
+    if (deferHeaders_ && filter_->UsesDataHeader()) {
+        // Nothing is listed until the scan comes back; the selection is
+        // kept until then.
+        pending_ = generation_;
+        job_ = job;
+        matches_.clear();
+        error_.clear();
+        anchor_ = focus_ = -1;
+        return;
+    }
+    ListingResult result = MakeListing(*table_, job);
+    UseMatches(std::move(result.matches), std::move(result.error));
+}
+
+std::optional<ListingJob> BrowseModel::TakeListingJob() {
+    std::optional<ListingJob> job = std::move(job_);
+    job_.reset();
+    return job;
+}
+
+bool BrowseModel::TakeListing(ListingResult result) {
+    if (pending_ == 0 || result.generation != pending_ || result.stopped) return false;
+    pending_ = 0;
+    UseMatches(std::move(result.matches), std::move(result.error));
+    return true;
+}
+
+void BrowseModel::UseMatches(std::vector<std::int32_t> matches, std::string error) {
+    matches_ = std::move(matches);
+    error_ = std::move(error);
     // What the list no longer shows is no longer selected.
     std::vector<std::uint8_t> kept(selected_.size(), 0);
     selectedCount_ = 0;
@@ -109,6 +157,7 @@ std::string BrowseModel::CountText() const {
     if (edition_ == -1) return {};
     if (filter_ == nullptr)
         return std::to_string(count_);
+    if (listing()) return "… / " + std::to_string(count_);
     return std::to_string(size()) + " / " + std::to_string(count_);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,25 @@ struct ClickKeys {
     bool ctrl = false;   // adds to (Shift) or toggles in the selection
 };
 
+// A listing of an edition's pictures through a filter that reads their
+// data headers: too slow for the window's thread, so the page makes it on
+// another and hands the result back. generation tells a result still wanted
+// from a stale one.
+struct ListingJob {
+    DataSet set = DataSet::Base;
+    std::shared_ptr<const PictureFilter> filter;
+    std::uint64_t generation = 0;
+};
+struct ListingResult {
+    std::uint64_t generation = 0;
+    std::vector<std::int32_t> matches;  // physical numbers, in order
+    std::string error;                  // why the list could not be read
+    bool stopped = false;               // stop was set before the end
+};
+// Makes a listing on any thread, reading table; stops early, with nothing
+// listed, once stop is set.
+ListingResult MakeListing(const ArchiveTable& table, const ListingJob& job, const std::atomic<bool>* stop = nullptr);
+
 // What the browse page shows and why: the editions on offer, the chosen
 // one, the filter over its index and the ordered list of the physical
 // numbers that match it, and the selection among them. Positions count
@@ -57,6 +77,18 @@ public:
     bool ChooseEdition(DataSet set);
     int edition() const { return edition_; }  // -1 while none is chosen
     std::int32_t count() const { return count_; }
+
+    // With on, a filter over data headers is not scanned by the calls that
+    // take it (SetFilter, ChooseEdition): the list stays empty while
+    // listing() and TakeListingJob() gives the scan to make elsewhere.
+    void DeferHeaderScans(bool on) { deferHeaders_ = on; }
+    // A listing is on its way.
+    bool listing() const { return pending_ != 0; }
+    // The scan to make now, once; none when nothing waits for one.
+    std::optional<ListingJob> TakeListingJob();
+    // Puts in the list a scan made; false, and nothing changed, for one no
+    // longer wanted (another filter, edition or archives since).
+    bool TakeListing(ListingResult result);
 
     // Takes a filter text (blank: every picture). A text that is no filter
     // leaves the list and the filter in use as they were and sets
@@ -97,6 +129,7 @@ public:
 
 private:
     void Relist();
+    void UseMatches(std::vector<std::int32_t> matches, std::string error);
     void SetSelected(std::int32_t number, bool on);
 
     const ArchiveTable* table_;
@@ -112,6 +145,10 @@ private:
     std::int32_t selectedCount_ = 0;
     std::int32_t anchor_ = -1;
     std::int32_t focus_ = -1;
+    bool deferHeaders_ = false;
+    std::uint64_t generation_ = 0;  // of the listing the list is to show
+    std::uint64_t pending_ = 0;     // that generation while its scan is made elsewhere; 0: none
+    std::optional<ListingJob> job_;  // the scan to hand out
 };
 
 // The order in which thumbnails are asked for: the visible positions

@@ -73,6 +73,8 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
       batches_(batches),
       openPicture_(std::move(openPicture)),
       model_(archives_->table()) {
+    // Filters that read the data headers are scanned off the GUI thread.
+    model_.DeferHeaderScans(true);
     dataSets_ = new QComboBox;
     dataSets_->setObjectName(kDataSets);
     dataSets_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -141,7 +143,38 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
 }
 
 // The grid and its workers go before the model they show.
-CBrowsePage::~CBrowsePage() { delete grid_; }
+CBrowsePage::~CBrowsePage() {
+    StopListing();
+    delete grid_;
+}
+
+void CBrowsePage::StopListing() {
+    if (listerStop_ != nullptr) listerStop_->store(true);
+    if (lister_.joinable()) lister_.join();
+    listerStop_.reset();
+}
+
+void CBrowsePage::StartListing() {
+    const auto job = model_.TakeListingJob();
+    if (!job) return;
+    StopListing();
+    listerStop_ = std::make_shared<std::atomic<bool>>(false);
+    // The result comes back as a queued call, which Qt drops if the page is
+    // gone; the page waits for the thread before it goes.
+    lister_ = std::thread([this, archives = archives_, job = *job, stop = listerStop_] {
+        viewer::ListingResult result = viewer::MakeListing(archives->table(), job, stop.get());
+        if (result.stopped) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, result = std::move(result)]() mutable {
+                // A result for an older filter or edition is dropped.
+                if (!model_.TakeListing(std::move(result))) return;
+                grid_->Reset();
+                ShowTexts();
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 void CBrowsePage::Retranslate() {
     filterLabel_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "筛选")));
@@ -174,6 +207,7 @@ void CBrowsePage::FillDataSetList() { FillEditions(*dataSets_, model_.Editions()
 void CBrowsePage::ChooseEdition(DataSet set) {
     if (!model_.ChooseEdition(set)) return;
     UseThumbnailsOf(set);
+    StartListing();
     grid_->Reset();
     ShowTexts();
 }
@@ -206,7 +240,10 @@ void CBrowsePage::ApplyFilter() {
     filterPause_.stop();
     const std::string text = filter_->text().toStdString();
     if (text == model_.filterText() && model_.filterError().empty()) return;
-    if (model_.SetFilter(text)) grid_->Reset();
+    if (model_.SetFilter(text)) {
+        StartListing();
+        grid_->Reset();
+    }
     ShowTexts();
 }
 
@@ -262,6 +299,7 @@ void CBrowsePage::ExportSelection(const SaveSettings& settings) {
 
 void CBrowsePage::ArchivesReopened(viewer::InstallationPtr archives) {
     // Nothing read from the old archives stays on show.
+    StopListing();
     grid_->StopLoading();
     grid_->SetMaker(nullptr);
     archives_ = std::move(archives);

@@ -3,8 +3,11 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include "archive_table.h"
 #include "batch_runner.h"
@@ -89,6 +92,10 @@ private:
     void UseThumbnailsOf(DataSet set);
     void ShowTexts();
     void Tell(const std::string& text);
+    // Makes the listing the model waits for, if any, on a thread of its
+    // own; a listing still being made for an older filter stops.
+    void StartListing();
+    void StopListing();
 
     viewer::InstallationPtr archives_ = viewer::NoInstallation();
     Palette& globalPalette_;
@@ -98,6 +105,9 @@ private:
     SaveSettings saveSettings_;
     // Typing in the filter box filters after a pause; Enter at once.
     QTimer filterPause_;
+    // The thread making a listing over data headers, and its stop flag.
+    std::thread lister_;
+    std::shared_ptr<std::atomic<bool>> listerStop_;
 
     QComboBox* dataSets_;
     QLabel* filterLabel_;
