@@ -7,7 +7,8 @@ if(TARGET kavelo_ui)
   kavelo_add_test(ui_browsing_tests
     SOURCES ui_browsing_tests.cpp ui_qt_environment.cpp
     LIBS kavelo_ui Qt6::Test
-    ENV QT_QPA_PLATFORM=offscreen)
+    ENV QT_QPA_PLATFORM=offscreen
+    LABELS threads)
 endif()
 
 # Ended by SIGTERM (a desktop logout), the window still writes what it
