@@ -22,3 +22,7 @@ fi
 if [ -x "$build/bench/kavelo-browse-bench" ]; then
   "$build/bench/kavelo-browse-bench" --benchmark_color=false "$@"
 fi
+# The window's batch export against kavelo-cli's, and the window's start-up.
+if [ -x "$build/bench/kavelo-window-batch-bench" ]; then
+  "$build/bench/kavelo-window-batch-bench" --benchmark_color=false "$@"
+fi

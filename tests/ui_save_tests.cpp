@@ -387,7 +387,7 @@ TEST_F(SaveTest, AnimationBatchWritesWhatTheCommandLineWrites) {
 }
 
 TEST_F(SaveTest, LongBatchShowsProgressAndStopsWhenCancelled) {
-    demo::WriteSampleGame(dir.path(), {3, 300});
+    demo::WriteSampleGame(dir.path(), {3, 1200});
     Open(dir.folder());
     ShowPicture(0, 0);
     const struct {
@@ -397,7 +397,7 @@ TEST_F(SaveTest, LongBatchShowsProgressAndStopsWhenCancelled) {
     } cases[] = {
         {10, 0, false},
         {11, 0, true},
-        {250, 3, true},  // the files written before cancelling stay
+        {1000, 3, true},  // the files written before cancelling stay
     };
     int k = 0;
     for (const auto& c : cases) {

@@ -12,55 +12,62 @@
 namespace kavelo::ui {
 
 namespace {
-// How many items the batch may report ahead of what the GUI thread has
-// taken: progress on show stays close to the truth, and a cancel takes
-// effect within this many items even while the GUI thread is busy.
-constexpr std::int32_t kReportLead = 16;
+// How many items the batch may run ahead of the last report the GUI thread
+// took: enough never to wait for a GUI thread that keeps up, few enough
+// that a cancel takes effect soon even while the GUI thread is busy.
+constexpr std::int32_t kReportLead = 256;
 // How often the progress window's cancel button is looked at.
 constexpr int kCancelPollMs = 50;
 }  // namespace
 
-// What the batch's thread and the runner share.
+// What the batch's thread and the runner share. Reports are merged: while
+// one is on its way to the GUI thread, later ones only update it.
 struct BatchRunner::Shared {
     std::atomic<bool> cancelled{false};
     std::mutex mutex;
     std::condition_variable taken;
-    std::int32_t reported = 0;  // under mutex
-    std::int32_t acknowledged = 0;  // under mutex
+    std::int32_t done = 0;          // under mutex: the latest report
+    std::int32_t total = 0;         // under mutex
+    bool posted = false;            // under mutex: a report is on its way
+    std::int32_t acknowledged = 0;  // under mutex: the report the GUI thread took last
 };
 
 namespace {
-// The batch's side of the reports: each is passed to the GUI thread, and
-// the batch waits when it has got too far ahead of them.
+// The batch's side of the reports.
 class QueuedProgress : public BatchProgress {
 public:
-    QueuedProgress(std::function<void(std::int32_t, std::int32_t)> post, std::atomic<bool>& cancelled,
-                   std::mutex& mutex, std::condition_variable& taken, std::int32_t& reported,
-                   const std::int32_t& acknowledged)
+    using Post = std::function<void()>;
+    QueuedProgress(Post post, std::atomic<bool>& cancelled, std::mutex& mutex, std::condition_variable& taken,
+                   std::int32_t& done, std::int32_t& total, bool& posted, const std::int32_t& acknowledged)
         : post_(std::move(post)),
           cancelled_(cancelled),
           mutex_(mutex),
           taken_(taken),
-          reported_(reported),
+          done_(done),
+          total_(total),
+          posted_(posted),
           acknowledged_(acknowledged) {}
 
     void progress(std::int32_t done, std::int32_t total) override {
-        {
-            std::lock_guard lock(mutex_);
-            reported_ = done;
-        }
-        post_(done, total);
         std::unique_lock lock(mutex_);
+        done_ = done;
+        total_ = total;
+        if (!posted_) {
+            posted_ = true;
+            post_();
+        }
         taken_.wait(lock, [&] { return cancelled_.load() || done - acknowledged_ <= kReportLead; });
     }
     bool cancelled() override { return cancelled_.load(); }
 
 private:
-    std::function<void(std::int32_t, std::int32_t)> post_;
+    Post post_;
     std::atomic<bool>& cancelled_;
     std::mutex& mutex_;
     std::condition_variable& taken_;
-    std::int32_t& reported_;
+    std::int32_t& done_;
+    std::int32_t& total_;
+    bool& posted_;
     const std::int32_t& acknowledged_;
 };
 }  // namespace
@@ -99,12 +106,10 @@ bool BatchRunner::Start(QWidget* owner, const std::string& text, std::int32_t to
     // The thread reaches the runner only through queued calls, which Qt
     // drops once the runner is gone; the runner waits for the thread before
     // it goes.
-    auto post = [this](std::int32_t done, std::int32_t all) {
-        QMetaObject::invokeMethod(this, [this, done, all] { Report(done, all); }, Qt::QueuedConnection);
-    };
+    auto post = [this] { QMetaObject::invokeMethod(this, [this] { Report(); }, Qt::QueuedConnection); };
     thread_ = std::thread([this, shared = shared_, post, work = std::move(work)] {
-        QueuedProgress progress(post, shared->cancelled, shared->mutex, shared->taken, shared->reported,
-                                shared->acknowledged);
+        QueuedProgress progress(post, shared->cancelled, shared->mutex, shared->taken, shared->done, shared->total,
+                                shared->posted, shared->acknowledged);
         BatchResult result;
         try {
             result = work(progress);
@@ -116,8 +121,15 @@ bool BatchRunner::Start(QWidget* owner, const std::string& text, std::int32_t to
     return true;
 }
 
-void BatchRunner::Report(std::int32_t done, std::int32_t total) {
+void BatchRunner::Report() {
     if (shared_ == nullptr) return;
+    std::int32_t done = 0, total = 0;
+    {
+        std::lock_guard lock(shared_->mutex);
+        done = shared_->done;
+        total = shared_->total;
+        shared_->posted = false;
+    }
     if (window_ != nullptr) window_->SetProgress(done, total);
     emit progressed(done, total);
     CheckCancelled();

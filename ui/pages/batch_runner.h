@@ -17,7 +17,8 @@ namespace kavelo::ui {
 
 // Runs the window's batch exports, one at a time, on a thread of their own
 // (which hands the encoding to the batch's further threads), while the GUI
-// thread goes on. Progress comes back as queued signals and is shown in a
+// thread goes on. Progress comes back as queued calls, merged while the GUI
+// thread is busy, and is shown in a
 // progress window for batches of more than kProgressThreshold items; its
 // cancel button stops the batch after the items being written, whose files
 // stay. The runner lives on the GUI thread, where its signals and the end
@@ -57,7 +58,7 @@ signals:
 
 private:
     struct Shared;
-    void Report(std::int32_t done, std::int32_t total);
+    void Report();
     void Finish(const BatchResult& result);
     void CheckCancelled();
 
