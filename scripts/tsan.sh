@@ -2,7 +2,10 @@
 # Builds the tests of the archive, export and command-line libraries (not
 # the window's) with ThreadSanitizer into build-tsan/ and runs them: reads
 # from several threads, batches on several threads, the listing and the
-# filtered exports.
+# filtered exports. Then the window's tests that start threads (label
+# "threads": the thumbnail grid, the pages' batches and listings, another
+# folder applied while they run) in build-tsan-ui/, with Qt's own libraries
+# (not instrumented) suppressed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAVELO_TSAN_BUILD:-$root/build-tsan}"
@@ -21,3 +24,11 @@ cd "$build"
 # before main. They run on one thread and are covered by the other builds.
 ctest --output-on-failure -j"$(nproc)" -E '^DamagedInstallationTest\.'
 
+
+ui_build="${KAVELO_TSAN_UI_BUILD:-$root/build-tsan-ui}"
+cmake -S "$root" -B "$ui_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" -DKAVELO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$ui_build" -j"$(nproc)"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan_qt.supp"
+cd "$ui_build"
+ctest --output-on-failure -j"$(nproc)" -L threads

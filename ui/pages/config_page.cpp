@@ -182,7 +182,6 @@ void CConfigPage::Apply() {
 void CConfigPage::Resolve() {
     // A new table each time: readers of the old files keep them until they
     // are done.
-    opening_ = ArchiveTable();
     opening_.Reset(static_cast<std::uint32_t>(game_.patterns().size()));
     game_.OpenArchives();
     installation_ = std::make_shared<const viewer::Installation>(std::move(opening_));
