@@ -83,7 +83,8 @@ void BatchRunner::Stop() {
     if (!running_) return;
     Cancel();
     if (thread_.joinable()) thread_.join();
-    // Its report of the end may be waiting already: it finds nothing running.
+    // Its report of the end may be on its way already: it names a batch
+    // that is over.
     cancelPoll_.stop();
     window_.reset();
     shared_.reset();
@@ -106,8 +107,13 @@ bool BatchRunner::Start(QWidget* owner, const std::string& text, std::int32_t to
     // The thread reaches the runner only through queued calls, which Qt
     // drops once the runner is gone; the runner waits for the thread before
     // it goes.
-    auto post = [this] { QMetaObject::invokeMethod(this, [this] { Report(); }, Qt::QueuedConnection); };
-    thread_ = std::thread([this, shared = shared_, post, work = std::move(work)] {
+    // Each call names its batch: one stopped by Stop may still have a call
+    // on its way when the next starts.
+    const std::uint64_t serial = ++serial_;
+    auto post = [this, serial] {
+        QMetaObject::invokeMethod(this, [this, serial] { Report(serial); }, Qt::QueuedConnection);
+    };
+    thread_ = std::thread([this, serial, shared = shared_, post, work = std::move(work)] {
         QueuedProgress progress(post, shared->cancelled, shared->mutex, shared->taken, shared->done, shared->total,
                                 shared->posted, shared->acknowledged);
         BatchResult result;
@@ -116,13 +122,13 @@ bool BatchRunner::Start(QWidget* owner, const std::string& text, std::int32_t to
         } catch (const std::exception& error) {
             result.failure = error.what();
         }
-        QMetaObject::invokeMethod(this, [this, result] { Finish(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, serial, result] { Finish(serial, result); }, Qt::QueuedConnection);
     });
     return true;
 }
 
-void BatchRunner::Report() {
-    if (shared_ == nullptr) return;
+void BatchRunner::Report(std::uint64_t serial) {
+    if (serial != serial_ || shared_ == nullptr) return;
     std::int32_t done = 0, total = 0;
     {
         std::lock_guard lock(shared_->mutex);
@@ -150,8 +156,8 @@ void BatchRunner::Cancel() {
     shared_->taken.notify_all();
 }
 
-void BatchRunner::Finish(const BatchResult& result) {
-    if (!running_) return;
+void BatchRunner::Finish(std::uint64_t serial, const BatchResult& result) {
+    if (serial != serial_ || !running_) return;
     if (thread_.joinable()) thread_.join();
     cancelPoll_.stop();
     // The progress window closes before the result is told.

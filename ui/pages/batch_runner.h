@@ -58,8 +58,8 @@ signals:
 
 private:
     struct Shared;
-    void Report();
-    void Finish(const BatchResult& result);
+    void Report(std::uint64_t serial);
+    void Finish(std::uint64_t serial, const BatchResult& result);
     void CheckCancelled();
 
     std::shared_ptr<Shared> shared_;
@@ -67,6 +67,7 @@ private:
     std::unique_ptr<widgets::Progress> window_;
     Done done_;
     bool running_ = false;
+    std::uint64_t serial_ = 0;  // of the batch started last
     // Hears the progress window's cancel button between reports.
     QTimer cancelPoll_;
 };
