@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
+#include <variant>
 
 #include "ui_anim_fixture.h"
 
@@ -39,6 +41,14 @@ protected:
     int ShownPicture() {
         const auto shown = sheet->picturePage().browser().shown();
         return shown ? shown->number : -1;
+    }
+    // Chooses a global palette on the settings page by its name.
+    void ChooseSettingsPalette(const std::string& name) {
+        ui::CConfigPage& settings = sheet->settingsPage();
+        const auto names = Items(settings, ui::settings_names::kPalettes);
+        const auto found = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(found, names.end()) << name;
+        Choose(settings, ui::settings_names::kPalettes, static_cast<int>(found - names.begin()));
     }
     // Drags a folder over the window and drops it there.
     bool Drop(const std::filesystem::path& folder) {
@@ -292,6 +302,168 @@ TEST_F(BrowsingTest, WindowReopensOnItsPageEditionPictureZoomBackgroundAndSize) 
     // The game folder of the last run is among the recent ones.
     EXPECT_EQ(sheet->settingsPage().recentFolders(), (std::vector<std::string>{dir.folder()}));
     sheet.reset();
+}
+
+// Runs of the window that remember, each on a settings file of its own
+// (as when started from different folders) and the test's configuration
+// folder, never the user's.
+class MemoryTest : public BrowsingTest {
+protected:
+    void SetUp() override {
+        const auto config = dir.path() / "config";
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
+        ASSERT_EQ(QSettings("kavelo", "kavelo").fileName().toStdString(), (config / "kavelo" / "kavelo.conf").string());
+    }
+    // A run from a folder whose settings file names folder (none when empty).
+    void Run(const std::string& settingsFolder, std::vector<std::string> arguments = {}) {
+        sheet.reset();
+        WriteText(ini, settingsFolder.empty() ? std::string() : settingsFolder + "\r\n");
+        auto parsed = viewer::ParseLaunchOptions(arguments);
+        ASSERT_TRUE(std::holds_alternative<viewer::LaunchOptions>(parsed));
+        sheet = std::make_unique<ui::CCtrlSheet>(ini, std::get<viewer::LaunchOptions>(parsed), true);
+        sheet->show();
+        DeliverPosted();
+    }
+    void Close() {
+        sheet->close();
+        sheet.reset();
+    }
+    static QVariant Stored(const char* key) { return QSettings("kavelo", "kavelo").value(key); }
+};
+
+TEST_F(MemoryTest, EveryPageShowsAgainWhatItShowedAndRunsKeepWhatTheyDidNotChange) {
+    demo::WriteSampleGame(dir.path() / "game");
+    const std::string game = (dir.path() / "game").string() + "/";
+    Run(game);
+    ui::CGraphicPage& pictures = PicturePage();
+    Choose(pictures, pictures::kDataSets, 1);
+    TypeAndEnter(pictures, pictures::kNumber, "5");
+    pictures.view()->SetZoom(3);
+    Click(pictures, pictures::kTransparent);
+    ui::CAnimPage& animations = sheet->animationPage();
+    ShowTab(2);
+    Choose(animations, animations::kDataSets, 2);
+    Press(animations.view()->viewport(), Qt::Key_Right);
+    DeliverPosted();
+    const int record = animations.currentNumber() - RecordBase(DataSet::V3);
+    ASSERT_EQ(record, 1);
+    Press(animations.view()->viewport(), Qt::Key_PageDown);
+    DeliverPosted();
+    const int direction = animations.currentDirection(), action = animations.currentAction();
+    ASSERT_GE(animations.frameIndex(), 0);
+    Click(animations, animations::kBlackBackground);
+    Choose(animations, animations::kSpeed, 3);
+    ShowTab(3);
+    ui::CBrowsePage& browse = sheet->browsePage();
+    Choose(browse, "editions", 3);
+    SetText(browse, "filter", "width>=64");
+    browse.ApplyFilter();
+    const std::int32_t listed = browse.model().size();
+    ASSERT_GT(listed, 3);
+    browse.grid()->SetThumbSize(128);
+    widgets::ThumbnailGrid* grid = browse.grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid->CellRect(3).center());
+    ASSERT_EQ(browse.model().selectedCount(), 3);
+    const std::vector<std::int32_t> selected = browse.model().Selected();
+    ShowTab(1);
+    ShowTab(0);
+    ChooseSettingsPalette("night.cgp");
+    ShowTab(3);
+    Close();
+
+    // A run that shows only the settings page: every page shows what it
+    // showed, unasked.
+    Run(game, {"--page", "settings"});
+    EXPECT_EQ(sheet->activeIndex(), 0);
+    EXPECT_EQ(sheet->settingsPage().paletteName(), "night.cgp");
+    EXPECT_EQ(sheet->picturePage().currentDataSet(), 1);
+    EXPECT_EQ(sheet->picturePage().currentNumber(), 5);
+    EXPECT_EQ(sheet->picturePage().view()->scale(), 3);
+    EXPECT_FALSE(sheet->picturePage().transparentBackground());
+    EXPECT_EQ(sheet->animationPage().currentDataSet(), 2);
+    EXPECT_EQ(sheet->animationPage().currentNumber() - RecordBase(DataSet::V3), record);
+    EXPECT_EQ(sheet->animationPage().currentDirection(), direction);
+    EXPECT_EQ(sheet->animationPage().currentAction(), action);
+    EXPECT_TRUE(sheet->animationPage().blackBackground());
+    EXPECT_EQ(sheet->animationPage().player().speed(), 8);
+    EXPECT_EQ(sheet->browsePage().model().edition(), 3);
+    EXPECT_EQ(sheet->browsePage().model().appliedFilterText(), "width>=64");
+    EXPECT_EQ(sheet->browsePage().model().Selected(), selected);
+    EXPECT_EQ(sheet->browsePage().grid()->thumbSize(), 128);
+    // Meanwhile another window changes the transparency; this run changes
+    // only the black background, which is all it writes.
+    QSettings("kavelo", "kavelo").setValue("pictures/transparent", true);
+    sheet->animationPage().SetBlackBackground(false);
+    Close();
+    EXPECT_TRUE(Stored("pictures/transparent").toBool());
+    EXPECT_FALSE(Stored("animations/blackBackground").toBool());
+    EXPECT_EQ(Stored("window/page").toInt(), 0);
+
+    // An edition alone opens the page shown last (the browse page before
+    // the settings page was asked for here), on that edition.
+    QSettings("kavelo", "kavelo").setValue("window/page", 3);
+    Run(game, {"--dataset", "0"});
+    EXPECT_EQ(sheet->activeIndex(), 3);
+    EXPECT_EQ(sheet->browsePage().model().edition(), 0);
+    Close();
+}
+
+TEST_F(MemoryTest, TheFolderUsedLastIsOpenedWhereNoneIsNamedAndAnotherFoldersNumbersAreDroppedSilently) {
+    demo::WriteSampleGame(dir.path() / "big");
+    demo::SampleOptions small;
+    small.scale = 2;
+    demo::WriteSampleGame(dir.path() / "other", small);
+    const std::string big = (dir.path() / "big").string() + "/";
+    const std::string other = (dir.path() / "other").string() + "/";
+    // A run on a folder of the command line ends on a picture the other
+    // folder does not have.
+    Run("", {big, "--page", "pictures", "--dataset", "0"});
+    const int last = PictureCount(sheet->archiveTable(), DataSet::Base) - 1;
+    Press(sheet->picturePage().view()->viewport(), Qt::Key_End);
+    DeliverPosted();
+    ASSERT_EQ(sheet->picturePage().currentNumber(), last);
+    Close();
+
+    // From a folder without a settings file of its own: the folder used last.
+    Run("");
+    EXPECT_EQ(sheet->settingsPage().gameFolder().folder(), big);
+    EXPECT_EQ(sheet->activeIndex(), 1);
+    EXPECT_EQ(sheet->picturePage().currentNumber(), last);
+    Close();
+
+    // A settings file naming another folder wins; the numbers of the
+    // folder used last are dropped without a word.
+    Run(other);
+    EXPECT_EQ(sheet->settingsPage().gameFolder().folder(), other);
+    EXPECT_EQ(sheet->activeIndex(), 1);
+    EXPECT_EQ(sheet->picturePage().currentDataSet(), 0);
+    EXPECT_EQ(sheet->picturePage().currentNumber(), 0);
+    EXPECT_TRUE(sheet->picturePage().view()->HasPicture());
+    EXPECT_TRUE(dialogs.boxes.empty());
+    Close();
+}
+
+TEST_F(MemoryTest, RecentFolderKeepsThePaletteItWasUsedWith) {
+    demo::WriteSampleGame(dir.path() / "a");
+    demo::WriteSampleGame(dir.path() / "b");
+    const std::string a = (dir.path() / "a").string() + "/", b = (dir.path() / "b").string() + "/";
+    Run(a);
+    ChooseSettingsPalette("dusk.cgp");
+    sheet->OpenDroppedFolder(b);
+    DeliverPosted();
+    EXPECT_EQ(sheet->settingsPage().paletteName(), "day.cgp");
+    ChooseSettingsPalette("night.cgp");
+    Close();
+
+    Run(b);
+    EXPECT_EQ(sheet->settingsPage().paletteName(), "night.cgp");
+    ui::CConfigPage& settings = sheet->settingsPage();
+    ASSERT_EQ(Items(settings, ui::settings_names::kRecentFolders), (std::vector<std::string>{b, a}));
+    Choose(settings, ui::settings_names::kRecentFolders, 1);
+    EXPECT_EQ(settings.gameFolder().folder(), a);
+    EXPECT_EQ(settings.paletteName(), "dusk.cgp");
+    Close();
 }
 
 TEST_F(BrowsingTest, DroppedFolderIsChosenAndAppliedAndOneWithoutAGameShowsTheHints) {

@@ -68,6 +68,8 @@ protected:
 private:
     void Retranslate();
     void RestoreBeforeWindow();
+    // What the pages showed in the last run, when the folder is the same.
+    void RestorePages();
     void OnArchivesClosing();
     void OnArchivesRebuilt();
     void OnGlobalPaletteChanged();
@@ -88,7 +90,9 @@ private:
     // What the command line asked for, until the archives are open.
     std::optional<viewer::LaunchOptions> launch_;
     bool remember_ = false;
+    // What the window remembered when it started, until it closes.
     std::optional<WindowMemory> restore_;
+    bool pagesRestored_ = false;
 };
 
 }  // namespace kavelo::ui

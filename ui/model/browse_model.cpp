@@ -56,6 +56,7 @@ bool BrowseModel::SetFilter(const std::string& text) {
         }
     }
     filterText_ = text;
+    appliedText_ = text;
     filterError_.clear();
     filter_ = std::move(filter);
     if (edition_ != -1) Relist();
@@ -133,6 +134,27 @@ void BrowseModel::Click(std::int32_t position, ClickKeys keys) {
 
 void BrowseModel::SelectAll() {
     for (const std::int32_t number : matches_) SetSelected(number, true);
+}
+
+void BrowseModel::SelectNumbers(const std::vector<std::int32_t>& numbers) {
+    for (const std::int32_t number : numbers)
+        if (PositionOf(number) >= 0) SetSelected(number, true);
+}
+
+void BrowseModel::MoveTo(std::int32_t position, ClickKeys keys) {
+    if (position < 0 || position >= size()) return;
+    if (keys.ctrl && !keys.shift) {
+        focus_ = position;
+        return;
+    }
+    // A move with Shift from nowhere starts at the item moved to.
+    if (keys.shift && (anchor_ < 0 || anchor_ >= size())) anchor_ = focus_ >= 0 && focus_ < size() ? focus_ : position;
+    Click(position, {keys.shift, false});
+}
+
+void BrowseModel::ToggleCurrent() {
+    if (focus_ < 0 || focus_ >= size()) return;
+    Click(focus_, {false, true});
 }
 
 void BrowseModel::ClearSelection() {

@@ -60,6 +60,8 @@ public:
     // filterError() to the mistake and its column. Selected pictures the new filter drops are unselected.
     bool SetFilter(const std::string& text);
     const std::string& filterText() const { return filterText_; }
+    // The text of the filter in use: the last one taken without a mistake.
+    const std::string& appliedFilterText() const { return appliedText_; }
     const std::string& filterError() const { return filterError_; }
     // Why the list could not be read (a closed or damaged index); empty otherwise.
     const std::string& error() const { return error_; }
@@ -79,6 +81,13 @@ public:
     // Shift keeps the anchor; the others move it to the item clicked.
     void Click(std::int32_t position, ClickKeys keys = {});
     void SelectAll();
+    // Selects the pictures of numbers that the list shows; others are passed over.
+    void SelectNumbers(const std::vector<std::int32_t>& numbers);
+    // A key's move of the current item to position: alone it selects just
+    // that item, with Shift from the anchor to it, with Ctrl it moves only
+    // the current item. Toggle (Space) selects or unselects the current item.
+    void MoveTo(std::int32_t position, ClickKeys keys = {});
+    void ToggleCurrent();
     void ClearSelection();
     bool IsSelected(std::int32_t position) const;
     std::int32_t selectedCount() const { return selectedCount_; }
@@ -101,6 +110,7 @@ private:
     std::int32_t count_ = 0;
     std::shared_ptr<const PictureFilter> filter_;  // the last filter taken; null: every picture
     std::string filterText_;
+    std::string appliedText_;
     std::string filterError_;
     std::string error_;
     std::vector<std::int32_t> matches_;

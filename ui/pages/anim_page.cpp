@@ -276,6 +276,18 @@ void CAnimPage::OpenAt(DataSet set, std::int32_t number, std::int32_t direction,
     LoadTyped();
 }
 
+void CAnimPage::Restore(DataSet set, std::int32_t number, std::int32_t direction, std::int32_t action) {
+    if (!SelectEdition(*dataSets_, set)) return;
+    ChooseEdition(set);
+    if (!player_.HasNumbers()) return;
+    number_->SetValue(number >= 0 && number < player_.count() ? number : 0);
+    direction_->SetRange(direction_->lowest(), std::max(direction_->highest(), direction));
+    action_->SetRange(action_->lowest(), std::max(action_->highest(), action));
+    direction_->SetValue(direction);
+    action_->SetValue(action);
+    RequestOpen();
+}
+
 // An edition without animations offers no number.
 void CAnimPage::EmptyNumberSelector() {
     if (player_.edition() != -1 && player_.count() <= 0) number_->SetText(QString());
@@ -554,6 +566,11 @@ void CAnimPage::ArchivesReopened() {
     ShowNames();
     ShowStatus();
     ResetRecordList();
+    // The first edition on offer, at its first animation.
+    if (dataSets_->count() > 0) {
+        dataSets_->setCurrentIndex(0);
+        ChooseEdition(static_cast<DataSet>(dataSets_->itemData(0).toInt()));
+    }
 }
 
 void CAnimPage::ArchivesClosing() {

@@ -197,6 +197,21 @@ void CBrowsePage::OpenAt(DataSet set) {
                               QString::fromStdString(MessageText(ArchiveMessage::NotOpen)));
 }
 
+void CBrowsePage::Restore(DataSet set, const std::string& filter, std::int32_t firstVisible,
+                          const std::vector<std::int32_t>& selected) {
+    if (SelectEdition(*dataSets_, set)) ChooseEdition(set);
+    filter_->setText(QString::fromStdString(filter));
+    ApplyFilter();
+    if (!model_.filterError().empty()) {
+        // Not a filter (any more): none, and nothing said.
+        filter_->clear();
+        ApplyFilter();
+    }
+    model_.SelectNumbers(selected);
+    grid_->ShowFrom(firstVisible);
+    ShowTexts();
+}
+
 void CBrowsePage::ApplyFilter() {
     filterPause_.stop();
     const std::string text = filter_->text().toStdString();
@@ -254,6 +269,11 @@ void CBrowsePage::ArchivesReopened() {
     FillDataSetList();
     grid_->Reset();
     ShowTexts();
+    // The first edition on offer.
+    if (dataSets_->count() > 0) {
+        dataSets_->setCurrentIndex(0);
+        ChooseEdition(static_cast<DataSet>(dataSets_->itemData(0).toInt()));
+    }
 }
 
 void CBrowsePage::GlobalPaletteChanged() {

@@ -57,6 +57,11 @@ public:
 
     // Opens on an edition, as the command line asks.
     void OpenAt(DataSet set);
+    // Shows again what an earlier run showed, as far as it still exists:
+    // the edition when it is open, the filter when it is one, the selected
+    // pictures the list shows, the list from the item first in view.
+    void Restore(DataSet set, const std::string& filter, std::int32_t firstVisible,
+                 const std::vector<std::int32_t>& selected);
     // Takes the filter box's text now.
     void ApplyFilter();
     // The save button: the save dialog, then the export of the selection.

@@ -44,6 +44,7 @@ void FillSorted(QListWidget& list, std::vector<std::string> lines) {
 CConfigPage::CConfigPage(ArchiveTable& table, Palette& globalPalette, const std::filesystem::path& settingsFile)
     : table_(table), globalPalette_(globalPalette), game_(table), settingsFile_(Anchored(settingsFile)) {
     game_.ReadSettings(settingsFile_);
+    savedFolder_ = game_.folder();
 
     folderLabel_ = new QLabel;
     folder_ = new QLineEdit(QString::fromStdString(game_.folder()));
@@ -161,6 +162,11 @@ void CConfigPage::UseFolderForThisRun(const std::string& folder) {
     folder_->setText(QString::fromStdString(*runFolder_));
 }
 
+void CConfigPage::UseFolder(const std::string& folder) {
+    game_.set_folder(NormaliseFolder(folder));
+    folder_->setText(QString::fromStdString(game_.folder()));
+}
+
 void CConfigPage::Start() {
     if (started_) return;
     started_ = true;
@@ -193,6 +199,14 @@ void CConfigPage::Resolve() {
     palettes_->clear();
     for (const std::string& name : names) palettes_->addItem(QString::fromStdString(name));
     palettes_->setCurrentIndex(names.empty() ? -1 : 0);
+    // The palette the folder was used with last time, when it is still there.
+    if (const auto kept = folderPalettes_.find(game_.folder()); kept != folderPalettes_.end()) {
+        const int index = palettes_->findText(QString::fromStdString(kept->second), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index > 0) {
+            palettes_->setCurrentIndex(index);
+            LoadChosenPalette();
+        }
+    }
     ShowHints();
     emit archivesRebuilt();
 }
@@ -242,8 +256,20 @@ void CConfigPage::ChoosePaletteNamed(const std::string& name) {
     ChoosePalette();
 }
 
+void CConfigPage::SetFolderPalettes(std::map<std::string, std::string> palettes) {
+    folderPalettes_.clear();
+    for (auto& [folder, palette] : palettes)
+        if (!folder.empty() && !palette.empty()) folderPalettes_[NormaliseFolder(folder)] = std::move(palette);
+}
+
 void CConfigPage::ShowHints() {
     FillSorted(*hints_, game_.hints().lines());
+}
+
+std::vector<std::string> CConfigPage::hintLines() const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < hints_->count(); ++i) lines.push_back(hints_->item(i)->text().toStdString());
+    return lines;
 }
 
 void CConfigPage::ChooseFolder() {
@@ -256,9 +282,18 @@ void CConfigPage::ChooseFolder() {
     if (chosen) folder_->setText(QString::fromStdString(NormaliseFolder(*chosen)));
 }
 
+bool CConfigPage::LoadChosenPalette() {
+    if (palettes_->currentIndex() < 0) return false;
+    const std::string name = palettes_->currentText().toStdString();
+    const bool loaded = LoadPalette(game_, name, globalPalette_);
+    // The folder keeps the palette it is used with.
+    if (loaded && !game_.folder().empty()) folderPalettes_[game_.folder()] = name;
+    return loaded;
+}
+
 void CConfigPage::ChoosePalette() {
     if (palettes_->currentIndex() < 0) return;
-    const bool loaded = LoadPalette(game_, palettes_->currentText().toStdString(), globalPalette_);
+    const bool loaded = LoadChosenPalette();
     ShowHints();
     // The viewer pages recolour what they show at once.
     if (loaded) emit globalPaletteChanged();

@@ -182,7 +182,8 @@ bool CGraphicPage::eventFilter(QObject* watched, QEvent* event) {
 
 void CGraphicPage::StepPicture(viewer::Step step, int times) {
     if (browser_.edition() == -1) return;
-    std::int64_t number = number_->value();
+    // From the number in the field, also one typed out of range.
+    std::int64_t number = viewer::ParseTypedNumber(number_->text().toStdString());
     for (int i = 0; i < times; ++i) number = viewer::StepFrom(number, browser_.count(), step);
     if (number < 0) return;
     number_->SetValue(static_cast<std::int32_t>(number));
@@ -213,7 +214,6 @@ bool CGraphicPage::ChooseEdition(DataSet set) {
 }
 
 void CGraphicPage::LoadStepped(std::int64_t number) {
-    boxOnFailure_ = false;
     if (browser_.Step(number)) PostLoad();
 }
 
@@ -237,15 +237,20 @@ void CGraphicPage::OpenAt(DataSet set, std::int32_t number) {
     LoadStepped(number);
 }
 
+void CGraphicPage::Restore(DataSet set, std::int32_t number) {
+    if (!SelectEdition(*dataSets_, set)) return;
+    ChooseEdition(set);
+    if (number < 0 || number >= browser_.count()) number = 0;
+    number_->SetValue(number);
+    LoadStepped(number);
+}
+
 void CGraphicPage::LoadTyped() {
     if (!browser_.Ask(viewer::ParseTypedNumber(number_->text().toStdString()))) return;
-    boxOnFailure_ = true;
     PostLoad();
 }
 
 void CGraphicPage::LoadCurrentPicture() {
-    const bool box = boxOnFailure_;
-    boxOnFailure_ = false;
     loadPosted_ = false;
     if (browser_.edition() == -1) return;
     ++loadsRun_;
@@ -254,10 +259,10 @@ void CGraphicPage::LoadCurrentPicture() {
         ShowProperties();
         return;
     }
-    // Nothing stale: the view and the fields clear, the status line says why.
+    // Nothing stale: the view and the fields clear, the status line says
+    // why; no box stops the user, however the number was asked for.
     view_->Clear(browser_.error());
     ShowProperties();
-    if (box) Tell(browser_.error());
 }
 
 void CGraphicPage::Tell(const std::string& text) {
@@ -284,6 +289,11 @@ void CGraphicPage::ArchivesReopened() {
     view_->Clear();
     ShowProperties();
     fields_[0].box->clear();
+    // The first edition on offer, at its first picture.
+    if (dataSets_->count() > 0) {
+        dataSets_->setCurrentIndex(0);
+        ChooseDataSet(0);
+    }
 }
 
 void CGraphicPage::GlobalPaletteChanged() {

@@ -155,6 +155,8 @@ ThumbnailGrid::ThumbnailGrid(viewer::BrowseModel& model, QWidget* parent)
     }
     checker_ = QBrush(tile);
     loader_ = std::make_unique<Loader>(*this);
+    // The user moves the view: a place asked for before is no longer kept.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { shownFrom_ = -1; });
 }
 
 // The workers end before the grid and what the maker reads.
@@ -163,6 +165,7 @@ ThumbnailGrid::~ThumbnailGrid() { loader_.reset(); }
 void ThumbnailGrid::Reset() {
     // The thumbnails on their way are still those of these pictures.
     openPosition_ = -1;
+    shownFrom_ = -1;
     Relayout();
     verticalScrollBar()->setValue(0);
     lastScroll_ = 0;
@@ -183,11 +186,12 @@ void ThumbnailGrid::SetThumbSize(int size) {
     size = std::clamp(size, viewer::kMinThumbSize, viewer::kMaxThumbSize);
     if (size == size_) return;
     // The first item in view stays in view.
-    const std::int32_t first = VisibleRange().first;
+    const std::int32_t first = firstVisible();
     size_ = size;
     cache_.Clear();
     ++generation_;
     Relayout();
+    if (shownFrom_ >= 0) shownFrom_ = first;
     ScrollTo(first);
     viewport()->update();
     Schedule();
@@ -233,6 +237,26 @@ void ThumbnailGrid::ScrollTo(std::int32_t position) {
     if (position < 0) return;
     verticalScrollBar()->setValue(static_cast<int>(std::min<std::int64_t>(
         std::int64_t{position / columns()} * cellHeight(), verticalScrollBar()->maximum())));
+}
+
+void ThumbnailGrid::ShowFrom(std::int32_t position) {
+    shownFrom_ = std::clamp(position, 0, std::max(0, model_.size() - 1));
+    Relayout();
+    ScrollTo(shownFrom_);
+}
+
+std::int32_t ThumbnailGrid::firstVisible() const { return shownFrom_ >= 0 ? shownFrom_ : VisibleRange().first; }
+
+void ThumbnailGrid::EnsureVisible(std::int32_t position) {
+    if (position < 0 || position >= model_.size()) return;
+    shownFrom_ = -1;
+    const std::int64_t top = std::int64_t{position / columns()} * cellHeight();
+    const std::int64_t bottom = top + cellHeight();
+    QScrollBar* bar = verticalScrollBar();
+    if (top < bar->value())
+        bar->setValue(static_cast<int>(top));
+    else if (bottom > std::int64_t{bar->value()} + viewport()->height())
+        bar->setValue(static_cast<int>(std::min<std::int64_t>(bottom - viewport()->height(), bar->maximum())));
 }
 
 bool ThumbnailGrid::VisibleReady() const {
@@ -327,6 +351,7 @@ void ThumbnailGrid::paintEvent(QPaintEvent* event) {
 void ThumbnailGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     Relayout();
+    if (shownFrom_ >= 0) ScrollTo(shownFrom_);
     Schedule();
 }
 
@@ -395,6 +420,10 @@ void ThumbnailGrid::wheelEvent(QWheelEvent* event) {
 
 void ThumbnailGrid::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
+    if (shownFrom_ >= 0) {
+        Relayout();
+        ScrollTo(shownFrom_);
+    }
     Schedule();
 }
 

@@ -47,6 +47,13 @@ public:
     QRect CellRect(std::int32_t position) const;
     std::int32_t PositionAt(QPoint point) const;
     void ScrollTo(std::int32_t position);
+    // Shows the list from position on, also when the grid is not laid out
+    // yet: until the user moves the view, the grid keeps it there.
+    void ShowFrom(std::int32_t position);
+    // The first position in view, or the one ShowFrom keeps.
+    std::int32_t firstVisible() const;
+    // Makes the cell of position wholly visible, scrolling as little as it can.
+    void EnsureVisible(std::int32_t position);
     // True when every visible item has its thumbnail (or is known to fail).
     bool VisibleReady() const;
     // Paints that found every visible thumbnail ready, since the start.
@@ -94,6 +101,8 @@ private:
     int lastScroll_ = 0;
     bool forward_ = true;
     std::int32_t openPosition_ = -1;
+    // Where ShowFrom asked the list to start; -1 once the user moved it.
+    std::int32_t shownFrom_ = -1;
     std::int64_t completePaints_ = 0;
     QBrush checker_;
 };
