@@ -466,6 +466,24 @@ TEST_F(MemoryTest, RecentFolderKeepsThePaletteItWasUsedWith) {
     Close();
 }
 
+TEST_F(BrowsingTest, AfterAFolderIsAppliedEveryPageChoosesItsFirstEdition) {
+    // The first edition on offer is not always Base.
+    demo::WriteSampleGame(dir.path() / "game");
+    std::filesystem::remove(dir.path() / "game" / "BIN/GraphicInfo_20.bin");
+    Open((dir.path() / "nowhere").string());
+    EXPECT_EQ(sheet->picturePage().currentDataSet(), -1);
+    ASSERT_TRUE(Drop(dir.path() / "game"));
+    EXPECT_EQ(sheet->picturePage().currentDataSet(), 1);
+    EXPECT_TRUE(sheet->picturePage().view()->HasPicture());
+    EXPECT_EQ(sheet->animationPage().currentDataSet(), 1);
+    EXPECT_GE(sheet->animationPage().frameIndex(), 0);
+    EXPECT_EQ(sheet->browsePage().model().edition(), 1);
+    EXPECT_GT(sheet->browsePage().model().size(), 0);
+    for (QWidget* page : {static_cast<QWidget*>(&sheet->picturePage()), static_cast<QWidget*>(&sheet->animationPage()),
+                          static_cast<QWidget*>(&sheet->browsePage())})
+        EXPECT_EQ(At<QComboBox>(*page, "editions")->currentIndex(), 0);
+}
+
 TEST_F(BrowsingTest, DroppedFolderIsChosenAndAppliedAndOneWithoutAGameShowsTheHints) {
     demo::WriteSampleGame(dir.path() / "game");
     std::filesystem::create_directories(dir.path() / "empty");
