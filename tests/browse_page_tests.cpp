@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "browse_page.h"
 #include "file_names.h"
@@ -182,6 +183,61 @@ TEST_F(BrowsePageTest, SavesTheSelectionInTheChosenFormat) {
     QTest::keyClick(&Grid(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(TextOf(page, kSelection), "已选 10 幅");
     EXPECT_EQ(sheet->browsePage().model().Selected().front(), 20);
+}
+
+TEST_F(BrowsePageTest, KeysMoveTheCurrentCellExtendWithShiftToggleWithSpaceAndOpenWithEnter) {
+    ui::CBrowsePage& page = ShowBase();
+    widgets::ThumbnailGrid& grid = Grid();
+    const int perRow = grid.viewport()->width() / grid.CellRect(0).width();
+    const int rows = grid.viewport()->height() / grid.CellRect(0).height();
+    ASSERT_GE(perRow, 2);
+    ASSERT_GE(rows, 1);
+    const std::int32_t last = page.model().size() - 1;
+    grid.setFocus();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::int32_t current;
+        std::vector<std::int32_t> selected;
+    } steps[] = {
+        {Qt::Key_Right, {}, 0, {0}},  // the first key starts at the first in view
+        {Qt::Key_Right, {}, 1, {1}},
+        {Qt::Key_Down, {}, 1 + perRow, {1 + perRow}},
+        {Qt::Key_Left, Qt::ShiftModifier, perRow, {perRow, 1 + perRow}},
+        {Qt::Key_Up, Qt::ShiftModifier, 0, {}},  // filled in below: 0 .. 1 + perRow
+        {Qt::Key_Right, Qt::ControlModifier, 1, {}},  // moves without selecting
+        {Qt::Key_Space, {}, 1, {}},                   // unselects 1
+        {Qt::Key_PageDown, {}, 1 + perRow * rows, {1 + perRow * rows}},
+        {Qt::Key_PageUp, {}, 1, {1}},
+        {Qt::Key_End, {}, last, {last}},
+        {Qt::Key_Home, Qt::ShiftModifier, 0, {}},  // everything
+    };
+    std::vector<std::int32_t> all(static_cast<std::size_t>(last + 1));
+    for (std::int32_t n = 0; n <= last; ++n) all[static_cast<std::size_t>(n)] = page.model().NumberAt(n);
+    std::vector<std::int32_t> upToRow;
+    for (std::int32_t n = 0; n <= 1 + perRow; ++n) upToRow.push_back(page.model().NumberAt(n));
+    std::vector<std::int32_t> withoutOne = upToRow;
+    withoutOne.erase(withoutOne.begin() + 1);
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const auto& s = steps[i];
+        QTest::keyClick(&grid, static_cast<Qt::Key>(s.key), s.modifiers);
+        std::vector<std::int32_t> expected;
+        for (const std::int32_t position : s.selected) expected.push_back(page.model().NumberAt(position));
+        if (i == 4 || i == 5) expected = upToRow;
+        if (i == 6) expected = withoutOne;
+        if (i == 10) expected = all;
+        EXPECT_EQ(page.model().focus(), s.current) << "step " << i;
+        EXPECT_EQ(page.model().Selected(), expected) << "step " << i;
+        // The current cell is in view.
+        const QRect cell = grid.CellRect(s.current);
+        EXPECT_TRUE(grid.viewport()->rect().contains(cell)) << "step " << i;
+    }
+    EXPECT_EQ(TextOf(page, kSelection), "已选 " + std::to_string(last + 1) + " 幅");
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    DeliverPosted();
+    EXPECT_EQ(sheet->activePage(), &sheet->picturePage());
+    EXPECT_EQ(sheet->picturePage().currentNumber(), 1);
 }
 
 TEST_F(BrowsePageTest, CtrlWheelChangesTheThumbnailSize) {

@@ -2,6 +2,8 @@
 // playback control, names and the list of records on the animation page,
 // the window that remembers, and folders dropped on it.
 #include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -107,6 +109,100 @@ TEST_F(BrowsingTest, PicturePageStepsWithKeysAndWheelWhereverTheFocusIsButInText
     Press(number, Qt::Key_Right);
     DeliverPosted();
     EXPECT_EQ(ShownPicture(), 3);
+}
+
+TEST_F(BrowsingTest, ViewKeysWorkAnywhereOnThePageButInTextFieldsAndCtrlGSelectsTheNumber) {
+    demo::WriteSampleGame(dir.path());
+    Open(dir.folder());
+    ui::CGraphicPage& page = PicturePage();
+    widgets::PictureView& view = *page.view();
+    view.SetZoom(2);
+    QWidget* list = Control(page, pictures::kDataSets);
+    QWidget* save = Control(page, pictures::kSave);
+    QWidget* transparent = Control(page, pictures::kTransparent);
+    QWidget* number = EditOf(page, pictures::kNumber);
+    const auto press = [](QWidget* target, int key, Qt::KeyboardModifiers modifiers = {}) {
+        target->setFocus();
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+        DeliverPosted();
+    };
+    const struct {
+        QWidget* target;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        double scale;  // 0: fitted
+    } steps[] = {
+        {list, Qt::Key_Plus, {}, 3},   {save, Qt::Key_Plus, Qt::ShiftModifier, 4}, {transparent, Qt::Key_Minus, {}, 3},
+        {list, Qt::Key_0, {}, 1},      {save, Qt::Key_F, {}, 0},                    {number, Qt::Key_Plus, {}, 0},
+        {number, Qt::Key_0, {}, 0},  // typed into the field
+    };
+    for (const auto& s : steps) {
+        press(s.target, s.key, s.modifiers);
+        EXPECT_EQ(view.fitting(), s.scale == 0) << s.target->objectName().toStdString() << " " << s.key;
+        if (s.scale != 0) EXPECT_EQ(view.scale(), s.scale) << s.target->objectName().toStdString() << " " << s.key;
+    }
+    QApplication::clipboard()->clear();
+    press(save, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(view.picture()->width(), view.picture()->height()));
+
+    // Ctrl+G selects the number's text, also when the field has the focus.
+    auto* edit = EditOf(page, pictures::kNumber);
+    edit->setText("123");
+    edit->setCursorPosition(1);
+    press(edit, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(edit->selectedText().toStdString(), "123");
+    edit->deselect();
+    press(save, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText().toStdString(), "123");
+    // The field is wide enough for every digit it takes.
+    edit->setText("2147483647");
+    EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()));
+}
+
+TEST_F(BrowsingTest, CtrlWheelZoomsAroundThePointerAndShiftWheelScrollsSideways) {
+    demo::WriteSampleGame(dir.path());
+    Open(dir.folder());
+    ui::CGraphicPage& page = PicturePage();
+    widgets::PictureView& view = *page.view();
+    view.SetZoom(12);
+    DeliverPosted();
+    QWidget* port = view.viewport();
+    ASSERT_GT(view.area()->horizontalScrollBar()->maximum(), 0);
+    ASSERT_GT(view.area()->verticalScrollBar()->maximum(), 0);
+    // The picture's pixel under a point of the viewport, in 1/100 pixel.
+    const auto under = [&](QPoint at) {
+        const QPoint origin = view.PictureOrigin();
+        return QPoint(static_cast<int>((at.x() - origin.x()) * 100 / view.scale()),
+                      static_cast<int>((at.y() - origin.y()) * 100 / view.scale()));
+    };
+    const QPoint pointer(port->width() / 4, port->height() / 3);
+    const QPoint before = under(pointer);
+    QWheelEvent zoom(pointer, port->mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(port, &zoom);
+    EXPECT_EQ(view.scale(), 13);
+    EXPECT_NEAR(under(pointer).x(), before.x(), 100 / 12 + 1);
+    EXPECT_NEAR(under(pointer).y(), before.y(), 100 / 12 + 1);
+    // A key keeps what was at the centre.
+    const QPoint centre(port->width() / 2, port->height() / 2);
+    const QPoint middle = under(centre);
+    port->setFocus();
+    QTest::keyClick(port, Qt::Key_Minus);
+    EXPECT_EQ(view.scale(), 12);
+    EXPECT_NEAR(under(centre).x(), middle.x(), 100 / 12 + 1);
+    EXPECT_NEAR(under(centre).y(), middle.y(), 100 / 12 + 1);
+
+    // Shift+wheel scrolls sideways and steps no picture.
+    const int shown = ShownPicture();
+    const int left = view.area()->horizontalScrollBar()->value(), top = view.area()->verticalScrollBar()->value();
+    QWheelEvent sideways(centre, port->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ShiftModifier,
+                         Qt::NoScrollPhase, false);
+    QApplication::sendEvent(port, &sideways);
+    DeliverPosted();
+    EXPECT_GT(view.area()->horizontalScrollBar()->value(), left);
+    EXPECT_EQ(view.area()->verticalScrollBar()->value(), top);
+    EXPECT_EQ(ShownPicture(), shown);
 }
 
 TEST_F(BrowsingTest, HeldKeyShowsEveryNumberButLoadsOnlyTheLastOne) {

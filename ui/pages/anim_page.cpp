@@ -468,6 +468,8 @@ void CAnimPage::StepSelector(Selector selector, int delta) {
 }
 
 bool CAnimPage::OnKey(QKeyEvent& key) {
+    // The view's keys work from anywhere on the page.
+    if (view_->HandleKey(key)) return true;
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     if (modifiers != Qt::NoModifier) return false;
     switch (key.key()) {

@@ -108,7 +108,8 @@ CGraphicPage::CGraphicPage(ArchiveTable& table, Palette& globalPalette)
     connect(save_, &QPushButton::clicked, this, [this] { SavePictures(); });
 
     Retranslate();
-    keys_ = std::make_unique<PageKeys>(*this, [this](QKeyEvent& key) { return OnKey(key); });
+    keys_ = std::make_unique<PageKeys>(*this, [this](QKeyEvent& key) { return OnKey(key); },
+                                       std::vector<QKeyCombination>{QKeyCombination(Qt::ControlModifier, Qt::Key_G)});
     view_->viewport()->installEventFilter(this);
 }
 
@@ -150,6 +151,8 @@ bool CGraphicPage::OnKey(QKeyEvent& key) {
         number_->selectAll();
         return true;
     }
+    // The view's keys work from anywhere on the page.
+    if (view_->HandleKey(key)) return true;
     if (modifiers != Qt::NoModifier) return false;
     static const struct {
         int key;
@@ -169,10 +172,11 @@ bool CGraphicPage::OnKey(QKeyEvent& key) {
 }
 
 bool CGraphicPage::eventFilter(QObject* watched, QEvent* event) {
-    // The wheel steps through the pictures; with Ctrl it still zooms.
+    // The wheel steps through the pictures; with Ctrl it still zooms, with
+    // Shift it scrolls sideways.
     if (event->type() == QEvent::Wheel && watched == view_->viewport()) {
         auto* wheel = static_cast<QWheelEvent*>(event);
-        if ((wheel->modifiers() & Qt::ControlModifier) != 0) return false;
+        if ((wheel->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0) return false;
         const int steps = wheel_.Turn(wheel->angleDelta().y());
         if (steps != 0) StepPicture(steps > 0 ? viewer::Step::Next : viewer::Step::Previous, steps > 0 ? steps : -steps);
         return true;

@@ -399,11 +399,61 @@ void ThumbnailGrid::keyPressEvent(QKeyEvent* event) {
         emit opened(openPosition_);
         return;
     }
-    if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
-        verticalScrollBar()->setValue(event->key() == Qt::Key_Home ? 0 : verticalScrollBar()->maximum());
+    const Qt::KeyboardModifiers keys = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Space && (keys & ~Qt::ControlModifier) == 0) {
+        if (model_.focus() < 0) {
+            model_.MoveTo(VisibleRange().first);
+        } else {
+            model_.ToggleCurrent();
+        }
+        emit selectionChanged();
+        viewport()->update();
         return;
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    // The current cell moves as in a list view of icons.
+    const std::int32_t size = model_.size();
+    const std::int32_t from = model_.focus();
+    const int perRow = columns();
+    const int rowsInView = std::max(1, viewport()->height() / cellHeight());
+    std::int64_t to = -1;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            to = from - 1;
+            break;
+        case Qt::Key_Right:
+            to = from + 1;
+            break;
+        case Qt::Key_Up:
+            to = std::int64_t{from} - perRow;
+            break;
+        case Qt::Key_Down:
+            to = std::int64_t{from} + perRow;
+            break;
+        case Qt::Key_PageUp:
+            to = std::int64_t{from} - std::int64_t{perRow} * rowsInView;
+            break;
+        case Qt::Key_PageDown:
+            to = std::int64_t{from} + std::int64_t{perRow} * rowsInView;
+            break;
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = size - 1;
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+    if (size <= 0) return;
+    // Without a current cell the first key starts at the first in view.
+    if (from < 0 && event->key() != Qt::Key_Home && event->key() != Qt::Key_End) to = VisibleRange().first;
+    const auto position = static_cast<std::int32_t>(std::clamp<std::int64_t>(to, 0, size - 1));
+    model_.MoveTo(position, {(keys & Qt::ShiftModifier) != 0, (keys & Qt::ControlModifier) != 0});
+    EnsureVisible(position);
+    emit selectionChanged();
+    viewport()->update();
 }
 
 void ThumbnailGrid::wheelEvent(QWheelEvent* event) {

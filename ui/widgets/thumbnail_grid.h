@@ -23,7 +23,9 @@ using ThumbnailMaker = std::function<QImage(std::int32_t number, int size)>;
 // ones first and then those a screen or two ahead, and kept in a cache of
 // bounded bytes. Clicks select through the model (Shift, Ctrl as list
 // views take them), Ctrl+A selects all, a double-click or Enter opens an
-// item, Ctrl+wheel changes the thumbnail size.
+// item, Ctrl+wheel changes the thumbnail size. The arrows, Page Up and
+// Down, Home and End move the current cell and select it (with Shift from
+// the anchor, with Ctrl without selecting), Space selects or unselects it.
 class ThumbnailGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
