@@ -126,8 +126,11 @@ TEST_F(BrowsePageTest, FilterNarrowsTheGridAndTellsMistakesBesideIt) {
     EXPECT_EQ(Grid().VisibleRange(), std::make_pair(0, 4));
     EXPECT_TRUE(WaitUntil([&] { return Grid().VisibleReady(); }));
 
+    // A mistake leaves the grid as it was, and says whose results it shows.
     TypeAndEnter(page, kFilter, "index=3..");
-    EXPECT_EQ(TextOf(page, kFilterError).rfind("第 10 列：", 0), 0u) << TextOf(page, kFilterError);
+    const std::string error = TextOf(page, kFilterError);
+    EXPECT_EQ(error.rfind("第 10 列：", 0), 0u) << error;
+    EXPECT_NE(error.find("；显示的是上一个有效筛选“index=3..5 or index=40”的结果"), std::string::npos) << error;
     EXPECT_EQ(TextOf(page, kCount), "4 / " + all);
     // Typing filters by itself after a pause.
     Type(page, kFilter, "index<2");

@@ -601,8 +601,8 @@ TEST_F(BrowsingTest, DroppedFolderIsChosenAndAppliedAndOneWithoutAGameShowsTheHi
     ASSERT_TRUE(Drop(dir.path() / "empty"));
     EXPECT_EQ(sheet->activeIndex(), 0);
     const auto hints = Lines(sheet->settingsPage(), ui::settings_names::kHints);
-    ASSERT_FALSE(hints.empty());
-    EXPECT_NE(hints.front().find("不存在"), std::string::npos) << hints.front();
+    ASSERT_EQ(hints.size(), 1u);
+    EXPECT_EQ(hints.front(), (dir.path() / "empty").string() + "/ 中没有 BIN 目录：请选择游戏的安装目录（含有 BIN 的目录）");
 
     // The game folder is offered again among the recent ones, and choosing
     // it applies it.

@@ -228,7 +228,7 @@ TEST_F(PicturePageTest, EveryPictureOfADamagedCopyShowsOrSaysWhyWithoutABox) {
     page.view()->SetZoom(16);
     const int count = page.pictureCount();
     ASSERT_GT(count, 5);
-    int shown = 0, failed = 0;
+    int shown = 0, failed = 0, pastEnd = 0;
     QWidget* number = Control(page, kNumber);
     for (int n = 1; n <= count; ++n) {
         QTest::keyClick(number, Qt::Key_Up);
@@ -239,6 +239,14 @@ TEST_F(PicturePageTest, EveryPictureOfADamagedCopyShowsOrSaysWhyWithoutABox) {
         if (page.view()->HasPicture()) {
             ++shown;
             EXPECT_EQ(TextOf(page, kWidth), std::to_string(page.view()->picture()->width())) << expected;
+            // Past the end of the cut file: shown as the zeros read there,
+            // with the index fields, and the status line says it is no true
+            // picture.
+            const std::string status = page.view()->StatusText();
+            if (status.find("数据超出文件末尾") != std::string::npos) {
+                ++pastEnd;
+                EXPECT_EQ(status.rfind("读取编号[" + std::to_string(expected) + "]时错误: ", 0), 0u) << status;
+            }
         } else {
             ++failed;
             EXPECT_EQ(page.view()->StatusText().rfind("读取编号[" + std::to_string(expected) + "]时错误: ", 0), 0u)
@@ -249,6 +257,7 @@ TEST_F(PicturePageTest, EveryPictureOfADamagedCopyShowsOrSaysWhyWithoutABox) {
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_GT(shown, 0);
     EXPECT_GE(failed, 3);
+    EXPECT_GE(pastEnd, 1);
 }
 
 // A game with only base pictures, drawn by a palette file whose first

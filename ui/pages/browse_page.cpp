@@ -221,9 +221,17 @@ void CBrowsePage::ApplyFilter() {
 }
 
 void CBrowsePage::ShowTexts() {
-    const std::string& problem = model_.filterError().empty() ? model_.error() : model_.filterError();
-    filterError_->setText(QString::fromStdString(problem));
-    filterError_->setToolTip(QString::fromStdString(problem));
+    QString problem = QString::fromStdString(model_.filterError().empty() ? model_.error() : model_.filterError());
+    // A filter with a mistake changes nothing: the grid still shows what
+    // the last good filter let through, and says so.
+    if (!model_.filterError().empty()) {
+        problem += model_.appliedFilterText().find_first_not_of(" \t\r\n") == std::string::npos
+                       ? Tr(QT_TRANSLATE_NOOP("kavelo", "；显示的是全部图片"))
+                       : Tr(QT_TRANSLATE_NOOP("kavelo", "；显示的是上一个有效筛选“%1”的结果"))
+                             .arg(QString::fromStdString(model_.appliedFilterText()));
+    }
+    filterError_->setText(problem);
+    filterError_->setToolTip(problem);
     count_->setText(QString::fromStdString(model_.CountText()));
     selection_->setText(QString::fromStdString(model_.SelectionText()));
 }

@@ -14,6 +14,8 @@
 
 #include "i18n/window_language.h"
 #include "palette_files.h"
+#include "path_match.h"
+#include "widgets/translate.h"
 #include "widgets/user_dialogs.h"
 #include "recent_folders.h"
 
@@ -263,7 +265,41 @@ void CConfigPage::SetFolderPalettes(std::map<std::string, std::string> palettes)
 }
 
 void CConfigPage::ShowHints() {
-    FillSorted(*hints_, game_.hints().lines());
+    // The archives' lines, told so that a new user knows what to do: which
+    // folder is wanted, and which edition a missing file closes.
+    std::vector<std::string> lines;
+    const bool any = AnyEditionOpen();
+    const QString wanted = Tr(QT_TRANSLATE_NOOP("kavelo", "请选择游戏的安装目录（含有 BIN 的目录）"));
+    std::error_code error;
+    const auto bin = any ? std::nullopt : ResolveNoCase(game_.Root(), kBinFolder);
+    if (!any && game_.folder().empty()) {
+        lines.push_back(wanted.toStdString());
+    } else if (!any && !std::filesystem::is_directory(game_.Root(), error)) {
+        lines.push_back(Tr(QT_TRANSLATE_NOOP("kavelo", "目录 %1 不存在：%2"))
+                            .arg(QString::fromStdString(game_.folder()), wanted)
+                            .toStdString());
+    } else if (!any && (!bin || !std::filesystem::is_directory(*bin, error))) {
+        lines.push_back(Tr(QT_TRANSLATE_NOOP("kavelo", "%1 中没有 BIN 目录：%2"))
+                            .arg(QString::fromStdString(game_.folder()), wanted)
+                            .toStdString());
+    } else {
+        for (const HintLog::Entry& entry : game_.hints().entries()) {
+            std::string line = MessageText(entry.code, entry.args);
+            if (entry.code == ArchiveMessage::ArchiveMissing && !entry.args.empty()) {
+                for (std::size_t i = 0; i < game_.patterns().size(); ++i) {
+                    if (game_.SearchPathText(game_.patterns()[i]) != entry.args[0]) continue;
+                    const auto set = static_cast<std::size_t>(i / kArchiveKindCount);
+                    const QString edition = widgets::Translated(EditionLabels[std::min<std::size_t>(set, kDataSetCount - 1)]);
+                    line = (any ? Tr(QT_TRANSLATE_NOOP("kavelo", "%1（因此未打开 %2）")).arg(QString::fromStdString(line), edition)
+                                : Tr(QT_TRANSLATE_NOOP("kavelo", "%1（没有可打开的版本）")).arg(QString::fromStdString(line)))
+                               .toStdString();
+                    break;
+                }
+            }
+            lines.push_back(std::move(line));
+        }
+    }
+    FillSorted(*hints_, std::move(lines));
 }
 
 std::vector<std::string> CConfigPage::hintLines() const {

@@ -261,6 +261,7 @@ void CGraphicPage::LoadCurrentPicture() {
     if (browser_.Load()) {
         ShowPicture();
         ShowProperties();
+        if (!browser_.error().empty()) view_->SetWarning(browser_.error());
         return;
     }
     // Nothing stale: the view and the fields clear, the status line says

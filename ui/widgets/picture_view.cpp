@@ -192,6 +192,7 @@ QAbstractScrollArea* PictureView::area() const { return area_; }
 void PictureView::SetPicture(std::shared_ptr<const ViewPicture> picture, QRect extent) {
     picture_ = std::move(picture);
     message_.clear();
+    warning_.clear();
     if (picture_ != nullptr && picture_->indexed().isNull()) picture_.reset();
     extent_ = picture_ == nullptr ? QRect() : (extent.isValid() ? extent : picture_->Bounds());
     Relayout();
@@ -202,7 +203,13 @@ void PictureView::Clear(const std::string& message) {
     picture_.reset();
     extent_ = QRect();
     message_ = message;
+    warning_.clear();
     Relayout();
+    UpdateStatus();
+}
+
+void PictureView::SetWarning(const std::string& text) {
+    warning_ = text;
     UpdateStatus();
 }
 
@@ -433,7 +440,8 @@ void PictureView::PointerAt(QPoint position) {
 std::string PictureView::StatusText() const {
     if (!note_.empty()) return note_;
     if (picture_ == nullptr) return message_;
-    QString text = QCoreApplication::translate("kavelo", "缩放 %1%").arg(Round(scale() * 100));
+    QString text = warning_.empty() ? QString() : QString::fromStdString(warning_) + "  ";
+    text += QCoreApplication::translate("kavelo", "缩放 %1%").arg(Round(scale() * 100));
     if (fit_) text += " (" + QCoreApplication::translate("kavelo", "适合") + ")";
     text += QString("  %1 × %2").arg(picture_->width()).arg(picture_->height());
     if (pointerInside_) {

@@ -84,6 +84,9 @@ public:
     void SetPicture(std::shared_ptr<const ViewPicture> picture, QRect extent = QRect());
     // Shows nothing; the status line shows message when it is not empty.
     void Clear(const std::string& message = {});
+    // A problem with the picture on show, told first in the status line
+    // until another picture is shown or the view is cleared.
+    void SetWarning(const std::string& text);
     bool HasPicture() const { return picture_ != nullptr; }
     const ViewPicture* picture() const { return picture_.get(); }
 
@@ -155,6 +158,7 @@ private:
     std::shared_ptr<const ViewPicture> picture_;
     QRect extent_;
     std::string message_;
+    std::string warning_;
     std::string note_;  // shown until the next update of the status line
     bool transparent_ = true;
     ViewBackground background_ = ViewBackground::Checkerboard;
