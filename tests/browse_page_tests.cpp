@@ -1,5 +1,7 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,9 +37,17 @@ TEST(MakeThumbnail, FitsTheSquareAndKeepsIndexZeroTransparent) {
     } cases[] = {
         {300, 100, 96, {96, 32}},   // shrunk to fit, aspect kept
         {100, 300, 96, {32, 96}},
-        {10, 20, 96, {40, 80}},     // enlarged by whole steps
-        {60, 60, 96, {60, 60}},     // fits, but not twice: as it is
+        // One scale for the grid: 1:1 in the starting square, whatever fits
+        // more than twice; 2:1 from a square twice as large, for small and
+        // large sprites alike, unless that would not fit.
+        {10, 20, 96, {10, 20}},
+        {60, 60, 96, {60, 60}},
         {96, 96, 96, {96, 96}},
+        {64, 47, 192, {128, 94}},
+        {87, 91, 192, {174, 182}},
+        {10, 20, 256, {20, 40}},
+        {100, 100, 192, {100, 100}},  // 2:1 would not fit: the largest whole scale that does
+        {200, 100, 192, {192, 96}},
         {3000, 1500, 96, {96, 48}},  // thinned out first, then shrunk
         {5000, 3, 96, {96, 1}},      // never thinner than a pixel
     };
@@ -241,6 +251,24 @@ TEST_F(BrowsePageTest, KeysMoveTheCurrentCellExtendWithShiftToggleWithSpaceAndOp
     DeliverPosted();
     EXPECT_EQ(sheet->activePage(), &sheet->picturePage());
     EXPECT_EQ(sheet->picturePage().currentNumber(), 1);
+}
+
+TEST_F(BrowsePageTest, ACellsTooltipGivesItsPicturesIndexFields) {
+    ui::CBrowsePage& page = ShowBase();
+    TypeAndEnter(page, kFilter, "index>=3");
+    const QRect cell = Grid().CellRect(0);
+    QHelpEvent help(QEvent::ToolTip, cell.center(), Grid().viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(Grid().viewport(), &help);
+    const std::string tip = QToolTip::text().toStdString();
+    PictureInfo info{};
+    std::vector<std::uint8_t> record;
+    ReadPictureRecord(sheet->archiveTable(), DataSet::Base, 3, info, record);
+    std::set<std::string> lines;
+    for (const QString& line : QToolTip::text().split('\n')) lines.insert(line.toStdString());
+    for (const std::string& line : {std::string("index 3"), "width " + std::to_string(info.width),
+                                    "height " + std::to_string(info.height), "offsetX " + std::to_string(info.offsetX),
+                                    "mapNumber " + std::to_string(info.mapNumber)})
+        EXPECT_TRUE(lines.count(line)) << line << " in " << tip;
 }
 
 TEST_F(BrowsePageTest, CtrlWheelChangesTheThumbnailSize) {

@@ -6,6 +6,7 @@
 
 #include "archive_error.h"
 #include "picture_browser.h"
+#include "picture_fields.h"
 #include "picture_filter.h"
 #include "picture_reader.h"
 #include "texts.h"
@@ -17,7 +18,27 @@ int StepThumbSize(int size, int steps) {
     return static_cast<int>(std::clamp<long long>(next, kMinThumbSize, kMaxThumbSize));
 }
 
+int ThumbScale(int size) { return std::max(1, size / kDefaultThumbSize); }
+
 BrowseModel::BrowseModel(const ArchiveTable& table) : table_(table) {}
+
+std::string BrowseModel::FieldsText(std::int32_t position) const {
+    if (edition_ == -1 || position < 0 || position >= size()) return {};
+    try {
+        const kavelo::PictureFields fields =
+            ReadPictureFields(table_, static_cast<DataSet>(edition_), NumberAt(position), false);
+        std::string text;
+        for (int f = 0; f < kPictureFieldCount; ++f) {
+            if (!fields.Has(static_cast<PictureField>(f))) continue;
+            if (!text.empty()) text += '\n';
+            text += std::string(kPictureFieldNames[static_cast<std::size_t>(f)]) + " " +
+                    std::to_string(fields.values[static_cast<std::size_t>(f)]);
+        }
+        return text;
+    } catch (const std::exception& failure) {
+        return failure.what();
+    }
+}
 
 std::vector<DataSet> BrowseModel::Editions() const { return PictureEditions(table_); }
 

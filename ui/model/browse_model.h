@@ -15,13 +15,19 @@
 namespace kavelo::viewer {
 
 // The side of a thumbnail's square in pixels: its limits, the size a page
-// starts with, and one step of Ctrl+wheel.
+// starts with, and one step of Ctrl+wheel. One scale for the whole grid:
+// pictures at 1:1 in squares smaller than twice the starting size, at 2:1
+// from twice, and so on; a picture that would not fit its square at that
+// scale is drawn at the largest whole scale that fits, and one larger than
+// the square at 1:1 is shrunk to fit.
 inline constexpr int kMinThumbSize = 48;
 inline constexpr int kMaxThumbSize = 256;
 inline constexpr int kDefaultThumbSize = 96;
 inline constexpr int kThumbSizeStep = 16;
 // The size steps notches of the wheel away, kept within the limits.
 int StepThumbSize(int size, int steps);
+// The grid's scale for a square of size pixels.
+int ThumbScale(int size);
 
 // Bytes of decoded thumbnails the browse page keeps.
 inline constexpr std::size_t kThumbnailCacheBytes = 64u << 20;
@@ -74,6 +80,10 @@ public:
     std::int32_t PositionOf(std::int32_t number) const;
     // "N / M" matching of all, or just the count without a filter.
     std::string CountText() const;
+    // The index fields of the picture at position, one "name value" a line
+    // by the names the filter knows them by (a thumbnail's tooltip), or why
+    // they could not be read.
+    std::string FieldsText(std::int32_t position) const;
 
     // A click on the item at position, as list views take it: alone it
     // selects just that item, with Ctrl it toggles it, with Shift it

@@ -57,14 +57,17 @@ QImage MakeThumbnail(const PictureImage& picture, const Palette& palette, int si
     table[0] = 0;  // index 0 is transparent
     indexed.setColorTable(table);
     QImage image = indexed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (columns > size || rows > size) {
-        // Aspect kept, and never thinner than one pixel.
-        const int longest = std::max(columns, rows);
-        return image.scaled(std::max(1, columns * size / longest), std::max(1, rows * size / longest),
+    if (width > size || height > size) {
+        // Larger than the square at 1:1: shrunk to fit, aspect kept, and
+        // never thinner than one pixel.
+        const int longest = std::max(width, height);
+        return image.scaled(std::max(1, static_cast<int>(std::int64_t{width} * size / longest)),
+                            std::max(1, static_cast<int>(std::int64_t{height} * size / longest)),
                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    const int steps = std::min(size / columns, size / rows);
-    if (steps >= 2) return image.scaled(columns * steps, rows * steps, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The grid's one scale, or the largest whole one below it that fits.
+    const int steps = std::min({viewer::ThumbScale(size), size / width, size / height});
+    if (steps >= 2) return image.scaled(width * steps, height * steps, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return image;
 }
 

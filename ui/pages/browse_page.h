@@ -34,8 +34,9 @@ inline constexpr char kGrid[] = "grid";
 }  // namespace browse_names
 
 // The thumbnail of a decoded picture in a square of size pixels: coloured
-// by palette, index 0 transparent, shrunk smoothly to fit when larger and
-// enlarged by whole steps when it fits more than twice.
+// by palette, index 0 transparent, shrunk smoothly to fit when larger, else
+// at the grid's one scale for the size (viewer::ThumbScale) or the largest
+// whole scale below it that fits.
 QImage MakeThumbnail(const PictureImage& picture, const Palette& palette, int size);
 
 // The browse page: the pictures of a DataSet as a grid of thumbnails,

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <condition_variable>
@@ -466,6 +468,23 @@ void ThumbnailGrid::wheelEvent(QWheelEvent* event) {
     wheel_ -= steps * kWheelNotch;
     if (steps != 0) SetThumbSize(viewer::StepThumbSize(size_, steps));
     event->accept();
+}
+
+bool ThumbnailGrid::viewportEvent(QEvent* event) {
+    // The index fields of the picture under the pointer.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::int32_t position = PositionAt(help->pos());
+        if (position < 0) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), QString::fromStdString(model_.FieldsText(position)), viewport(),
+                               CellRect(position));
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void ThumbnailGrid::showEvent(QShowEvent* event) {

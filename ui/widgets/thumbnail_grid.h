@@ -26,6 +26,7 @@ using ThumbnailMaker = std::function<QImage(std::int32_t number, int size)>;
 // item, Ctrl+wheel changes the thumbnail size. The arrows, Page Up and
 // Down, Home and End move the current cell and select it (with Shift from
 // the anchor, with Ctrl without selecting), Space selects or unselects it.
+// A cell's tooltip gives its picture's index fields.
 class ThumbnailGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -80,6 +81,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
