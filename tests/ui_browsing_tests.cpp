@@ -630,5 +630,32 @@ TEST_F(BrowsingTest, SmallestWindowKeepsEveryControlInsideItsPage) {
     }
 }
 
+TEST_F(BrowsingTest, TextsHaveTheRoomTheyNeedAtTheSmallestWindow) {
+    demo::WriteSampleGame(dir.path());
+    Open(dir.folder());
+    sheet->resize(10, 10);
+    DeliverPosted();
+    // A box shows its whole placeholder; a wrapped label is as high as its
+    // lines need.
+    const auto placeholderFits = [](QLineEdit* box) {
+        return box->fontMetrics().horizontalAdvance(box->placeholderText()) <= box->contentsRect().width();
+    };
+    const auto linesFit = [](QLabel* label) { return label->height() >= label->heightForWidth(label->width()); };
+    ShowTab(3);
+    ui::CBrowsePage& browse = sheet->browsePage();
+    EXPECT_TRUE(placeholderFits(At<QLineEdit>(browse, "filter")));
+    TypeAndEnter(browse, "filter", "width>=64 and height<32 and mapNumber=((");
+    DeliverPosted();
+    auto* error = At<QLabel>(browse, "filterError");
+    ASSERT_TRUE(error->isVisible());
+    EXPECT_TRUE(linesFit(error)) << error->text().toStdString();
+    EXPECT_LE(error->geometry().right(), browse.width());
+    ShowTab(2);
+    EXPECT_TRUE(placeholderFits(At<QLineEdit>(sheet->animationPage(), animations::kListFilter)));
+    ShowTab(1);
+    auto* note = At<QLabel>(sheet->picturePage(), "note");
+    EXPECT_TRUE(linesFit(note)) << note->width() << "x" << note->height();
+}
+
 }  // namespace
 }  // namespace kavelo::test

@@ -58,6 +58,9 @@ CAnimPage::CAnimPage(ArchiveTable& table, Palette& globalPalette)
     action_ = makeSpin(kAction);
     actionChoice_ = new QComboBox;
     actionChoice_->setObjectName(kActionChoice);
+    // Room for a number and the longest action name.
+    actionChoice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    actionChoice_->setMinimumContentsLength(12);
     numberLabel_->setBuddy(number_);
     directionLabel_->setBuddy(direction_);
     actionLabel_->setBuddy(action_);
@@ -144,8 +147,11 @@ CAnimPage::CAnimPage(ArchiveTable& table, Palette& globalPalette)
     layout->addLayout(controls, 0);
     layout->addLayout(records, 0);
     layout->addLayout(shown, 1);
-    listFilter_->setMaximumWidth(listFilter_->fontMetrics().averageCharWidth() * 24);
+    // The record list as wide as its longest names want (a record with
+    // several actions), and never narrower than its search placeholder.
+    listFilter_->setMaximumWidth(listFilter_->fontMetrics().averageCharWidth() * 40);
     listView_->setMaximumWidth(listFilter_->maximumWidth());
+    listView_->setMinimumWidth(listFilter_->fontMetrics().averageCharWidth() * 28);
     setTabOrder(dataSets_, number_);
     setTabOrder(number_, ok_);
     setTabOrder(ok_, action_);
@@ -201,6 +207,7 @@ void CAnimPage::Retranslate() {
     ok_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "確定")));
     for (Field& field : fields_) field.labelWidget->setText(Tr(field.label));
     listFilter_->setPlaceholderText(Tr(QT_TRANSLATE_NOOP("kavelo", "搜索编号或动作名")));
+    listFilter_->setMinimumWidth(listFilter_->fontMetrics().horizontalAdvance(listFilter_->placeholderText()) + 16);
     RetranslateEditions(*dataSets_);
     ShowPlayPause();
 }

@@ -82,9 +82,9 @@ CBrowsePage::CBrowsePage(ArchiveTable& table, Palette& globalPalette, OpenPictur
     filterLabel_->setBuddy(filter_);
     filterError_ = new QLabel;
     filterError_->setObjectName(kFilterError);
-    // A long text may not fit beside the box: all of it under the pointer.
-    filterError_->setMinimumWidth(0);
-    filterError_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A line of its own under the filter, wrapped when long.
+    filterError_->setWordWrap(true);
+    filterError_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette colours = filterError_->palette();
     colours.setColor(QPalette::WindowText, QColor(192, 0, 0));
     filterError_->setPalette(colours);
@@ -102,9 +102,7 @@ CBrowsePage::CBrowsePage(ArchiveTable& table, Palette& globalPalette, OpenPictur
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(dataSets_);
     filterRow->addWidget(filterLabel_);
-    filter_->setMinimumWidth(filter_->fontMetrics().averageCharWidth() * 32);
-    filterRow->addWidget(filter_, 3);
-    filterRow->addWidget(filterError_, 2);
+    filterRow->addWidget(filter_, 1);
     toolRow_ = new QHBoxLayout;
     toolRow_->addWidget(save_);
     toolRow_->addWidget(countLabel_);
@@ -114,6 +112,7 @@ CBrowsePage::CBrowsePage(ArchiveTable& table, Palette& globalPalette, OpenPictur
     toolRow_->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filterRow);
+    layout->addWidget(filterError_);
     layout->addLayout(toolRow_);
     layout->addWidget(grid_, 1);
     setTabOrder(dataSets_, filter_);
@@ -144,6 +143,8 @@ CBrowsePage::~CBrowsePage() { delete grid_; }
 void CBrowsePage::Retranslate() {
     filterLabel_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "筛选")));
     filter_->setPlaceholderText(Tr(QT_TRANSLATE_NOOP("kavelo", "例如 mapNumber=12000 或 width>=64 and height<32")));
+    // The whole example stays readable.
+    filter_->setMinimumWidth(filter_->fontMetrics().horizontalAdvance(filter_->placeholderText()) + 16);
     save_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "保存")));
     countLabel_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "图片")));
     RetranslateEditions(*dataSets_);
@@ -195,9 +196,11 @@ void CBrowsePage::UseThumbnailsOf(DataSet set) {
 void CBrowsePage::OpenAt(DataSet set) {
     SelectEdition(*dataSets_, set);
     ChooseEdition(set);
-    if (model_.edition() != static_cast<int>(set))
+    if (model_.edition() != static_cast<int>(set)) {
         filterError_->setText(widgets::Translated(EditionLabels[static_cast<std::size_t>(set)]) + ": " +
                               QString::fromStdString(MessageText(ArchiveMessage::NotOpen)));
+        filterError_->setVisible(true);
+    }
 }
 
 void CBrowsePage::Restore(DataSet set, const std::string& filter, std::int32_t firstVisible,
@@ -234,6 +237,7 @@ void CBrowsePage::ShowTexts() {
                              .arg(QString::fromStdString(model_.appliedFilterText()));
     }
     filterError_->setText(problem);
+    filterError_->setVisible(!problem.isEmpty());
     filterError_->setToolTip(problem);
     count_->setText(QString::fromStdString(model_.CountText()));
     selection_->setText(QString::fromStdString(model_.SelectionText()));

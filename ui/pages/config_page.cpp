@@ -65,6 +65,10 @@ CConfigPage::CConfigPage(ArchiveTable& table, Palette& globalPalette, const std:
     hintsLabel_ = new QLabel;
     hints_ = new QListWidget;
     hints_->setObjectName(kHints);
+    // Long lines wrap in the list's width instead of hiding behind a scroll bar.
+    hints_->setWordWrap(true);
+    hints_->setResizeMode(QListView::Adjust);
+    hints_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     recentLabel_ = new QLabel;
     recentFolders_ = new QComboBox;
     recentFolders_->setObjectName(kRecentFolders);

@@ -60,7 +60,9 @@ CGraphicPage::CGraphicPage(ArchiveTable& table, Palette& globalPalette)
         {kPalette, QT_TRANSLATE_NOOP("kavelo", "調色板"), nullptr, nullptr},
     };
     note_ = new QLabel;
+    note_->setObjectName("note");
     note_->setWordWrap(true);
+    note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     view_ = new widgets::PictureView;
     view_->setObjectName(kView);
 
@@ -86,8 +88,9 @@ CGraphicPage::CGraphicPage(ArchiveTable& table, Palette& globalPalette)
         controls->addWidget(field.box, row, 1);
         ++row;
     }
+    // The note takes the height below the fields: its lines are never cut.
     controls->addWidget(note_, row, 0, 1, 2);
-    controls->setRowStretch(row + 1, 1);
+    controls->setRowStretch(row, 1);
     auto* column = new QWidget;
     column->setLayout(controls);
     column->setMaximumWidth(column->sizeHint().width() + 40);
@@ -111,6 +114,14 @@ CGraphicPage::CGraphicPage(ArchiveTable& table, Palette& globalPalette)
     keys_ = std::make_unique<PageKeys>(*this, [this](QKeyEvent& key) { return OnKey(key); },
                                        std::vector<QKeyCombination>{QKeyCombination(Qt::ControlModifier, Qt::Key_G)});
     view_->viewport()->installEventFilter(this);
+    note_->installEventFilter(this);
+}
+
+void CGraphicPage::FitNote() {
+    // A wrapped label asks for the height of its lines at the width it has,
+    // so that the window's least size keeps them whole.
+    const int height = note_->heightForWidth(std::max(1, note_->width()));
+    if (height > 0 && height != note_->minimumHeight()) note_->setMinimumHeight(height);
 }
 
 CGraphicPage::~CGraphicPage() = default;
@@ -122,6 +133,7 @@ void CGraphicPage::Retranslate() {
     save_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "保存")));
     for (Field& field : fields_) field.labelWidget->setText(Tr(field.label));
     note_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "樂園之卵以后的角色顏色在動畫模式才能正常顯示")));
+    FitNote();
     RetranslateEditions(*dataSets_);
 }
 
@@ -172,6 +184,7 @@ bool CGraphicPage::OnKey(QKeyEvent& key) {
 }
 
 bool CGraphicPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == note_ && event->type() == QEvent::Resize) FitNote();
     // The wheel steps through the pictures; with Ctrl it still zooms, with
     // Shift it scrolls sideways.
     if (event->type() == QEvent::Wheel && watched == view_->viewport()) {

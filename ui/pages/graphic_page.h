@@ -110,6 +110,7 @@ protected:
 
 private:
     void Retranslate();
+    void FitNote();
     void FillDataSetList();
     void ChooseDataSet(int index);
     bool ChooseEdition(DataSet set);
