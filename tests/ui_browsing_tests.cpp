@@ -139,7 +139,9 @@ TEST_F(BrowsingTest, ViewKeysWorkAnywhereOnThePageButInTextFieldsAndCtrlGSelects
     for (const auto& s : steps) {
         press(s.target, s.key, s.modifiers);
         EXPECT_EQ(view.fitting(), s.scale == 0) << s.target->objectName().toStdString() << " " << s.key;
-        if (s.scale != 0) EXPECT_EQ(view.scale(), s.scale) << s.target->objectName().toStdString() << " " << s.key;
+        if (s.scale != 0) {
+            EXPECT_EQ(view.scale(), s.scale) << s.target->objectName().toStdString() << " " << s.key;
+        }
     }
     QApplication::clipboard()->clear();
     press(save, Qt::Key_C, Qt::ControlModifier);
