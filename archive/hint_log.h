@@ -15,7 +15,14 @@ namespace kavelo {
 // order of arrival.
 class HintLog {
 public:
+    struct Entry {
+        ArchiveMessage code;
+        std::vector<std::string> args;
+    };
+
     void Clear() { entries_.clear(); }
+    // The messages in order of arrival.
+    const std::vector<Entry>& entries() const { return entries_; }
     void Add(ArchiveMessage code, std::vector<std::string> args = {}) {
         entries_.push_back({code, std::move(args)});
     }
@@ -29,10 +36,6 @@ public:
     }
 
 private:
-    struct Entry {
-        ArchiveMessage code;
-        std::vector<std::string> args;
-    };
     std::vector<Entry> entries_;
 };
 

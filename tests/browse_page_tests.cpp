@@ -1,11 +1,14 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "browse_page.h"
 #include "file_names.h"
@@ -35,9 +38,17 @@ TEST(MakeThumbnail, FitsTheSquareAndKeepsIndexZeroTransparent) {
     } cases[] = {
         {300, 100, 96, {96, 32}},   // shrunk to fit, aspect kept
         {100, 300, 96, {32, 96}},
-        {10, 20, 96, {40, 80}},     // enlarged by whole steps
-        {60, 60, 96, {60, 60}},     // fits, but not twice: as it is
+        // One scale for the grid: 1:1 in the starting square, whatever fits
+        // more than twice; 2:1 from a square twice as large, for small and
+        // large sprites alike, unless that would not fit.
+        {10, 20, 96, {10, 20}},
+        {60, 60, 96, {60, 60}},
         {96, 96, 96, {96, 96}},
+        {64, 47, 192, {128, 94}},
+        {87, 91, 192, {174, 182}},
+        {10, 20, 256, {20, 40}},
+        {100, 100, 192, {100, 100}},  // 2:1 would not fit: the largest whole scale that does
+        {200, 100, 192, {192, 96}},
         {3000, 1500, 96, {96, 48}},  // thinned out first, then shrunk
         {5000, 3, 96, {96, 1}},      // never thinner than a pixel
     };
@@ -126,8 +137,11 @@ TEST_F(BrowsePageTest, FilterNarrowsTheGridAndTellsMistakesBesideIt) {
     EXPECT_EQ(Grid().VisibleRange(), std::make_pair(0, 4));
     EXPECT_TRUE(WaitUntil([&] { return Grid().VisibleReady(); }));
 
+    // A mistake leaves the grid as it was, and says whose results it shows.
     TypeAndEnter(page, kFilter, "index=3..");
-    EXPECT_EQ(TextOf(page, kFilterError).rfind("第 10 列：", 0), 0u) << TextOf(page, kFilterError);
+    const std::string error = TextOf(page, kFilterError);
+    EXPECT_EQ(error.rfind("第 10 列：", 0), 0u) << error;
+    EXPECT_NE(error.find("；显示的是上一个有效筛选“index=3..5 or index=40”的结果"), std::string::npos) << error;
     EXPECT_EQ(TextOf(page, kCount), "4 / " + all);
     // Typing filters by itself after a pause.
     Type(page, kFilter, "index<2");
@@ -220,6 +234,79 @@ TEST_F(BrowsePageTest, SavesTheSelectionInTheChosenFormat) {
     QTest::keyClick(&Grid(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(TextOf(page, kSelection), "已选 10 幅");
     EXPECT_EQ(sheet->browsePage().model().Selected().front(), 20);
+}
+
+TEST_F(BrowsePageTest, KeysMoveTheCurrentCellExtendWithShiftToggleWithSpaceAndOpenWithEnter) {
+    ui::CBrowsePage& page = ShowBase();
+    widgets::ThumbnailGrid& grid = Grid();
+    const int perRow = grid.viewport()->width() / grid.CellRect(0).width();
+    const int rows = grid.viewport()->height() / grid.CellRect(0).height();
+    ASSERT_GE(perRow, 2);
+    ASSERT_GE(rows, 1);
+    const std::int32_t last = page.model().size() - 1;
+    grid.setFocus();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::int32_t current;
+        std::vector<std::int32_t> selected;
+    } steps[] = {
+        {Qt::Key_Right, {}, 0, {0}},  // the first key starts at the first in view
+        {Qt::Key_Right, {}, 1, {1}},
+        {Qt::Key_Down, {}, 1 + perRow, {1 + perRow}},
+        {Qt::Key_Left, Qt::ShiftModifier, perRow, {perRow, 1 + perRow}},
+        {Qt::Key_Up, Qt::ShiftModifier, 0, {}},  // filled in below: 0 .. 1 + perRow
+        {Qt::Key_Right, Qt::ControlModifier, 1, {}},  // moves without selecting
+        {Qt::Key_Space, {}, 1, {}},                   // unselects 1
+        {Qt::Key_PageDown, {}, 1 + perRow * rows, {1 + perRow * rows}},
+        {Qt::Key_PageUp, {}, 1, {1}},
+        {Qt::Key_End, {}, last, {last}},
+        {Qt::Key_Home, Qt::ShiftModifier, 0, {}},  // everything
+    };
+    std::vector<std::int32_t> all(static_cast<std::size_t>(last + 1));
+    for (std::int32_t n = 0; n <= last; ++n) all[static_cast<std::size_t>(n)] = page.model().NumberAt(n);
+    std::vector<std::int32_t> upToRow;
+    for (std::int32_t n = 0; n <= 1 + perRow; ++n) upToRow.push_back(page.model().NumberAt(n));
+    std::vector<std::int32_t> withoutOne = upToRow;
+    withoutOne.erase(withoutOne.begin() + 1);
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const auto& s = steps[i];
+        QTest::keyClick(&grid, static_cast<Qt::Key>(s.key), s.modifiers);
+        std::vector<std::int32_t> expected;
+        for (const std::int32_t position : s.selected) expected.push_back(page.model().NumberAt(position));
+        if (i == 4 || i == 5) expected = upToRow;
+        if (i == 6) expected = withoutOne;
+        if (i == 10) expected = all;
+        EXPECT_EQ(page.model().focus(), s.current) << "step " << i;
+        EXPECT_EQ(page.model().Selected(), expected) << "step " << i;
+        // The current cell is in view.
+        const QRect cell = grid.CellRect(s.current);
+        EXPECT_TRUE(grid.viewport()->rect().contains(cell)) << "step " << i;
+    }
+    EXPECT_EQ(TextOf(page, kSelection), "已选 " + std::to_string(last + 1) + " 幅");
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    DeliverPosted();
+    EXPECT_EQ(sheet->activePage(), &sheet->picturePage());
+    EXPECT_EQ(sheet->picturePage().currentNumber(), 1);
+}
+
+TEST_F(BrowsePageTest, ACellsTooltipGivesItsPicturesIndexFields) {
+    ui::CBrowsePage& page = ShowBase();
+    TypeAndEnter(page, kFilter, "index>=3");
+    const QRect cell = Grid().CellRect(0);
+    QHelpEvent help(QEvent::ToolTip, cell.center(), Grid().viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(Grid().viewport(), &help);
+    const std::string tip = QToolTip::text().toStdString();
+    PictureInfo info{};
+    std::vector<std::uint8_t> record;
+    ReadPictureRecord(sheet->archiveTable(), DataSet::Base, 3, info, record);
+    std::set<std::string> lines;
+    for (const QString& line : QToolTip::text().split('\n')) lines.insert(line.toStdString());
+    for (const std::string& line : {std::string("index 3"), "width " + std::to_string(info.width),
+                                    "height " + std::to_string(info.height), "offsetX " + std::to_string(info.offsetX),
+                                    "mapNumber " + std::to_string(info.mapNumber)})
+        EXPECT_TRUE(lines.count(line)) << line << " in " << tip;
 }
 
 TEST_F(BrowsePageTest, CtrlWheelChangesTheThumbnailSize) {

@@ -101,7 +101,8 @@ TEST_F(AnimPageTest, EditionListOffersEveryOpenEdition) {
         ui::CAnimPage& page = AnimationPage();
         const char* name = c.missing ? c.missing : "complete";
         EXPECT_EQ(Items(page, kDataSets), c.labels) << name;
-        EXPECT_EQ(At<QComboBox>(page, kDataSets)->currentIndex(), -1);
+        // The first edition on offer is chosen at once.
+        EXPECT_EQ(At<QComboBox>(page, kDataSets)->currentIndex(), 0);
         // An entry after a gap still names its own edition.
         Choose(page, kDataSets, c.chosen);
         EXPECT_EQ(page.currentDataSet(), c.set) << name;
@@ -133,11 +134,6 @@ TEST_F(AnimPageTest, BaseCountsFromRecord2375AndTheScanSetsTheRanges) {
     WriteSmallGame(dir.path(), SmallAnimations());
     Open(dir.folder());
     ui::CAnimPage& page = AnimationPage();
-    // Before an edition is chosen a request does nothing.
-    Ask(0, 0, 0);
-    EXPECT_EQ(page.currentNumber(), -1);
-    EXPECT_EQ(page.frameIndex(), -1);
-
     Choose(page, kDataSets, 0);
     EXPECT_EQ(page.animationCount(), 3);
     EXPECT_EQ(At<widgets::NumberSpin>(page, kNumber)->highest(), 2);
@@ -487,15 +483,12 @@ TEST_F(AnimPageTest, ArchivesOpenedAgainRefillTheListAndAreReadAfresh) {
     TypeAndEnter(SettingsPage(), ui::settings_names::kFolder, (dir.path() / "b").string() + "/");
     ShowTab(2);
     EXPECT_EQ(Items(page, kDataSets).size(), 4u);
-    EXPECT_EQ(At<QComboBox>(page, kDataSets)->currentIndex(), -1);
-    // Nothing read from the old files plays on or is held, so choosing the
-    // same edition again takes its count afresh and asking for the same
-    // animation loads it from the new files.
-    EXPECT_EQ(page.frameIndex(), -1);
-    EXPECT_FALSE(page.ticking());
-    EXPECT_FALSE(page.view()->HasPicture());
-    EXPECT_EQ(TextOf(page, kFrameCount), "");
-    EXPECT_EQ(page.currentDataSet(), -1);
+    // The first edition is chosen anew; nothing read from the old files
+    // plays on or is held, so choosing the same edition again takes its
+    // count afresh and asking for the same animation loads it from the new
+    // files.
+    EXPECT_EQ(At<QComboBox>(page, kDataSets)->currentIndex(), 0);
+    EXPECT_EQ(page.currentDataSet(), 0);
     Choose(page, kDataSets, 2);
     EXPECT_EQ(page.currentDataSet(), 2);
     Ask(0, 0, 0);

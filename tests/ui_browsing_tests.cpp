@@ -2,6 +2,8 @@
 // playback control, names and the list of records on the animation page,
 // the window that remembers, and folders dropped on it.
 #include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -9,6 +11,8 @@
 #include <QSettings>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
+#include <variant>
 
 #include "ui_anim_fixture.h"
 
@@ -39,6 +43,14 @@ protected:
     int ShownPicture() {
         const auto shown = sheet->picturePage().browser().shown();
         return shown ? shown->number : -1;
+    }
+    // Chooses a global palette on the settings page by its name.
+    void ChooseSettingsPalette(const std::string& name) {
+        ui::CConfigPage& settings = sheet->settingsPage();
+        const auto names = Items(settings, ui::settings_names::kPalettes);
+        const auto found = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(found, names.end()) << name;
+        Choose(settings, ui::settings_names::kPalettes, static_cast<int>(found - names.begin()));
     }
     // Drags a folder over the window and drops it there.
     bool Drop(const std::filesystem::path& folder) {
@@ -97,6 +109,102 @@ TEST_F(BrowsingTest, PicturePageStepsWithKeysAndWheelWhereverTheFocusIsButInText
     Press(number, Qt::Key_Right);
     DeliverPosted();
     EXPECT_EQ(ShownPicture(), 3);
+}
+
+TEST_F(BrowsingTest, ViewKeysWorkAnywhereOnThePageButInTextFieldsAndCtrlGSelectsTheNumber) {
+    demo::WriteSampleGame(dir.path());
+    Open(dir.folder());
+    ui::CGraphicPage& page = PicturePage();
+    widgets::PictureView& view = *page.view();
+    view.SetZoom(2);
+    QWidget* list = Control(page, pictures::kDataSets);
+    QWidget* save = Control(page, pictures::kSave);
+    QWidget* transparent = Control(page, pictures::kTransparent);
+    QWidget* number = EditOf(page, pictures::kNumber);
+    const auto press = [](QWidget* target, int key, Qt::KeyboardModifiers modifiers = {}) {
+        target->setFocus();
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+        DeliverPosted();
+    };
+    const struct {
+        QWidget* target;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        double scale;  // 0: fitted
+    } steps[] = {
+        {list, Qt::Key_Plus, {}, 3},   {save, Qt::Key_Plus, Qt::ShiftModifier, 4}, {transparent, Qt::Key_Minus, {}, 3},
+        {list, Qt::Key_0, {}, 1},      {save, Qt::Key_F, {}, 0},                    {number, Qt::Key_Plus, {}, 0},
+        {number, Qt::Key_0, {}, 0},  // typed into the field
+    };
+    for (const auto& s : steps) {
+        press(s.target, s.key, s.modifiers);
+        EXPECT_EQ(view.fitting(), s.scale == 0) << s.target->objectName().toStdString() << " " << s.key;
+        if (s.scale != 0) {
+            EXPECT_EQ(view.scale(), s.scale) << s.target->objectName().toStdString() << " " << s.key;
+        }
+    }
+    QApplication::clipboard()->clear();
+    press(save, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(view.picture()->width(), view.picture()->height()));
+
+    // Ctrl+G selects the number's text, also when the field has the focus.
+    auto* edit = EditOf(page, pictures::kNumber);
+    edit->setText("123");
+    edit->setCursorPosition(1);
+    press(edit, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(edit->selectedText().toStdString(), "123");
+    edit->deselect();
+    press(save, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText().toStdString(), "123");
+    // The field is wide enough for every digit it takes.
+    edit->setText("2147483647");
+    EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()));
+}
+
+TEST_F(BrowsingTest, CtrlWheelZoomsAroundThePointerAndShiftWheelScrollsSideways) {
+    demo::WriteSampleGame(dir.path());
+    Open(dir.folder());
+    ui::CGraphicPage& page = PicturePage();
+    widgets::PictureView& view = *page.view();
+    view.SetZoom(12);
+    DeliverPosted();
+    QWidget* port = view.viewport();
+    ASSERT_GT(view.area()->horizontalScrollBar()->maximum(), 0);
+    ASSERT_GT(view.area()->verticalScrollBar()->maximum(), 0);
+    // The picture's pixel under a point of the viewport, in 1/100 pixel.
+    const auto under = [&](QPoint at) {
+        const QPoint origin = view.PictureOrigin();
+        return QPoint(static_cast<int>((at.x() - origin.x()) * 100 / view.scale()),
+                      static_cast<int>((at.y() - origin.y()) * 100 / view.scale()));
+    };
+    const QPoint pointer(port->width() / 4, port->height() / 3);
+    const QPoint before = under(pointer);
+    QWheelEvent zoom(pointer, port->mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(port, &zoom);
+    EXPECT_EQ(view.scale(), 13);
+    EXPECT_NEAR(under(pointer).x(), before.x(), 100 / 12 + 1);
+    EXPECT_NEAR(under(pointer).y(), before.y(), 100 / 12 + 1);
+    // A key keeps what was at the centre.
+    const QPoint centre(port->width() / 2, port->height() / 2);
+    const QPoint middle = under(centre);
+    port->setFocus();
+    QTest::keyClick(port, Qt::Key_Minus);
+    EXPECT_EQ(view.scale(), 12);
+    EXPECT_NEAR(under(centre).x(), middle.x(), 100 / 12 + 1);
+    EXPECT_NEAR(under(centre).y(), middle.y(), 100 / 12 + 1);
+
+    // Shift+wheel scrolls sideways and steps no picture.
+    const int shown = ShownPicture();
+    const int left = view.area()->horizontalScrollBar()->value(), top = view.area()->verticalScrollBar()->value();
+    QWheelEvent sideways(centre, port->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ShiftModifier,
+                         Qt::NoScrollPhase, false);
+    QApplication::sendEvent(port, &sideways);
+    DeliverPosted();
+    EXPECT_GT(view.area()->horizontalScrollBar()->value(), left);
+    EXPECT_EQ(view.area()->verticalScrollBar()->value(), top);
+    EXPECT_EQ(ShownPicture(), shown);
 }
 
 TEST_F(BrowsingTest, HeldKeyShowsEveryNumberButLoadsOnlyTheLastOne) {
@@ -294,6 +402,186 @@ TEST_F(BrowsingTest, WindowReopensOnItsPageEditionPictureZoomBackgroundAndSize) 
     sheet.reset();
 }
 
+// Runs of the window that remember, each on a settings file of its own
+// (as when started from different folders) and the test's configuration
+// folder, never the user's.
+class MemoryTest : public BrowsingTest {
+protected:
+    void SetUp() override {
+        const auto config = dir.path() / "config";
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
+        ASSERT_EQ(QSettings("kavelo", "kavelo").fileName().toStdString(), (config / "kavelo" / "kavelo.conf").string());
+    }
+    // A run from a folder whose settings file names folder (none when empty).
+    void Run(const std::string& settingsFolder, std::vector<std::string> arguments = {}) {
+        sheet.reset();
+        WriteText(ini, settingsFolder.empty() ? std::string() : settingsFolder + "\r\n");
+        auto parsed = viewer::ParseLaunchOptions(arguments);
+        ASSERT_TRUE(std::holds_alternative<viewer::LaunchOptions>(parsed));
+        sheet = std::make_unique<ui::CCtrlSheet>(ini, std::get<viewer::LaunchOptions>(parsed), true);
+        sheet->show();
+        DeliverPosted();
+    }
+    void Close() {
+        sheet->close();
+        sheet.reset();
+    }
+    static QVariant Stored(const char* key) { return QSettings("kavelo", "kavelo").value(key); }
+};
+
+TEST_F(MemoryTest, EveryPageShowsAgainWhatItShowedAndRunsKeepWhatTheyDidNotChange) {
+    demo::WriteSampleGame(dir.path() / "game");
+    const std::string game = (dir.path() / "game").string() + "/";
+    Run(game);
+    ui::CGraphicPage& pictures = PicturePage();
+    Choose(pictures, pictures::kDataSets, 1);
+    TypeAndEnter(pictures, pictures::kNumber, "5");
+    pictures.view()->SetZoom(3);
+    Click(pictures, pictures::kTransparent);
+    ui::CAnimPage& animations = sheet->animationPage();
+    ShowTab(2);
+    Choose(animations, animations::kDataSets, 2);
+    Press(animations.view()->viewport(), Qt::Key_Right);
+    DeliverPosted();
+    const int record = animations.currentNumber() - RecordBase(DataSet::V3);
+    ASSERT_EQ(record, 1);
+    Press(animations.view()->viewport(), Qt::Key_PageDown);
+    DeliverPosted();
+    const int direction = animations.currentDirection(), action = animations.currentAction();
+    ASSERT_GE(animations.frameIndex(), 0);
+    Click(animations, animations::kBlackBackground);
+    Choose(animations, animations::kSpeed, 3);
+    ShowTab(3);
+    ui::CBrowsePage& browse = sheet->browsePage();
+    Choose(browse, "editions", 3);
+    SetText(browse, "filter", "width>=64");
+    browse.ApplyFilter();
+    const std::int32_t listed = browse.model().size();
+    ASSERT_GT(listed, 3);
+    browse.grid()->SetThumbSize(128);
+    widgets::ThumbnailGrid* grid = browse.grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid->CellRect(3).center());
+    ASSERT_EQ(browse.model().selectedCount(), 3);
+    const std::vector<std::int32_t> selected = browse.model().Selected();
+    ShowTab(1);
+    ShowTab(0);
+    ChooseSettingsPalette("night.cgp");
+    ShowTab(3);
+    Close();
+
+    // A run that shows only the settings page: every page shows what it
+    // showed, unasked.
+    Run(game, {"--page", "settings"});
+    EXPECT_EQ(sheet->activeIndex(), 0);
+    EXPECT_EQ(sheet->settingsPage().paletteName(), "night.cgp");
+    EXPECT_EQ(sheet->picturePage().currentDataSet(), 1);
+    EXPECT_EQ(sheet->picturePage().currentNumber(), 5);
+    EXPECT_EQ(sheet->picturePage().view()->scale(), 3);
+    EXPECT_FALSE(sheet->picturePage().transparentBackground());
+    EXPECT_EQ(sheet->animationPage().currentDataSet(), 2);
+    EXPECT_EQ(sheet->animationPage().currentNumber() - RecordBase(DataSet::V3), record);
+    EXPECT_EQ(sheet->animationPage().currentDirection(), direction);
+    EXPECT_EQ(sheet->animationPage().currentAction(), action);
+    EXPECT_TRUE(sheet->animationPage().blackBackground());
+    EXPECT_EQ(sheet->animationPage().player().speed(), 8);
+    EXPECT_EQ(sheet->browsePage().model().edition(), 3);
+    EXPECT_EQ(sheet->browsePage().model().appliedFilterText(), "width>=64");
+    EXPECT_EQ(sheet->browsePage().model().Selected(), selected);
+    EXPECT_EQ(sheet->browsePage().grid()->thumbSize(), 128);
+    // Meanwhile another window changes the transparency; this run changes
+    // only the black background, which is all it writes.
+    QSettings("kavelo", "kavelo").setValue("pictures/transparent", true);
+    sheet->animationPage().SetBlackBackground(false);
+    Close();
+    EXPECT_TRUE(Stored("pictures/transparent").toBool());
+    EXPECT_FALSE(Stored("animations/blackBackground").toBool());
+    EXPECT_EQ(Stored("window/page").toInt(), 0);
+
+    // An edition alone opens the page shown last (the browse page before
+    // the settings page was asked for here), on that edition.
+    QSettings("kavelo", "kavelo").setValue("window/page", 3);
+    Run(game, {"--dataset", "0"});
+    EXPECT_EQ(sheet->activeIndex(), 3);
+    EXPECT_EQ(sheet->browsePage().model().edition(), 0);
+    Close();
+}
+
+TEST_F(MemoryTest, TheFolderUsedLastIsOpenedWhereNoneIsNamedAndAnotherFoldersNumbersAreDroppedSilently) {
+    demo::WriteSampleGame(dir.path() / "big");
+    demo::SampleOptions small;
+    small.scale = 2;
+    demo::WriteSampleGame(dir.path() / "other", small);
+    const std::string big = (dir.path() / "big").string() + "/";
+    const std::string other = (dir.path() / "other").string() + "/";
+    // A run on a folder of the command line ends on a picture the other
+    // folder does not have.
+    Run("", {big, "--page", "pictures", "--dataset", "0"});
+    const int last = PictureCount(sheet->archiveTable(), DataSet::Base) - 1;
+    Press(sheet->picturePage().view()->viewport(), Qt::Key_End);
+    DeliverPosted();
+    ASSERT_EQ(sheet->picturePage().currentNumber(), last);
+    Close();
+
+    // From a folder without a settings file of its own: the folder used last.
+    Run("");
+    EXPECT_EQ(sheet->settingsPage().gameFolder().folder(), big);
+    EXPECT_EQ(sheet->activeIndex(), 1);
+    EXPECT_EQ(sheet->picturePage().currentNumber(), last);
+    Close();
+
+    // A settings file naming another folder wins; the numbers of the
+    // folder used last are dropped without a word.
+    Run(other);
+    EXPECT_EQ(sheet->settingsPage().gameFolder().folder(), other);
+    EXPECT_EQ(sheet->activeIndex(), 1);
+    EXPECT_EQ(sheet->picturePage().currentDataSet(), 0);
+    EXPECT_EQ(sheet->picturePage().currentNumber(), 0);
+    EXPECT_TRUE(sheet->picturePage().view()->HasPicture());
+    EXPECT_TRUE(dialogs.boxes.empty());
+    Close();
+}
+
+TEST_F(MemoryTest, RecentFolderKeepsThePaletteItWasUsedWith) {
+    demo::WriteSampleGame(dir.path() / "a");
+    demo::WriteSampleGame(dir.path() / "b");
+    const std::string a = (dir.path() / "a").string() + "/", b = (dir.path() / "b").string() + "/";
+    Run(a);
+    ChooseSettingsPalette("dusk.cgp");
+    sheet->OpenDroppedFolder(b);
+    DeliverPosted();
+    EXPECT_EQ(sheet->settingsPage().paletteName(), "day.cgp");
+    ChooseSettingsPalette("night.cgp");
+    Close();
+
+    Run(b);
+    EXPECT_EQ(sheet->settingsPage().paletteName(), "night.cgp");
+    ui::CConfigPage& settings = sheet->settingsPage();
+    ASSERT_EQ(Items(settings, ui::settings_names::kRecentFolders), (std::vector<std::string>{b, a}));
+    Choose(settings, ui::settings_names::kRecentFolders, 1);
+    EXPECT_EQ(settings.gameFolder().folder(), a);
+    EXPECT_EQ(settings.paletteName(), "dusk.cgp");
+    Close();
+}
+
+TEST_F(BrowsingTest, AfterAFolderIsAppliedEveryPageChoosesItsFirstEdition) {
+    // The first edition on offer is not always Base.
+    demo::WriteSampleGame(dir.path() / "game");
+    std::filesystem::remove(dir.path() / "game" / "BIN/GraphicInfo_20.bin");
+    Open((dir.path() / "nowhere").string());
+    EXPECT_EQ(sheet->picturePage().currentDataSet(), -1);
+    ASSERT_TRUE(Drop(dir.path() / "game"));
+    EXPECT_EQ(sheet->picturePage().currentDataSet(), 1);
+    EXPECT_TRUE(sheet->picturePage().view()->HasPicture());
+    EXPECT_EQ(sheet->animationPage().currentDataSet(), 1);
+    EXPECT_GE(sheet->animationPage().frameIndex(), 0);
+    EXPECT_EQ(sheet->browsePage().model().edition(), 1);
+    EXPECT_GT(sheet->browsePage().model().size(), 0);
+    for (QWidget* page : {static_cast<QWidget*>(&sheet->picturePage()), static_cast<QWidget*>(&sheet->animationPage()),
+                          static_cast<QWidget*>(&sheet->browsePage())})
+        EXPECT_EQ(At<QComboBox>(*page, "editions")->currentIndex(), 0);
+}
+
 TEST_F(BrowsingTest, DroppedFolderIsChosenAndAppliedAndOneWithoutAGameShowsTheHints) {
     demo::WriteSampleGame(dir.path() / "game");
     std::filesystem::create_directories(dir.path() / "empty");
@@ -315,8 +603,8 @@ TEST_F(BrowsingTest, DroppedFolderIsChosenAndAppliedAndOneWithoutAGameShowsTheHi
     ASSERT_TRUE(Drop(dir.path() / "empty"));
     EXPECT_EQ(sheet->activeIndex(), 0);
     const auto hints = Lines(sheet->settingsPage(), ui::settings_names::kHints);
-    ASSERT_FALSE(hints.empty());
-    EXPECT_NE(hints.front().find("不存在"), std::string::npos) << hints.front();
+    ASSERT_EQ(hints.size(), 1u);
+    EXPECT_EQ(hints.front(), (dir.path() / "empty").string() + "/ 中没有 BIN 目录：请选择游戏的安装目录（含有 BIN 的目录）");
 
     // The game folder is offered again among the recent ones, and choosing
     // it applies it.
@@ -342,6 +630,33 @@ TEST_F(BrowsingTest, SmallestWindowKeepsEveryControlInsideItsPage) {
                 << child->y() << " " << child->width() << "x" << child->height();
         }
     }
+}
+
+TEST_F(BrowsingTest, TextsHaveTheRoomTheyNeedAtTheSmallestWindow) {
+    demo::WriteSampleGame(dir.path());
+    Open(dir.folder());
+    sheet->resize(10, 10);
+    DeliverPosted();
+    // A box shows its whole placeholder; a wrapped label is as high as its
+    // lines need.
+    const auto placeholderFits = [](QLineEdit* box) {
+        return box->fontMetrics().horizontalAdvance(box->placeholderText()) <= box->contentsRect().width();
+    };
+    const auto linesFit = [](QLabel* label) { return label->height() >= label->heightForWidth(label->width()); };
+    ShowTab(3);
+    ui::CBrowsePage& browse = sheet->browsePage();
+    EXPECT_TRUE(placeholderFits(At<QLineEdit>(browse, "filter")));
+    TypeAndEnter(browse, "filter", "width>=64 and height<32 and mapNumber=((");
+    DeliverPosted();
+    auto* error = At<QLabel>(browse, "filterError");
+    ASSERT_TRUE(error->isVisible());
+    EXPECT_TRUE(linesFit(error)) << error->text().toStdString();
+    EXPECT_LE(error->geometry().right(), browse.width());
+    ShowTab(2);
+    EXPECT_TRUE(placeholderFits(At<QLineEdit>(sheet->animationPage(), animations::kListFilter)));
+    ShowTab(1);
+    auto* note = At<QLabel>(sheet->picturePage(), "note");
+    EXPECT_TRUE(linesFit(note)) << note->width() << "x" << note->height();
 }
 
 }  // namespace

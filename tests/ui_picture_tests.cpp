@@ -33,11 +33,11 @@ TEST_F(PicturePageTest, ListsTheOpenEditionsAndShowsThePropertiesOfAPicture) {
     Open(dir.folder());
     ui::CGraphicPage& page = PicturePage();
     EXPECT_EQ(Items(page, kDataSets), std::vector<std::string>(EditionLabels.begin(), EditionLabels.end()));
-    EXPECT_EQ(At<QComboBox>(page, kDataSets)->currentIndex(), -1);
-
-    // Enter before a DataSet is chosen loads nothing.
-    ShowNumber(0);
-    EXPECT_EQ(page.currentNumber(), -1);
+    // The first edition is chosen at once, on its first picture.
+    EXPECT_EQ(At<QComboBox>(page, kDataSets)->currentIndex(), 0);
+    EXPECT_EQ(page.currentDataSet(), 0);
+    EXPECT_EQ(page.currentNumber(), 0);
+    EXPECT_TRUE(page.view()->HasPicture());
 
     const struct {
         int set, number;
@@ -80,19 +80,19 @@ TEST_F(PicturePageTest, NumberAskedForAfterChoosingAnotherDataSetOrNewArchivesIs
     ASSERT_TRUE(page.view()->HasPicture());
     EXPECT_EQ(page.view()->picture()->width(), page.current().info.width);
 
-    // After a new folder is applied nothing is chosen and nothing read from
-    // the old archives is shown; choosing the same edition again takes the
-    // count of the archives now open.
+    // After a new folder is applied the first edition is chosen anew and
+    // shows its first picture read from the new archives; choosing another
+    // edition takes the count of the archives now open.
     ShowTab(0);
     Type(SettingsPage(), ui::settings_names::kFolder, (dir.path() / "second").string());
     Click(SettingsPage(), ui::settings_names::kApply);
     ShowTab(1);
-    EXPECT_EQ(At<QComboBox>(page, kDataSets)->currentIndex(), -1);
-    EXPECT_EQ(page.currentDataSet(), -1);
-    EXPECT_FALSE(page.view()->HasPicture());
-    for (const char* field : {kCount, kPictureNumber, kWidth, kMapNumber, kPalette}) EXPECT_EQ(TextOf(page, field), "") << field;
-    ShowNumber(1);
-    EXPECT_EQ(TextOf(page, kMapNumber), "");  // nothing chosen, nothing loaded
+    EXPECT_EQ(At<QComboBox>(page, kDataSets)->currentIndex(), 0);
+    EXPECT_EQ(page.currentDataSet(), 0);
+    EXPECT_EQ(TextOf(page, kCount), std::to_string(PictureCount(sheet->archiveTable(), DataSet::Base)));
+    ASSERT_TRUE(page.view()->HasPicture());
+    EXPECT_EQ(page.view()->picture()->width(), page.current().info.width);
+    EXPECT_EQ(TextOf(page, kPictureNumber), "0");
     Choose(page, kDataSets, 2);
     EXPECT_EQ(TextOf(page, kCount), std::to_string(PictureCount(sheet->archiveTable(), DataSet::V3)));
     ShowNumber(0);
@@ -119,7 +119,7 @@ TEST_F(PicturePageTest, ArrowsStepLoadAndWrap) {
     EXPECT_EQ(TextOf(page, kPictureNumber), "9001");
 }
 
-TEST_F(PicturePageTest, FailuresShowTheNumberAndTheReadersTextUnderTheProgramsName) {
+TEST_F(PicturePageTest, TypedNumbersThatFailAreToldInTheStatusLineAndTheArrowsStepOnFromThem) {
     demo::WriteSampleGame(dir.path());
     Open(dir.folder());
     ui::CGraphicPage& page = PicturePage();
@@ -145,8 +145,8 @@ TEST_F(PicturePageTest, FailuresShowTheNumberAndTheReadersTextUnderTheProgramsNa
         } else {
             ShowNumber(c.number);
         }
-        ASSERT_EQ(dialogs.boxes.size(), 1u) << c.number;
-        EXPECT_EQ(dialogs.boxes[0].text, c.text);
+        // No box stops the user.
+        EXPECT_TRUE(dialogs.boxes.empty()) << c.number;
         EXPECT_EQ(page.currentNumber(), -1);
         // Nothing stale: the view and the fields clear, the status line
         // tells why.
@@ -160,8 +160,27 @@ TEST_F(PicturePageTest, FailuresShowTheNumberAndTheReadersTextUnderTheProgramsNa
     SetText(page, kNumber, "4294967296");
     QTest::keyClick(Control(page, kNumber), Qt::Key_Return);
     DeliverPosted();
-    ASSERT_EQ(Boxes(), std::vector<std::string>{"读取编号[4294967296]时错误: 编号超出范围[0 - " + std::to_string(last) + "]"});
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(page.view()->StatusText(), "读取编号[4294967296]时错误: 编号超出范围[0 - " + std::to_string(last) + "]");
     EXPECT_FALSE(page.view()->HasPicture());
+
+    // The next arrow steps from the number typed: on from a damaged one,
+    // round from the nearer end from one out of range.
+    const struct {
+        std::string typed;
+        int key;
+        int shown;
+    } steps[] = {{"12", Qt::Key_Right, 13}, {"12", Qt::Key_Left, 11}, {"99", Qt::Key_Right, 0}, {"99", Qt::Key_Left, last}};
+    for (const auto& s : steps) {
+        ShowNumber(3);
+        ShowNumber(std::stoi(s.typed));
+        ASSERT_FALSE(page.view()->HasPicture()) << s.typed;
+        page.view()->viewport()->setFocus();
+        QTest::keyClick(page.view()->viewport(), static_cast<Qt::Key>(s.key));
+        DeliverPosted();
+        EXPECT_EQ(page.currentNumber(), s.shown) << s.typed << " " << s.key;
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(PicturePageTest, FailedPictureWhileSteppingIsToldInTheStatusLineWithoutABox) {
@@ -209,7 +228,7 @@ TEST_F(PicturePageTest, EveryPictureOfADamagedCopyShowsOrSaysWhyWithoutABox) {
     page.view()->SetZoom(16);
     const int count = page.pictureCount();
     ASSERT_GT(count, 5);
-    int shown = 0, failed = 0;
+    int shown = 0, failed = 0, pastEnd = 0;
     QWidget* number = Control(page, kNumber);
     for (int n = 1; n <= count; ++n) {
         QTest::keyClick(number, Qt::Key_Up);
@@ -220,6 +239,14 @@ TEST_F(PicturePageTest, EveryPictureOfADamagedCopyShowsOrSaysWhyWithoutABox) {
         if (page.view()->HasPicture()) {
             ++shown;
             EXPECT_EQ(TextOf(page, kWidth), std::to_string(page.view()->picture()->width())) << expected;
+            // Past the end of the cut file: shown as the zeros read there,
+            // with the index fields, and the status line says it is no true
+            // picture.
+            const std::string status = page.view()->StatusText();
+            if (status.find("数据超出文件末尾") != std::string::npos) {
+                ++pastEnd;
+                EXPECT_EQ(status.rfind("读取编号[" + std::to_string(expected) + "]时错误: ", 0), 0u) << status;
+            }
         } else {
             ++failed;
             EXPECT_EQ(page.view()->StatusText().rfind("读取编号[" + std::to_string(expected) + "]时错误: ", 0), 0u)
@@ -230,6 +257,7 @@ TEST_F(PicturePageTest, EveryPictureOfADamagedCopyShowsOrSaysWhyWithoutABox) {
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_GT(shown, 0);
     EXPECT_GE(failed, 3);
+    EXPECT_GE(pastEnd, 1);
 }
 
 // A game with only base pictures, drawn by a palette file whose first

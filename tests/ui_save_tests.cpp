@@ -249,12 +249,12 @@ TEST_F(SaveTest, NothingOnDisplayIsSaidAndNothingIsWritten) {
     AnswerSaveDialog({ours.string(), "KV", "3", false});
     ui::CGraphicPage& pictures = PicturePage();
     ui::CAnimPage& animations = AnimationPage();
-    // Before the first load, and after a failed one.
-    for (const bool failed : {false, true}) {
+    // After a failed load.
+    for (const bool failed : {true}) {
         if (failed) {
             fake.boxes.clear();
             ShowPicture(0, 12);  // damaged
-            ASSERT_EQ(Boxes().size(), 1u);
+            ASSERT_FALSE(pictures.view()->HasPicture());
             PlayAnimation(0, 0, 7, 2);  // no such sequence
             ASSERT_EQ(animations.frameIndex(), -1);
             fake.boxes.clear();

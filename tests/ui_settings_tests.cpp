@@ -1,6 +1,7 @@
 #include "palette_files.h"
 #include "picture_writer.h"
 #include "sample_game.h"
+#include "i18n/window_language.h"
 #include "ui_sheet_fixture.h"
 
 namespace kavelo::test {
@@ -20,7 +21,8 @@ protected:
     std::string Full() const { return (dir.path() / "full").string() + "/"; }
     // Typed without its trailing separator, as a user types it.
     std::string Base() const { return (dir.path() / "base").string(); }
-    std::string BaseMissingEx() const { return Base() + "/BIN/GraphicInfoEx_*.bin不存在"; }
+    // The missing file names the edition it closes.
+    std::string BaseMissingEx() const { return Base() + "/BIN/GraphicInfoEx_*.bin不存在（因此未打开 龙之沙时计）"; }
     std::vector<std::string> Hints() { return Lines(SettingsPage(), kHints); }
     void Apply() { Click(SettingsPage(), kApply); }
 };
@@ -31,6 +33,39 @@ TEST_F(SettingsPageTest, StartUpResolvesTheRememberedFolderAndShowsItsHintsSorte
     EXPECT_EQ(Hints(), (std::vector<std::string>{BaseMissingEx(), "未找到调色板文件"}));
     EXPECT_TRUE(Items(SettingsPage(), kPalettes).empty());
     EXPECT_TRUE(sheet->globalPalette().empty());
+}
+
+TEST_F(SettingsPageTest, HintsSayWhichFolderIsWantedAndWhatAMissingFileCloses) {
+    std::filesystem::create_directories(dir.path() / "noBin");
+    std::filesystem::create_directories(dir.path() / "emptyBin" / "BIN");
+    const std::string wanted = "请选择游戏的安装目录（含有 BIN 的目录）";
+    const std::string noBin = (dir.path() / "noBin").string() + "/";
+    const std::string nowhere = (dir.path() / "nowhere").string() + "/";
+    const std::string emptyBin = (dir.path() / "emptyBin").string() + "/";
+    const struct {
+        std::string folder;
+        std::vector<std::string> hints;
+        std::string english;  // the first line
+    } cases[] = {
+        // The first start: no folder yet, whatever the working folder holds.
+        {"", {wanted}, "Choose the game's installation folder (the one holding BIN)"},
+        {nowhere, {"目录 " + nowhere + " 不存在：" + wanted}, ""},
+        {noBin, {noBin + " 中没有 BIN 目录：" + wanted},
+         noBin + " has no BIN folder. Choose the game's installation folder (the one holding BIN)"},
+        {emptyBin, {emptyBin + "BIN/GraphicInfo_*.bin不存在（没有可打开的版本）", "未找到调色板文件"}, ""},
+        {Base(), {BaseMissingEx(), "未找到调色板文件"}, ""},
+    };
+    for (const auto& c : cases) {
+        sheet.reset();
+        Open(c.folder);
+        EXPECT_EQ(Hints(), c.hints) << c.folder;
+        if (c.english.empty()) continue;
+        ui::SetWindowLanguage(Language::English);
+        DeliverPosted();
+        EXPECT_EQ(Hints().front(), c.english);
+        ui::SetWindowLanguage(Language::Chinese);
+        DeliverPosted();
+    }
 }
 
 TEST_F(SettingsPageTest, CompleteFolderListsThePalettesAndLoadsTheFirst) {

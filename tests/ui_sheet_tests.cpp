@@ -117,6 +117,20 @@ TEST_F(MainSheetTest, SettingsFileThatCannotBeWrittenIsSaidWhenTheWindowCloses) 
     EXPECT_FALSE(sheet->isVisible());
 }
 
+TEST(MessageBoxTest, IsTitledWithTheProgramsNameAsTheUserKnowsIt) {
+    QString title, text;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr) return;
+        title = box->windowTitle();
+        if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) text = label->text();
+        box->close();
+    });
+    widgets::QtDialogs().MessageBox(nullptr, "Nothing was written");
+    EXPECT_EQ(title.toStdString(), "Kavelo");
+    EXPECT_EQ(text.toStdString(), "Nothing was written");
+}
+
 TEST(ViewerAppTest, RunsTheSheetUntilItIsClosedThenStoresTheFolderInUse) {
     TempDir dir;
     demo::WriteSampleGame(dir.path() / "game");

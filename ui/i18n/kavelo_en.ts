@@ -515,5 +515,37 @@
         <source>瀏覽</source>
         <translation>Browse</translation>
     </message>
+    <message>
+        <source>数据超出文件末尾（偏移 %1，长度 %2）</source>
+        <translation>the data runs past the end of the file (offset %1, length %2)</translation>
+    </message>
+    <message>
+        <source>；显示的是全部图片</source>
+        <translation>; showing every picture</translation>
+    </message>
+    <message>
+        <source>；显示的是上一个有效筛选“%1”的结果</source>
+        <translation>; showing the results of the last valid filter “%1”</translation>
+    </message>
+    <message>
+        <source>请选择游戏的安装目录（含有 BIN 的目录）</source>
+        <translation>Choose the game's installation folder (the one holding BIN)</translation>
+    </message>
+    <message>
+        <source>目录 %1 不存在：%2</source>
+        <translation>The folder %1 does not exist. %2</translation>
+    </message>
+    <message>
+        <source>%1 中没有 BIN 目录：%2</source>
+        <translation>%1 has no BIN folder. %2</translation>
+    </message>
+    <message>
+        <source>%1（因此未打开 %2）</source>
+        <translation>%1 (so %2 is not open)</translation>
+    </message>
+    <message>
+        <source>%1（没有可打开的版本）</source>
+        <translation>%1 (no edition can be opened)</translation>
+    </message>
 </context>
 </TS>

@@ -18,7 +18,10 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <filesystem>
+#include <map>
 
+#include "animation.h"
 #include "widgets/user_dialogs.h"
 #include "res/icons.h"
 #include "res/strings.h"
@@ -108,42 +111,102 @@ void CCtrlSheet::SetActivePage(int index) {
 
 void CCtrlSheet::RestoreBeforeWindow() {
     const WindowMemory& memory = *restore_;
-    settingsPage_.SetRecentFolders(memory.recentFolders);
-    picturePage_.SetZoom(memory.zoom);
-    picturePage_.SetTransparentBackground(memory.transparent);
-    animationPage_.SetBlackBackground(memory.blackBackground);
+    std::vector<std::string> recent;
+    std::map<std::string, std::string> palettes;
+    for (const RecentFolder& entry : memory.recentFolders) {
+        recent.push_back(entry.folder);
+        palettes[entry.folder] = entry.palette;
+    }
+    if (!memory.folder.empty()) palettes[memory.folder] = memory.palette;
+    settingsPage_.SetRecentFolders(recent);
+    settingsPage_.SetFolderPalettes(palettes);
+    // Without a folder from the command line or the settings file, the
+    // folder used last, when it is still there.
+    std::error_code error;
+    if (!(launch_ && launch_->gameFolder) && settingsPage_.settingsFolder().empty() && !memory.folder.empty() &&
+        std::filesystem::is_directory(memory.folder, error))
+        settingsPage_.UseFolder(memory.folder);
+    picturePage_.SetZoom(memory.pictures.zoom);
+    picturePage_.SetTransparentBackground(memory.pictures.transparent);
+    animationPage_.SetBlackBackground(memory.animations.blackBackground);
+    animationPage_.SetSpeed(memory.animations.speed);
+    browsePage_.grid()->SetThumbSize(memory.browse.thumbSize);
     // The command line names what to open; without it the window opens on
-    // what it showed last.
-    const bool named = launch_ && (launch_->page || launch_->dataSet || launch_->picture || launch_->animation);
+    // the page it showed last (an edition alone opens on that page too).
+    const bool named = launch_ && (launch_->page || launch_->picture || launch_->animation);
     if (named) return;
     viewer::LaunchOptions options = launch_.value_or(viewer::LaunchOptions{});
-    if (memory.page >= 0 && memory.page <= static_cast<int>(viewer::StartPage::Animations))
-        options.page = static_cast<viewer::StartPage>(memory.page);
-    if (options.page == viewer::StartPage::Pictures && memory.edition) {
-        options.dataSet = memory.edition;
-        options.picture = memory.picture;
-    }
+    options.page = static_cast<viewer::StartPage>(memory.page);
     launch_ = options;
+}
+
+void CCtrlSheet::RestorePages() {
+    const WindowMemory& memory = *restore_;
+    // Numbers of another installation mean nothing here.
+    if (memory.folder.empty() || NormaliseFolder(memory.folder) != settingsPage_.gameFolder().folder()) return;
+    if (memory.pictures.edition) picturePage_.Restore(*memory.pictures.edition, memory.pictures.number);
+    if (const auto& a = memory.animations; a.edition)
+        animationPage_.Restore(*a.edition, a.record, a.direction, a.action);
+    if (const auto& b = memory.browse; b.edition) browsePage_.Restore(*b.edition, b.filter, b.firstVisible, b.selected);
 }
 
 WindowMemory CCtrlSheet::Memory() const {
     WindowMemory memory = restore_.value_or(WindowMemory{});
     memory.geometry = saveGeometry();
     memory.page = activeIndex();
+    // The folder used last, however it was chosen, when it holds a game;
+    // the pages' items belong to it.
+    if (settingsPage_.AnyEditionOpen() && settingsPage_.gameFolder().folder() != memory.folder) {
+        memory.folder = settingsPage_.gameFolder().folder();
+        memory.pictures.edition.reset();
+        memory.pictures.number = 0;
+        memory.animations.edition.reset();
+        memory.animations.record = memory.animations.direction = memory.animations.action = 0;
+        memory.browse.edition.reset();
+        memory.browse.filter.clear();
+        memory.browse.firstVisible = 0;
+        memory.browse.selected.clear();
+    }
+    if (settingsPage_.gameFolder().folder() == memory.folder) memory.palette = settingsPage_.paletteName();
+    memory.recentFolders.clear();
+    const auto& palettes = settingsPage_.folderPalettes();
+    for (const std::string& folder : settingsPage_.recentFolders()) {
+        const auto palette = palettes.find(folder);
+        memory.recentFolders.push_back({folder, palette != palettes.end() ? palette->second : std::string()});
+    }
+
+    WindowMemory::Pictures& pictures = memory.pictures;
     const viewer::PictureBrowser& browser = picturePage_.browser();
     if (const auto shown = browser.shown()) {
-        memory.edition = shown->set;
-        memory.picture = shown->number;
+        pictures.edition = shown->set;
+        pictures.number = shown->number;
     } else if (browser.edition() != -1) {
-        memory.edition = static_cast<DataSet>(browser.edition());
-        memory.picture = 0;
+        pictures.edition = static_cast<DataSet>(browser.edition());
+        pictures.number = 0;
     }
     if (const widgets::PictureView* view = picturePage_.view())
-        memory.zoom = view->fitting() ? 0 : static_cast<int>(view->scale() + 0.5);
-    memory.transparent = picturePage_.transparentBackground();
-    memory.blackBackground = animationPage_.blackBackground();
-    memory.palette = settingsPage_.paletteName();
-    memory.recentFolders = settingsPage_.recentFolders();
+        pictures.zoom = view->fitting() ? 0 : static_cast<int>(view->scale() + 0.5);
+    pictures.transparent = picturePage_.transparentBackground();
+
+    WindowMemory::Animations& animations = memory.animations;
+    if (const auto shown = animationPage_.player().shown()) {
+        animations.edition = shown->set;
+        animations.record = shown->record - RecordBase(shown->set);
+        animations.direction = shown->direction;
+        animations.action = shown->action;
+    }
+    animations.speed = animationPage_.player().speed();
+    animations.blackBackground = animationPage_.blackBackground();
+
+    WindowMemory::Browse& browse = memory.browse;
+    const viewer::BrowseModel& list = browsePage_.model();
+    if (list.edition() != -1) {
+        browse.edition = static_cast<DataSet>(list.edition());
+        browse.filter = list.appliedFilterText();
+        browse.firstVisible = browsePage_.grid()->firstVisible();
+        browse.selected = list.Selected();
+    }
+    browse.thumbSize = browsePage_.grid()->thumbSize();
     return memory;
 }
 
@@ -154,7 +217,7 @@ void CCtrlSheet::closeEvent(QCloseEvent* event) {
         problems << Tr(QT_TRANSLATE_NOOP("kavelo", "设置文件写入失败: %1")).arg(QString::fromStdString(settingsPage_.settingsFile()));
     if (remember_) {
         QSettings settings("kavelo", "kavelo");
-        if (!Memory().Save(settings))
+        if (!Memory().Save(settings, restore_ ? &*restore_ : nullptr))
             problems << Tr(QT_TRANSLATE_NOOP("kavelo", "窗口状态保存失败: %1")).arg(settings.fileName());
     }
     if (!problems.isEmpty()) widgets::CurrentDialogs().MessageBox(this, problems.join('\n').toStdString());
@@ -204,15 +267,14 @@ void CCtrlSheet::keyPressEvent(QKeyEvent* event) {
 }
 
 void CCtrlSheet::OnArchivesRebuilt() {
-    // The palette of the last run, once its list is there.
-    if (restore_ && !restore_->palette.empty()) {
-        settingsPage_.ChoosePaletteNamed(restore_->palette);
-        restore_->palette.clear();
-    }
     const viewer::InstallationPtr& archives = settingsPage_.installation();
     picturePage_.ArchivesReopened(archives);
     animationPage_.ArchivesReopened(archives);
     browsePage_.ArchivesReopened(archives);
+    // The first time the archives are open, the pages show again what they
+    // showed in the last run.
+    if (restore_ && !pagesRestored_) RestorePages();
+    pagesRestored_ = true;
     // The first time the archives are open, the command line's page and
     // item are opened, after the pages have taken the news.
     if (launch_) QMetaObject::invokeMethod(this, [this] { OpenLaunchItem(); }, Qt::QueuedConnection);

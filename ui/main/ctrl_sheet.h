@@ -72,6 +72,8 @@ protected:
 private:
     void Retranslate();
     void RestoreBeforeWindow();
+    // What the pages showed in the last run, when the folder is the same.
+    void RestorePages();
     void OnArchivesRebuilt();
     void OnGlobalPaletteChanged();
     void OpenLaunchItem();
@@ -92,7 +94,9 @@ private:
     // What the command line asked for, until the archives are open.
     std::optional<viewer::LaunchOptions> launch_;
     bool remember_ = false;
+    // What the window remembered when it started, until it closes.
     std::optional<WindowMemory> restore_;
+    bool pagesRestored_ = false;
 };
 
 }  // namespace kavelo::ui

@@ -6,6 +6,7 @@
 
 #include "archive_error.h"
 #include "picture_browser.h"
+#include "picture_fields.h"
 #include "picture_filter.h"
 #include "picture_reader.h"
 #include "texts.h"
@@ -15,6 +16,26 @@ namespace kavelo::viewer {
 int StepThumbSize(int size, int steps) {
     const long long next = static_cast<long long>(size) + static_cast<long long>(steps) * kThumbSizeStep;
     return static_cast<int>(std::clamp<long long>(next, kMinThumbSize, kMaxThumbSize));
+}
+
+int ThumbScale(int size) { return std::max(1, size / kDefaultThumbSize); }
+
+std::string BrowseModel::FieldsText(std::int32_t position) const {
+    if (edition_ == -1 || position < 0 || position >= size()) return {};
+    try {
+        const kavelo::PictureFields fields =
+            ReadPictureFields(*table_, static_cast<DataSet>(edition_), NumberAt(position), false);
+        std::string text;
+        for (int f = 0; f < kPictureFieldCount; ++f) {
+            if (!fields.Has(static_cast<PictureField>(f))) continue;
+            if (!text.empty()) text += '\n';
+            text += std::string(kPictureFieldNames[static_cast<std::size_t>(f)]) + " " +
+                    std::to_string(fields.values[static_cast<std::size_t>(f)]);
+        }
+        return text;
+    } catch (const std::exception& failure) {
+        return failure.what();
+    }
 }
 
 BrowseModel::BrowseModel(const ArchiveTable& table) : table_(&table) {}
@@ -64,6 +85,7 @@ bool BrowseModel::SetFilter(const std::string& text) {
         }
     }
     filterText_ = text;
+    appliedText_ = text;
     filterError_.clear();
     filter_ = std::move(filter);
     if (edition_ != -1) Relist();
@@ -187,6 +209,27 @@ void BrowseModel::Click(std::int32_t position, ClickKeys keys) {
 
 void BrowseModel::SelectAll() {
     for (const std::int32_t number : matches_) SetSelected(number, true);
+}
+
+void BrowseModel::SelectNumbers(const std::vector<std::int32_t>& numbers) {
+    for (const std::int32_t number : numbers)
+        if (PositionOf(number) >= 0) SetSelected(number, true);
+}
+
+void BrowseModel::MoveTo(std::int32_t position, ClickKeys keys) {
+    if (position < 0 || position >= size()) return;
+    if (keys.ctrl && !keys.shift) {
+        focus_ = position;
+        return;
+    }
+    // A move with Shift from nowhere starts at the item moved to.
+    if (keys.shift && (anchor_ < 0 || anchor_ >= size())) anchor_ = focus_ >= 0 && focus_ < size() ? focus_ : position;
+    Click(position, {keys.shift, false});
+}
+
+void BrowseModel::ToggleCurrent() {
+    if (focus_ < 0 || focus_ >= size()) return;
+    Click(focus_, {false, true});
 }
 
 void BrowseModel::ClearSelection() {

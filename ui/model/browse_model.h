@@ -16,13 +16,19 @@
 namespace kavelo::viewer {
 
 // The side of a thumbnail's square in pixels: its limits, the size a page
-// starts with, and one step of Ctrl+wheel.
+// starts with, and one step of Ctrl+wheel. One scale for the whole grid:
+// pictures at 1:1 in squares smaller than twice the starting size, at 2:1
+// from twice, and so on; a picture that would not fit its square at that
+// scale is drawn at the largest whole scale that fits, and one larger than
+// the square at 1:1 is shrunk to fit.
 inline constexpr int kMinThumbSize = 48;
 inline constexpr int kMaxThumbSize = 256;
 inline constexpr int kDefaultThumbSize = 96;
 inline constexpr int kThumbSizeStep = 16;
 // The size steps notches of the wheel away, kept within the limits.
 int StepThumbSize(int size, int steps);
+// The grid's scale for a square of size pixels.
+int ThumbScale(int size);
 
 // Bytes of decoded thumbnails the browse page keeps.
 inline constexpr std::size_t kThumbnailCacheBytes = 64u << 20;
@@ -95,6 +101,8 @@ public:
     // filterError() to the mistake and its column. Selected pictures the new filter drops are unselected.
     bool SetFilter(const std::string& text);
     const std::string& filterText() const { return filterText_; }
+    // The text of the filter in use: the last one taken without a mistake.
+    const std::string& appliedFilterText() const { return appliedText_; }
     const std::string& filterError() const { return filterError_; }
     // Why the list could not be read (a closed or damaged index); empty otherwise.
     const std::string& error() const { return error_; }
@@ -107,6 +115,10 @@ public:
     std::int32_t PositionOf(std::int32_t number) const;
     // "N / M" matching of all, or just the count without a filter.
     std::string CountText() const;
+    // The index fields of the picture at position, one "name value" a line
+    // by the names the filter knows them by (a thumbnail's tooltip), or why
+    // they could not be read.
+    std::string FieldsText(std::int32_t position) const;
 
     // A click on the item at position, as list views take it: alone it
     // selects just that item, with Ctrl it toggles it, with Shift it
@@ -114,6 +126,13 @@ public:
     // Shift keeps the anchor; the others move it to the item clicked.
     void Click(std::int32_t position, ClickKeys keys = {});
     void SelectAll();
+    // Selects the pictures of numbers that the list shows; others are passed over.
+    void SelectNumbers(const std::vector<std::int32_t>& numbers);
+    // A key's move of the current item to position: alone it selects just
+    // that item, with Shift from the anchor to it, with Ctrl it moves only
+    // the current item. Toggle (Space) selects or unselects the current item.
+    void MoveTo(std::int32_t position, ClickKeys keys = {});
+    void ToggleCurrent();
     void ClearSelection();
     bool IsSelected(std::int32_t position) const;
     std::int32_t selectedCount() const { return selectedCount_; }
@@ -137,6 +156,7 @@ private:
     std::int32_t count_ = 0;
     std::shared_ptr<const PictureFilter> filter_;  // the last filter taken; null: every picture
     std::string filterText_;
+    std::string appliedText_;
     std::string filterError_;
     std::string error_;
     std::vector<std::int32_t> matches_;

@@ -85,8 +85,6 @@ bool PictureBrowser::Load() {
         // (or the not-open text, which goes first).
         const bool fits = number >= INT32_MIN && number <= INT32_MAX;
         ReadPicture(*table_, set, fits ? static_cast<std::int32_t>(number) : -1, current_, true);
-        shown_ = ShownPicture{set, static_cast<std::int32_t>(number)};
-        return true;
     } catch (const std::exception& failure) {
         error_ = model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "读取编号[%1]时错误: %2")),
                                {std::to_string(number), failure.what()});
@@ -96,6 +94,20 @@ bool PictureBrowser::Load() {
         shown_.reset();
         return false;
     }
+    // A record cut off by the end of its data file (a truncated copy) reads
+    // as zeros there and is shown so, but the user is told it is no true
+    // picture.
+    const PictureInfo& info = current_.info;
+    std::uint8_t last = 0;
+    if (info.dataLength > 0 &&
+        table_->entry(set, ArchiveKind::PictureData)
+                .ReadAt(std::uint64_t{info.dataOffset} + info.dataLength - 1, &last, 1) != 1)
+        error_ = model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "读取编号[%1]时错误: %2")),
+                               {std::to_string(number),
+                                model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "数据超出文件末尾（偏移 %1，长度 %2）")),
+                                              {std::to_string(info.dataOffset), std::to_string(info.dataLength)})});
+    shown_ = ShownPicture{set, static_cast<std::int32_t>(number)};
+    return true;
 }
 
 const Palette& PictureBrowser::DisplayPalette() const { return ChoosePalette(current_.ownPalette, globalPalette_); }

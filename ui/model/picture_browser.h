@@ -68,7 +68,8 @@ public:
 
     // Loads the number asked for. On failure nothing is on display, error()
     // holds the text the user is shown, and the number asked for is -1 so
-    // that asking for it again tries again.
+    // that asking for it again tries again. A picture whose data runs past
+    // the end of its file loads (as the zeros read there) and error() says so.
     bool Load();
 
     bool HasPicture() const { return shown_.has_value(); }

@@ -61,6 +61,9 @@ CAnimPage::CAnimPage(Palette& globalPalette, BatchRunner& batches)
     action_ = makeSpin(kAction);
     actionChoice_ = new QComboBox;
     actionChoice_->setObjectName(kActionChoice);
+    // Room for a number and the longest action name.
+    actionChoice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    actionChoice_->setMinimumContentsLength(12);
     numberLabel_->setBuddy(number_);
     directionLabel_->setBuddy(direction_);
     actionLabel_->setBuddy(action_);
@@ -147,8 +150,11 @@ CAnimPage::CAnimPage(Palette& globalPalette, BatchRunner& batches)
     layout->addLayout(controls, 0);
     layout->addLayout(records, 0);
     layout->addLayout(shown, 1);
-    listFilter_->setMaximumWidth(listFilter_->fontMetrics().averageCharWidth() * 24);
+    // The record list as wide as its longest names want (a record with
+    // several actions), and never narrower than its search placeholder.
+    listFilter_->setMaximumWidth(listFilter_->fontMetrics().averageCharWidth() * 40);
     listView_->setMaximumWidth(listFilter_->maximumWidth());
+    listView_->setMinimumWidth(listFilter_->fontMetrics().averageCharWidth() * 28);
     setTabOrder(dataSets_, number_);
     setTabOrder(number_, ok_);
     setTabOrder(ok_, action_);
@@ -206,6 +212,7 @@ void CAnimPage::Retranslate() {
     ok_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "確定")));
     for (Field& field : fields_) field.labelWidget->setText(Tr(field.label));
     listFilter_->setPlaceholderText(Tr(QT_TRANSLATE_NOOP("kavelo", "搜索编号或动作名")));
+    listFilter_->setMinimumWidth(listFilter_->fontMetrics().horizontalAdvance(listFilter_->placeholderText()) + 16);
     RetranslateEditions(*dataSets_);
     ShowPlayPause();
 }
@@ -279,6 +286,18 @@ void CAnimPage::OpenAt(DataSet set, std::int32_t number, std::int32_t direction,
     direction_->SetRange(direction_->lowest(), std::max(direction_->highest(), direction));
     action_->SetRange(action_->lowest(), std::max(action_->highest(), action));
     LoadTyped();
+}
+
+void CAnimPage::Restore(DataSet set, std::int32_t number, std::int32_t direction, std::int32_t action) {
+    if (!SelectEdition(*dataSets_, set)) return;
+    ChooseEdition(set);
+    if (!player_.HasNumbers()) return;
+    number_->SetValue(number >= 0 && number < player_.count() ? number : 0);
+    direction_->SetRange(direction_->lowest(), std::max(direction_->highest(), direction));
+    action_->SetRange(action_->lowest(), std::max(action_->highest(), action));
+    direction_->SetValue(direction);
+    action_->SetValue(action);
+    RequestOpen();
 }
 
 // An edition without animations offers no number.
@@ -461,6 +480,8 @@ void CAnimPage::StepSelector(Selector selector, int delta) {
 }
 
 bool CAnimPage::OnKey(QKeyEvent& key) {
+    // The view's keys work from anywhere on the page.
+    if (view_->HandleKey(key)) return true;
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     if (modifiers != Qt::NoModifier) return false;
     switch (key.key()) {
@@ -562,6 +583,11 @@ void CAnimPage::ArchivesReopened(viewer::InstallationPtr archives) {
     ShowNames();
     ShowStatus();
     ResetRecordList();
+    // The first edition on offer, at its first animation.
+    if (dataSets_->count() > 0) {
+        dataSets_->setCurrentIndex(0);
+        ChooseEdition(static_cast<DataSet>(dataSets_->itemData(0).toInt()));
+    }
 }
 
 void CAnimPage::GlobalPaletteChanged() {

@@ -105,6 +105,11 @@ public:
 
     // Opens on an animation, as the command line asks.
     void OpenAt(DataSet set, std::int32_t number, std::int32_t direction, std::int32_t action);
+    // Plays again what an earlier run played, as far as it still exists:
+    // an edition no longer open keeps the one on show, a record beyond the
+    // count the first, a pair the record lacks the first it has; nothing
+    // is said.
+    void Restore(DataSet set, std::int32_t number, std::int32_t direction, std::int32_t action);
 
     // The view's zoom (0 fits).
     void SetZoom(int zoom);

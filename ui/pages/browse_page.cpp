@@ -57,14 +57,17 @@ QImage MakeThumbnail(const PictureImage& picture, const Palette& palette, int si
     table[0] = 0;  // index 0 is transparent
     indexed.setColorTable(table);
     QImage image = indexed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (columns > size || rows > size) {
-        // Aspect kept, and never thinner than one pixel.
-        const int longest = std::max(columns, rows);
-        return image.scaled(std::max(1, columns * size / longest), std::max(1, rows * size / longest),
+    if (width > size || height > size) {
+        // Larger than the square at 1:1: shrunk to fit, aspect kept, and
+        // never thinner than one pixel.
+        const int longest = std::max(width, height);
+        return image.scaled(std::max(1, static_cast<int>(std::int64_t{width} * size / longest)),
+                            std::max(1, static_cast<int>(std::int64_t{height} * size / longest)),
                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    const int steps = std::min(size / columns, size / rows);
-    if (steps >= 2) return image.scaled(columns * steps, rows * steps, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The grid's one scale, or the largest whole one below it that fits.
+    const int steps = std::min({viewer::ThumbScale(size), size / width, size / height});
+    if (steps >= 2) return image.scaled(width * steps, height * steps, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return image;
 }
 
@@ -84,9 +87,9 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
     filterLabel_->setBuddy(filter_);
     filterError_ = new QLabel;
     filterError_->setObjectName(kFilterError);
-    // A long text may not fit beside the box: all of it under the pointer.
-    filterError_->setMinimumWidth(0);
-    filterError_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A line of its own under the filter, wrapped when long.
+    filterError_->setWordWrap(true);
+    filterError_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette colours = filterError_->palette();
     colours.setColor(QPalette::WindowText, QColor(192, 0, 0));
     filterError_->setPalette(colours);
@@ -104,9 +107,7 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(dataSets_);
     filterRow->addWidget(filterLabel_);
-    filter_->setMinimumWidth(filter_->fontMetrics().averageCharWidth() * 32);
-    filterRow->addWidget(filter_, 3);
-    filterRow->addWidget(filterError_, 2);
+    filterRow->addWidget(filter_, 1);
     toolRow_ = new QHBoxLayout;
     toolRow_->addWidget(save_);
     toolRow_->addWidget(countLabel_);
@@ -116,6 +117,7 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
     toolRow_->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filterRow);
+    layout->addWidget(filterError_);
     layout->addLayout(toolRow_);
     layout->addWidget(grid_, 1);
     setTabOrder(dataSets_, filter_);
@@ -179,6 +181,8 @@ void CBrowsePage::StartListing() {
 void CBrowsePage::Retranslate() {
     filterLabel_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "筛选")));
     filter_->setPlaceholderText(Tr(QT_TRANSLATE_NOOP("kavelo", "例如 mapNumber=12000 或 width>=64 and height<32")));
+    // The whole example stays readable.
+    filter_->setMinimumWidth(filter_->fontMetrics().horizontalAdvance(filter_->placeholderText()) + 16);
     save_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "保存")));
     countLabel_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "图片")));
     RetranslateEditions(*dataSets_);
@@ -231,9 +235,26 @@ void CBrowsePage::UseThumbnailsOf(DataSet set) {
 void CBrowsePage::OpenAt(DataSet set) {
     SelectEdition(*dataSets_, set);
     ChooseEdition(set);
-    if (model_.edition() != static_cast<int>(set))
+    if (model_.edition() != static_cast<int>(set)) {
         filterError_->setText(widgets::Translated(EditionLabels[static_cast<std::size_t>(set)]) + ": " +
                               QString::fromStdString(MessageText(ArchiveMessage::NotOpen)));
+        filterError_->setVisible(true);
+    }
+}
+
+void CBrowsePage::Restore(DataSet set, const std::string& filter, std::int32_t firstVisible,
+                          const std::vector<std::int32_t>& selected) {
+    if (SelectEdition(*dataSets_, set)) ChooseEdition(set);
+    filter_->setText(QString::fromStdString(filter));
+    ApplyFilter();
+    if (!model_.filterError().empty()) {
+        // Not a filter (any more): none, and nothing said.
+        filter_->clear();
+        ApplyFilter();
+    }
+    model_.SelectNumbers(selected);
+    grid_->ShowFrom(firstVisible);
+    ShowTexts();
 }
 
 void CBrowsePage::ApplyFilter() {
@@ -248,9 +269,18 @@ void CBrowsePage::ApplyFilter() {
 }
 
 void CBrowsePage::ShowTexts() {
-    const std::string& problem = model_.filterError().empty() ? model_.error() : model_.filterError();
-    filterError_->setText(QString::fromStdString(problem));
-    filterError_->setToolTip(QString::fromStdString(problem));
+    QString problem = QString::fromStdString(model_.filterError().empty() ? model_.error() : model_.filterError());
+    // A filter with a mistake changes nothing: the grid still shows what
+    // the last good filter let through, and says so.
+    if (!model_.filterError().empty()) {
+        problem += model_.appliedFilterText().find_first_not_of(" \t\r\n") == std::string::npos
+                       ? Tr(QT_TRANSLATE_NOOP("kavelo", "；显示的是全部图片"))
+                       : Tr(QT_TRANSLATE_NOOP("kavelo", "；显示的是上一个有效筛选“%1”的结果"))
+                             .arg(QString::fromStdString(model_.appliedFilterText()));
+    }
+    filterError_->setText(problem);
+    filterError_->setVisible(!problem.isEmpty());
+    filterError_->setToolTip(problem);
     count_->setText(QString::fromStdString(model_.CountText()));
     selection_->setText(QString::fromStdString(model_.SelectionText()));
 }
@@ -307,6 +337,11 @@ void CBrowsePage::ArchivesReopened(viewer::InstallationPtr archives) {
     FillDataSetList();
     grid_->Reset();
     ShowTexts();
+    // The first edition on offer.
+    if (dataSets_->count() > 0) {
+        dataSets_->setCurrentIndex(0);
+        ChooseEdition(static_cast<DataSet>(dataSets_->itemData(0).toInt()));
+    }
 }
 
 void CBrowsePage::GlobalPaletteChanged() {

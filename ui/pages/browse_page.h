@@ -39,8 +39,9 @@ inline constexpr char kGrid[] = "grid";
 }  // namespace browse_names
 
 // The thumbnail of a decoded picture in a square of size pixels: coloured
-// by palette, index 0 transparent, shrunk smoothly to fit when larger and
-// enlarged by whole steps when it fits more than twice.
+// by palette, index 0 transparent, shrunk smoothly to fit when larger, else
+// at the grid's one scale for the size (viewer::ThumbScale) or the largest
+// whole scale below it that fits.
 QImage MakeThumbnail(const PictureImage& picture, const Palette& palette, int size);
 
 // The browse page: the pictures of a DataSet as a grid of thumbnails,
@@ -63,6 +64,11 @@ public:
 
     // Opens on an edition, as the command line asks.
     void OpenAt(DataSet set);
+    // Shows again what an earlier run showed, as far as it still exists:
+    // the edition when it is open, the filter when it is one, the selected
+    // pictures the list shows, the list from the item first in view.
+    void Restore(DataSet set, const std::string& filter, std::int32_t firstVisible,
+                 const std::vector<std::int32_t>& selected);
     // Takes the filter box's text now.
     void ApplyFilter();
     // The save button: the save dialog, then the export of the selection.

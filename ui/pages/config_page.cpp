@@ -14,6 +14,8 @@
 
 #include "i18n/window_language.h"
 #include "palette_files.h"
+#include "path_match.h"
+#include "widgets/translate.h"
 #include "widgets/user_dialogs.h"
 #include "recent_folders.h"
 
@@ -44,6 +46,7 @@ void FillSorted(QListWidget& list, std::vector<std::string> lines) {
 CConfigPage::CConfigPage(Palette& globalPalette, const std::filesystem::path& settingsFile)
     : globalPalette_(globalPalette), game_(opening_), settingsFile_(Anchored(settingsFile)) {
     game_.ReadSettings(settingsFile_);
+    savedFolder_ = game_.folder();
 
     folderLabel_ = new QLabel;
     folder_ = new QLineEdit(QString::fromStdString(game_.folder()));
@@ -62,6 +65,10 @@ CConfigPage::CConfigPage(Palette& globalPalette, const std::filesystem::path& se
     hintsLabel_ = new QLabel;
     hints_ = new QListWidget;
     hints_->setObjectName(kHints);
+    // Long lines wrap in the list's width instead of hiding behind a scroll bar.
+    hints_->setWordWrap(true);
+    hints_->setResizeMode(QListView::Adjust);
+    hints_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     recentLabel_ = new QLabel;
     recentFolders_ = new QComboBox;
     recentFolders_->setObjectName(kRecentFolders);
@@ -161,6 +168,11 @@ void CConfigPage::UseFolderForThisRun(const std::string& folder) {
     folder_->setText(QString::fromStdString(*runFolder_));
 }
 
+void CConfigPage::UseFolder(const std::string& folder) {
+    game_.set_folder(NormaliseFolder(folder));
+    folder_->setText(QString::fromStdString(game_.folder()));
+}
+
 void CConfigPage::Start() {
     if (started_) return;
     started_ = true;
@@ -196,6 +208,14 @@ void CConfigPage::Resolve() {
     palettes_->clear();
     for (const std::string& name : names) palettes_->addItem(QString::fromStdString(name));
     palettes_->setCurrentIndex(names.empty() ? -1 : 0);
+    // The palette the folder was used with last time, when it is still there.
+    if (const auto kept = folderPalettes_.find(game_.folder()); kept != folderPalettes_.end()) {
+        const int index = palettes_->findText(QString::fromStdString(kept->second), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index > 0) {
+            palettes_->setCurrentIndex(index);
+            LoadChosenPalette();
+        }
+    }
     ShowHints();
     emit archivesRebuilt();
 }
@@ -246,8 +266,54 @@ void CConfigPage::ChoosePaletteNamed(const std::string& name) {
     ChoosePalette();
 }
 
+void CConfigPage::SetFolderPalettes(std::map<std::string, std::string> palettes) {
+    folderPalettes_.clear();
+    for (auto& [folder, palette] : palettes)
+        if (!folder.empty() && !palette.empty()) folderPalettes_[NormaliseFolder(folder)] = std::move(palette);
+}
+
 void CConfigPage::ShowHints() {
-    FillSorted(*hints_, game_.hints().lines());
+    // The archives' lines, told so that a new user knows what to do: which
+    // folder is wanted, and which edition a missing file closes.
+    std::vector<std::string> lines;
+    const bool any = AnyEditionOpen();
+    const QString wanted = Tr(QT_TRANSLATE_NOOP("kavelo", "请选择游戏的安装目录（含有 BIN 的目录）"));
+    std::error_code error;
+    const auto bin = any ? std::nullopt : ResolveNoCase(game_.Root(), kBinFolder);
+    if (!any && game_.folder().empty()) {
+        lines.push_back(wanted.toStdString());
+    } else if (!any && !std::filesystem::is_directory(game_.Root(), error)) {
+        lines.push_back(Tr(QT_TRANSLATE_NOOP("kavelo", "目录 %1 不存在：%2"))
+                            .arg(QString::fromStdString(game_.folder()), wanted)
+                            .toStdString());
+    } else if (!any && (!bin || !std::filesystem::is_directory(*bin, error))) {
+        lines.push_back(Tr(QT_TRANSLATE_NOOP("kavelo", "%1 中没有 BIN 目录：%2"))
+                            .arg(QString::fromStdString(game_.folder()), wanted)
+                            .toStdString());
+    } else {
+        for (const HintLog::Entry& entry : game_.hints().entries()) {
+            std::string line = MessageText(entry.code, entry.args);
+            if (entry.code == ArchiveMessage::ArchiveMissing && !entry.args.empty()) {
+                for (std::size_t i = 0; i < game_.patterns().size(); ++i) {
+                    if (game_.SearchPathText(game_.patterns()[i]) != entry.args[0]) continue;
+                    const auto set = static_cast<std::size_t>(i / kArchiveKindCount);
+                    const QString edition = widgets::Translated(EditionLabels[std::min<std::size_t>(set, kDataSetCount - 1)]);
+                    line = (any ? Tr(QT_TRANSLATE_NOOP("kavelo", "%1（因此未打开 %2）")).arg(QString::fromStdString(line), edition)
+                                : Tr(QT_TRANSLATE_NOOP("kavelo", "%1（没有可打开的版本）")).arg(QString::fromStdString(line)))
+                               .toStdString();
+                    break;
+                }
+            }
+            lines.push_back(std::move(line));
+        }
+    }
+    FillSorted(*hints_, std::move(lines));
+}
+
+std::vector<std::string> CConfigPage::hintLines() const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < hints_->count(); ++i) lines.push_back(hints_->item(i)->text().toStdString());
+    return lines;
 }
 
 void CConfigPage::ChooseFolder() {
@@ -260,9 +326,18 @@ void CConfigPage::ChooseFolder() {
     if (chosen) folder_->setText(QString::fromStdString(NormaliseFolder(*chosen)));
 }
 
+bool CConfigPage::LoadChosenPalette() {
+    if (palettes_->currentIndex() < 0) return false;
+    const std::string name = palettes_->currentText().toStdString();
+    const bool loaded = LoadPalette(game_, name, globalPalette_);
+    // The folder keeps the palette it is used with.
+    if (loaded && !game_.folder().empty()) folderPalettes_[game_.folder()] = name;
+    return loaded;
+}
+
 void CConfigPage::ChoosePalette() {
     if (palettes_->currentIndex() < 0) return;
-    const bool loaded = LoadPalette(game_, palettes_->currentText().toStdString(), globalPalette_);
+    const bool loaded = LoadChosenPalette();
     ShowHints();
     // The viewer pages recolour what they show at once.
     if (loaded) emit globalPaletteChanged();

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ public:
     // settings file keeps the folder it named unless another folder is
     // applied during the run.
     void UseFolderForThisRun(const std::string& folder);
+    // The folder the settings file named, empty when it named none.
+    const std::string& settingsFolder() const { return savedFolder_; }
+    // Opens folder at Start as if the settings file had named it.
+    void UseFolder(const std::string& folder);
 
     // "應用": resolves the typed folder when it differs from the folder in
     // use. Enter anywhere on the page does the same.
@@ -72,6 +77,10 @@ public:
     // whose choice applies the folder.
     const std::vector<std::string>& recentFolders() const { return recent_; }
     void SetRecentFolders(std::vector<std::string> folders);
+    // The global palette each folder was last used with, by folder
+    // (normalised): applying a folder again chooses it again.
+    const std::map<std::string, std::string>& folderPalettes() const { return folderPalettes_; }
+    void SetFolderPalettes(std::map<std::string, std::string> palettes);
 
     // Writes the settings file now; false when it could not be written.
     bool WriteSettings();
@@ -81,6 +90,9 @@ public:
     // is not listed changes nothing.
     std::string paletteName() const;
     void ChoosePaletteNamed(const std::string& name);
+
+    // The hint lines as the list shows them.
+    std::vector<std::string> hintLines() const;
 
 signals:
     // Another installation is open (installation()) and the global palette
@@ -99,6 +111,8 @@ private:
     void Resolve();
     void ShowHints();
     void ChooseFolder();
+    // Loads the palette chosen in the list; false when it could not be.
+    bool LoadChosenPalette();
     void ChoosePalette();
     void ShowRecentFolders();
     void ChooseRecentFolder(int index);
@@ -118,6 +132,7 @@ private:
     std::optional<std::string> runFolder_;
     std::string savedFolder_;
     std::vector<std::string> recent_;
+    std::map<std::string, std::string> folderPalettes_;
     bool started_ = false;
 
     QLabel* folderLabel_;

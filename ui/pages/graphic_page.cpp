@@ -60,7 +60,9 @@ CGraphicPage::CGraphicPage(Palette& globalPalette, BatchRunner& batches)
         {kPalette, QT_TRANSLATE_NOOP("kavelo", "調色板"), nullptr, nullptr},
     };
     note_ = new QLabel;
+    note_->setObjectName("note");
     note_->setWordWrap(true);
+    note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     view_ = new widgets::PictureView;
     view_->setObjectName(kView);
 
@@ -86,8 +88,9 @@ CGraphicPage::CGraphicPage(Palette& globalPalette, BatchRunner& batches)
         controls->addWidget(field.box, row, 1);
         ++row;
     }
+    // The note takes the height below the fields: its lines are never cut.
     controls->addWidget(note_, row, 0, 1, 2);
-    controls->setRowStretch(row + 1, 1);
+    controls->setRowStretch(row, 1);
     auto* column = new QWidget;
     column->setLayout(controls);
     column->setMaximumWidth(column->sizeHint().width() + 40);
@@ -110,8 +113,17 @@ CGraphicPage::CGraphicPage(Palette& globalPalette, BatchRunner& batches)
     connect(&batches_, &BatchRunner::runningChanged, save_, [this](bool running) { save_->setEnabled(!running); });
 
     Retranslate();
-    keys_ = std::make_unique<PageKeys>(*this, [this](QKeyEvent& key) { return OnKey(key); });
+    keys_ = std::make_unique<PageKeys>(*this, [this](QKeyEvent& key) { return OnKey(key); },
+                                       std::vector<QKeyCombination>{QKeyCombination(Qt::ControlModifier, Qt::Key_G)});
     view_->viewport()->installEventFilter(this);
+    note_->installEventFilter(this);
+}
+
+void CGraphicPage::FitNote() {
+    // A wrapped label asks for the height of its lines at the width it has,
+    // so that the window's least size keeps them whole.
+    const int height = note_->heightForWidth(std::max(1, note_->width()));
+    if (height > 0 && height != note_->minimumHeight()) note_->setMinimumHeight(height);
 }
 
 CGraphicPage::~CGraphicPage() = default;
@@ -123,6 +135,7 @@ void CGraphicPage::Retranslate() {
     save_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "保存")));
     for (Field& field : fields_) field.labelWidget->setText(Tr(field.label));
     note_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "樂園之卵以后的角色顏色在動畫模式才能正常顯示")));
+    FitNote();
     RetranslateEditions(*dataSets_);
 }
 
@@ -152,6 +165,8 @@ bool CGraphicPage::OnKey(QKeyEvent& key) {
         number_->selectAll();
         return true;
     }
+    // The view's keys work from anywhere on the page.
+    if (view_->HandleKey(key)) return true;
     if (modifiers != Qt::NoModifier) return false;
     static const struct {
         int key;
@@ -171,10 +186,12 @@ bool CGraphicPage::OnKey(QKeyEvent& key) {
 }
 
 bool CGraphicPage::eventFilter(QObject* watched, QEvent* event) {
-    // The wheel steps through the pictures; with Ctrl it still zooms.
+    if (watched == note_ && event->type() == QEvent::Resize) FitNote();
+    // The wheel steps through the pictures; with Ctrl it still zooms, with
+    // Shift it scrolls sideways.
     if (event->type() == QEvent::Wheel && watched == view_->viewport()) {
         auto* wheel = static_cast<QWheelEvent*>(event);
-        if ((wheel->modifiers() & Qt::ControlModifier) != 0) return false;
+        if ((wheel->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0) return false;
         const int steps = wheel_.Turn(wheel->angleDelta().y());
         if (steps != 0) StepPicture(steps > 0 ? viewer::Step::Next : viewer::Step::Previous, steps > 0 ? steps : -steps);
         return true;
@@ -184,7 +201,8 @@ bool CGraphicPage::eventFilter(QObject* watched, QEvent* event) {
 
 void CGraphicPage::StepPicture(viewer::Step step, int times) {
     if (browser_.edition() == -1) return;
-    std::int64_t number = number_->value();
+    // From the number in the field, also one typed out of range.
+    std::int64_t number = viewer::ParseTypedNumber(number_->text().toStdString());
     for (int i = 0; i < times; ++i) number = viewer::StepFrom(number, browser_.count(), step);
     if (number < 0) return;
     number_->SetValue(static_cast<std::int32_t>(number));
@@ -215,7 +233,6 @@ bool CGraphicPage::ChooseEdition(DataSet set) {
 }
 
 void CGraphicPage::LoadStepped(std::int64_t number) {
-    boxOnFailure_ = false;
     if (browser_.Step(number)) PostLoad();
 }
 
@@ -239,27 +256,33 @@ void CGraphicPage::OpenAt(DataSet set, std::int32_t number) {
     LoadStepped(number);
 }
 
+void CGraphicPage::Restore(DataSet set, std::int32_t number) {
+    if (!SelectEdition(*dataSets_, set)) return;
+    ChooseEdition(set);
+    if (number < 0 || number >= browser_.count()) number = 0;
+    number_->SetValue(number);
+    LoadStepped(number);
+}
+
 void CGraphicPage::LoadTyped() {
     if (!browser_.Ask(viewer::ParseTypedNumber(number_->text().toStdString()))) return;
-    boxOnFailure_ = true;
     PostLoad();
 }
 
 void CGraphicPage::LoadCurrentPicture() {
-    const bool box = boxOnFailure_;
-    boxOnFailure_ = false;
     loadPosted_ = false;
     if (browser_.edition() == -1) return;
     ++loadsRun_;
     if (browser_.Load()) {
         ShowPicture();
         ShowProperties();
+        if (!browser_.error().empty()) view_->SetWarning(browser_.error());
         return;
     }
-    // Nothing stale: the view and the fields clear, the status line says why.
+    // Nothing stale: the view and the fields clear, the status line says
+    // why; no box stops the user, however the number was asked for.
     view_->Clear(browser_.error());
     ShowProperties();
-    if (box) Tell(browser_.error());
 }
 
 void CGraphicPage::Tell(const std::string& text) {
@@ -287,6 +310,11 @@ void CGraphicPage::ArchivesReopened(viewer::InstallationPtr archives) {
     view_->Clear();
     ShowProperties();
     fields_[0].box->clear();
+    // The first edition on offer, at its first picture.
+    if (dataSets_->count() > 0) {
+        dataSets_->setCurrentIndex(0);
+        ChooseDataSet(0);
+    }
 }
 
 void CGraphicPage::GlobalPaletteChanged() {

@@ -80,6 +80,10 @@ public:
     // Opens on a picture, as the command line asks: chooses the edition and
     // loads the number, telling a failure in the status line only.
     void OpenAt(DataSet set, std::int32_t number);
+    // Shows again what an earlier run showed, as far as it still exists:
+    // an edition no longer open keeps the one on show, a number beyond the
+    // count its first picture; nothing is said.
+    void Restore(DataSet set, std::int32_t number);
 
     // The view's zoom (0 fits).
     void SetZoom(int zoom);
@@ -109,6 +113,7 @@ protected:
 
 private:
     void Retranslate();
+    void FitNote();
     void FillDataSetList();
     void ChooseDataSet(int index);
     bool ChooseEdition(DataSet set);
@@ -130,9 +135,6 @@ private:
     // number it will load.
     bool loadPosted_ = false;
     int loadsRun_ = 0;
-    // The load asked for by "確定" tells a failure in a message box too;
-    // steps of the arrows only in the status line, so they never block.
-    bool boxOnFailure_ = false;
     SaveSettings saveSettings_;
 
     QComboBox* dataSets_;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QKeyEvent;
 
@@ -15,7 +16,9 @@ namespace kavelo::ui {
 class PageKeys : public QObject {
 public:
     using Handler = std::function<bool(QKeyEvent&)>;
-    PageKeys(QWidget& page, Handler handler);
+    // everywhere: the keys that reach the handler also inside a text field
+    // (shortcuts a text field has no use for).
+    PageKeys(QWidget& page, Handler handler, std::vector<QKeyCombination> everywhere = {});
     ~PageKeys() override;
 
 protected:
@@ -24,6 +27,7 @@ protected:
 private:
     QWidget& page_;
     Handler handler_;
+    std::vector<QKeyCombination> everywhere_;
 };
 
 }  // namespace kavelo::ui

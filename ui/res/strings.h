@@ -7,8 +7,10 @@
 
 namespace kavelo::ui {
 
-// The program's name: the title of its message boxes.
+// The program's name as its files and settings know it.
 inline constexpr const char* kApplicationName = "kavelo";
+// The title of its message boxes: the program's name as the user knows it.
+inline constexpr const char* kMessageTitle = "Kavelo";
 
 // "Kavelo <platform> Version <version>": the About box's first line, and with
 // the author's name the main window's caption.

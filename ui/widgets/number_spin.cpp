@@ -2,9 +2,16 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <algorithm>
 
 namespace kavelo::widgets {
+
+namespace {
+// The digits of the largest 32-bit number: a longer number is out of every range.
+constexpr int kMostDigits = 10;
+}  // namespace
 
 NumberSpin::NumberSpin(QWidget* parent) : QAbstractSpinBox(parent) {
     setWrapping(true);
@@ -13,7 +20,21 @@ NumberSpin::NumberSpin(QWidget* parent) : QAbstractSpinBox(parent) {
     // Enter belongs to the page: the box itself interprets nothing.
     setKeyboardTracking(false);
     lineEdit()->setText(QStringLiteral("0"));
+    lineEdit()->setMaxLength(kMostDigits);
 }
+
+QSize NumberSpin::sizeHint() const {
+    // The widest digits, the frame and the arrows.
+    QSize size = QAbstractSpinBox::sizeHint();
+    const int digits = fontMetrics().horizontalAdvance(QString(kMostDigits, QLatin1Char('8')));
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QSize room = style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(digits + 4, size.height()), this);
+    size.setWidth(std::max(size.width(), room.width()));
+    return size;
+}
+
+QSize NumberSpin::minimumSizeHint() const { return sizeHint(); }
 
 void NumberSpin::SetRange(std::int32_t lowest, std::int32_t highest) {
     lowest_ = std::min(lowest, highest);

@@ -30,6 +30,10 @@ public:
 
     void stepBy(int steps) override;
 
+    // Wide enough for every digit the box takes.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void stepped(std::int32_t value);
 
@@ -38,7 +42,7 @@ protected:
     // and the window.
     void keyPressEvent(QKeyEvent* event) override;
     StepEnabled stepEnabled() const override;
-    // Typing accepts digits only.
+    // Typing accepts digits only, as many as the largest 32-bit number has.
     QValidator::State validate(QString& input, int& position) const override;
 
 private:

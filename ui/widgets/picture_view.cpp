@@ -134,39 +134,27 @@ protected:
         return QAbstractScrollArea::viewportEvent(event);
     }
     void wheelEvent(QWheelEvent* event) override {
-        if ((event->modifiers() & Qt::ControlModifier) == 0) {
+        const Qt::KeyboardModifiers keys = event->modifiers();
+        if ((keys & Qt::ShiftModifier) != 0 && (keys & Qt::ControlModifier) == 0) {
+            // Sideways, by as much as the wheel scrolls down.
+            const int delta = event->angleDelta().x() != 0 ? event->angleDelta().x() : event->angleDelta().y();
+            QScrollBar* bar = horizontalScrollBar();
+            bar->setValue(bar->value() - delta * bar->singleStep() * 3 / kWheelNotch);
+            event->accept();
+            return;
+        }
+        if ((keys & Qt::ControlModifier) == 0) {
             QAbstractScrollArea::wheelEvent(event);
             return;
         }
+        const QPoint pointer = event->position().toPoint();
         wheel_ += event->angleDelta().y();
-        for (; wheel_ >= kWheelNotch; wheel_ -= kWheelNotch) view_.ZoomIn();
-        for (; wheel_ <= -kWheelNotch; wheel_ += kWheelNotch) view_.ZoomOut();
+        for (; wheel_ >= kWheelNotch; wheel_ -= kWheelNotch) view_.ZoomIn(pointer);
+        for (; wheel_ <= -kWheelNotch; wheel_ += kWheelNotch) view_.ZoomOut(pointer);
         event->accept();
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->matches(QKeySequence::Copy)) {
-            view_.CopyToClipboard();
-            return;
-        }
-        if ((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
-            switch (event->key()) {
-                case Qt::Key_Plus:
-                case Qt::Key_Equal:
-                    view_.ZoomIn();
-                    return;
-                case Qt::Key_Minus:
-                    view_.ZoomOut();
-                    return;
-                case Qt::Key_0:
-                    view_.SetZoom(1);
-                    return;
-                case Qt::Key_F:
-                    view_.Fit();
-                    return;
-                default:
-                    break;
-            }
-        }
+        if (view_.HandleKey(*event)) return;
         QAbstractScrollArea::keyPressEvent(event);
     }
     void contextMenuEvent(QContextMenuEvent* event) override {
@@ -204,6 +192,7 @@ QAbstractScrollArea* PictureView::area() const { return area_; }
 void PictureView::SetPicture(std::shared_ptr<const ViewPicture> picture, QRect extent) {
     picture_ = std::move(picture);
     message_.clear();
+    warning_.clear();
     if (picture_ != nullptr && picture_->indexed().isNull()) picture_.reset();
     extent_ = picture_ == nullptr ? QRect() : (extent.isValid() ? extent : picture_->Bounds());
     Relayout();
@@ -214,7 +203,13 @@ void PictureView::Clear(const std::string& message) {
     picture_.reset();
     extent_ = QRect();
     message_ = message;
+    warning_.clear();
     Relayout();
+    UpdateStatus();
+}
+
+void PictureView::SetWarning(const std::string& text) {
+    warning_ = text;
     UpdateStatus();
 }
 
@@ -238,27 +233,68 @@ void PictureView::SetOutline(bool on) {
 
 double PictureView::scale() const { return fit_ ? fitScale_ : zoom_; }
 
-void PictureView::SetZoom(int zoom) { ZoomTo(std::clamp(zoom, kMinZoom, kMaxZoom), false); }
-
-void PictureView::ZoomIn() {
-    // From a fitted scale the next whole step above it.
-    const int next = fit_ ? static_cast<int>(std::floor(fitScale_)) + 1 : zoom_ + 1;
-    SetZoom(next);
+void PictureView::SetZoom(int zoom, std::optional<QPoint> around) {
+    ZoomTo(std::clamp(zoom, kMinZoom, kMaxZoom), false, around);
 }
 
-void PictureView::ZoomOut() {
+void PictureView::ZoomIn(std::optional<QPoint> around) {
+    // From a fitted scale the next whole step above it.
+    const int next = fit_ ? static_cast<int>(std::floor(fitScale_)) + 1 : zoom_ + 1;
+    SetZoom(next, around);
+}
+
+void PictureView::ZoomOut(std::optional<QPoint> around) {
     const int next = fit_ ? static_cast<int>(std::ceil(fitScale_)) - 1 : zoom_ - 1;
-    SetZoom(next);
+    SetZoom(next, around);
 }
 
 void PictureView::Fit() { ZoomTo(0, true); }
 
-void PictureView::ZoomTo(double scale, bool fit) {
+bool PictureView::HandleKey(const QKeyEvent& key) {
+    if (key.matches(QKeySequence::Copy)) {
+        CopyToClipboard();
+        return true;
+    }
+    // Shift may be needed to type + on the keyboard.
+    if ((key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) return false;
+    switch (key.key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            ZoomIn();
+            return true;
+        case Qt::Key_Minus:
+            ZoomOut();
+            return true;
+        case Qt::Key_0:
+            SetZoom(1);
+            return true;
+        case Qt::Key_F:
+            Fit();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void PictureView::ZoomTo(double scale, bool fit, std::optional<QPoint> around) {
     const double before = this->scale();
     const bool wasFit = fit_;
+    // The point of the extent that stays where it is on the screen.
+    const QWidget* port = area_->viewport();
+    const QPoint fixed = around.value_or(QPoint(port->width() / 2, port->height() / 2));
+    const double atX = (fixed.x() - extentOrigin_.x()) / before;
+    const double atY = (fixed.y() - extentOrigin_.y()) / before;
     fit_ = fit;
     if (!fit) zoom_ = static_cast<int>(scale);
     Relayout();
+    if (!extent_.isEmpty()) {
+        const double s = this->scale();
+        QScrollBar* horizontal = area_->horizontalScrollBar();
+        QScrollBar* vertical = area_->verticalScrollBar();
+        if (horizontal->maximum() > 0) horizontal->setValue(Round(atX * s) - fixed.x());
+        if (vertical->maximum() > 0) vertical->setValue(Round(atY * s) - fixed.y());
+        Relayout();
+    }
     UpdateStatus();
     if (before != this->scale() || wasFit != fit_) emit zoomChanged();
 }
@@ -404,7 +440,8 @@ void PictureView::PointerAt(QPoint position) {
 std::string PictureView::StatusText() const {
     if (!note_.empty()) return note_;
     if (picture_ == nullptr) return message_;
-    QString text = QCoreApplication::translate("kavelo", "缩放 %1%").arg(Round(scale() * 100));
+    QString text = warning_.empty() ? QString() : QString::fromStdString(warning_) + "  ";
+    text += QCoreApplication::translate("kavelo", "缩放 %1%").arg(Round(scale() * 100));
     if (fit_) text += " (" + QCoreApplication::translate("kavelo", "适合") + ")";
     text += QString("  %1 × %2").arg(picture_->width()).arg(picture_->height());
     if (pointerInside_) {

@@ -7,11 +7,13 @@
 #include <QRect>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "picture_view_limits.h"
 
+class QKeyEvent;
 class QMenu;
 
 namespace kavelo::widgets {
@@ -68,7 +70,8 @@ inline constexpr int kMaxZoom = viewer::kMaxViewZoom;
 // outline of the picture's bounds and a status line under the view (zoom,
 // size, and under the pointer the coordinates, colour index and colour).
 // Keys while it has the focus: + and - zoom, 0 shows 1:1, F fits, Ctrl+C
-// copies; Ctrl+wheel zooms. The zoom is kept when another picture is shown.
+// copies; Ctrl+wheel zooms around the pointer, Shift+wheel scrolls
+// sideways. The zoom is kept when another picture is shown.
 class PictureView : public QWidget {
     Q_OBJECT
 public:
@@ -81,6 +84,9 @@ public:
     void SetPicture(std::shared_ptr<const ViewPicture> picture, QRect extent = QRect());
     // Shows nothing; the status line shows message when it is not empty.
     void Clear(const std::string& message = {});
+    // A problem with the picture on show, told first in the status line
+    // until another picture is shown or the view is cleared.
+    void SetWarning(const std::string& text);
     bool HasPicture() const { return picture_ != nullptr; }
     const ViewPicture* picture() const { return picture_.get(); }
 
@@ -92,9 +98,14 @@ public:
     bool outline() const { return outline_; }
 
     // Whole zoom steps, kept between kMinZoom and kMaxZoom; leaves fit.
-    void SetZoom(int zoom);
-    void ZoomIn();
-    void ZoomOut();
+    // The point of the picture at the centre of the view stays there, or
+    // the one under around (a point of the viewport) when it is given.
+    void SetZoom(int zoom, std::optional<QPoint> around = std::nullopt);
+    void ZoomIn(std::optional<QPoint> around = std::nullopt);
+    void ZoomOut(std::optional<QPoint> around = std::nullopt);
+    // The view's keys (+ and - zoom, 0 shows 1:1, F fits, Ctrl+C copies),
+    // for the page to pass on from anywhere; false for any other key.
+    bool HandleKey(const QKeyEvent& key);
     // The largest zoom that shows the whole extent; below 1 when the extent
     // is larger than the view. Kept for the pictures shown next.
     void Fit();
@@ -133,7 +144,7 @@ private:
     class Area;
     friend class Area;
 
-    void ZoomTo(double scale, bool fit);
+    void ZoomTo(double scale, bool fit, std::optional<QPoint> around = std::nullopt);
     void Relayout();
     double FitScale() const;
     void PaintArea(QPainter& painter, const QRect& exposed);
@@ -147,6 +158,7 @@ private:
     std::shared_ptr<const ViewPicture> picture_;
     QRect extent_;
     std::string message_;
+    std::string warning_;
     std::string note_;  // shown until the next update of the status line
     bool transparent_ = true;
     ViewBackground background_ = ViewBackground::Checkerboard;

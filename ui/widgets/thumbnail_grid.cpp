@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <condition_variable>
@@ -155,6 +157,8 @@ ThumbnailGrid::ThumbnailGrid(viewer::BrowseModel& model, QWidget* parent)
     }
     checker_ = QBrush(tile);
     loader_ = std::make_unique<Loader>(*this);
+    // The user moves the view: a place asked for before is no longer kept.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { shownFrom_ = -1; });
 }
 
 // The workers end before the grid and what the maker reads.
@@ -163,6 +167,7 @@ ThumbnailGrid::~ThumbnailGrid() { loader_.reset(); }
 void ThumbnailGrid::Reset() {
     // The thumbnails on their way are still those of these pictures.
     openPosition_ = -1;
+    shownFrom_ = -1;
     Relayout();
     verticalScrollBar()->setValue(0);
     lastScroll_ = 0;
@@ -183,11 +188,12 @@ void ThumbnailGrid::SetThumbSize(int size) {
     size = std::clamp(size, viewer::kMinThumbSize, viewer::kMaxThumbSize);
     if (size == size_) return;
     // The first item in view stays in view.
-    const std::int32_t first = VisibleRange().first;
+    const std::int32_t first = firstVisible();
     size_ = size;
     cache_.Clear();
     ++generation_;
     Relayout();
+    if (shownFrom_ >= 0) shownFrom_ = first;
     ScrollTo(first);
     viewport()->update();
     Schedule();
@@ -233,6 +239,26 @@ void ThumbnailGrid::ScrollTo(std::int32_t position) {
     if (position < 0) return;
     verticalScrollBar()->setValue(static_cast<int>(std::min<std::int64_t>(
         std::int64_t{position / columns()} * cellHeight(), verticalScrollBar()->maximum())));
+}
+
+void ThumbnailGrid::ShowFrom(std::int32_t position) {
+    shownFrom_ = std::clamp(position, 0, std::max(0, model_.size() - 1));
+    Relayout();
+    ScrollTo(shownFrom_);
+}
+
+std::int32_t ThumbnailGrid::firstVisible() const { return shownFrom_ >= 0 ? shownFrom_ : VisibleRange().first; }
+
+void ThumbnailGrid::EnsureVisible(std::int32_t position) {
+    if (position < 0 || position >= model_.size()) return;
+    shownFrom_ = -1;
+    const std::int64_t top = std::int64_t{position / columns()} * cellHeight();
+    const std::int64_t bottom = top + cellHeight();
+    QScrollBar* bar = verticalScrollBar();
+    if (top < bar->value())
+        bar->setValue(static_cast<int>(top));
+    else if (bottom > std::int64_t{bar->value()} + viewport()->height())
+        bar->setValue(static_cast<int>(std::min<std::int64_t>(bottom - viewport()->height(), bar->maximum())));
 }
 
 bool ThumbnailGrid::VisibleReady() const {
@@ -327,6 +353,7 @@ void ThumbnailGrid::paintEvent(QPaintEvent* event) {
 void ThumbnailGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     Relayout();
+    if (shownFrom_ >= 0) ScrollTo(shownFrom_);
     Schedule();
 }
 
@@ -374,11 +401,61 @@ void ThumbnailGrid::keyPressEvent(QKeyEvent* event) {
         emit opened(openPosition_);
         return;
     }
-    if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
-        verticalScrollBar()->setValue(event->key() == Qt::Key_Home ? 0 : verticalScrollBar()->maximum());
+    const Qt::KeyboardModifiers keys = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Space && (keys & ~Qt::ControlModifier) == 0) {
+        if (model_.focus() < 0) {
+            model_.MoveTo(VisibleRange().first);
+        } else {
+            model_.ToggleCurrent();
+        }
+        emit selectionChanged();
+        viewport()->update();
         return;
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    // The current cell moves as in a list view of icons.
+    const std::int32_t size = model_.size();
+    const std::int32_t from = model_.focus();
+    const int perRow = columns();
+    const int rowsInView = std::max(1, viewport()->height() / cellHeight());
+    std::int64_t to = -1;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            to = from - 1;
+            break;
+        case Qt::Key_Right:
+            to = from + 1;
+            break;
+        case Qt::Key_Up:
+            to = std::int64_t{from} - perRow;
+            break;
+        case Qt::Key_Down:
+            to = std::int64_t{from} + perRow;
+            break;
+        case Qt::Key_PageUp:
+            to = std::int64_t{from} - std::int64_t{perRow} * rowsInView;
+            break;
+        case Qt::Key_PageDown:
+            to = std::int64_t{from} + std::int64_t{perRow} * rowsInView;
+            break;
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = size - 1;
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+    if (size <= 0) return;
+    // Without a current cell the first key starts at the first in view.
+    if (from < 0 && event->key() != Qt::Key_Home && event->key() != Qt::Key_End) to = VisibleRange().first;
+    const auto position = static_cast<std::int32_t>(std::clamp<std::int64_t>(to, 0, size - 1));
+    model_.MoveTo(position, {(keys & Qt::ShiftModifier) != 0, (keys & Qt::ControlModifier) != 0});
+    EnsureVisible(position);
+    emit selectionChanged();
+    viewport()->update();
 }
 
 void ThumbnailGrid::wheelEvent(QWheelEvent* event) {
@@ -393,8 +470,29 @@ void ThumbnailGrid::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+bool ThumbnailGrid::viewportEvent(QEvent* event) {
+    // The index fields of the picture under the pointer.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::int32_t position = PositionAt(help->pos());
+        if (position < 0) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), QString::fromStdString(model_.FieldsText(position)), viewport(),
+                               CellRect(position));
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 void ThumbnailGrid::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
+    if (shownFrom_ >= 0) {
+        Relayout();
+        ScrollTo(shownFrom_);
+    }
     Schedule();
 }
 

@@ -23,7 +23,10 @@ using ThumbnailMaker = std::function<QImage(std::int32_t number, int size)>;
 // ones first and then those a screen or two ahead, and kept in a cache of
 // bounded bytes. Clicks select through the model (Shift, Ctrl as list
 // views take them), Ctrl+A selects all, a double-click or Enter opens an
-// item, Ctrl+wheel changes the thumbnail size.
+// item, Ctrl+wheel changes the thumbnail size. The arrows, Page Up and
+// Down, Home and End move the current cell and select it (with Shift from
+// the anchor, with Ctrl without selecting), Space selects or unselects it.
+// A cell's tooltip gives its picture's index fields.
 class ThumbnailGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -47,6 +50,13 @@ public:
     QRect CellRect(std::int32_t position) const;
     std::int32_t PositionAt(QPoint point) const;
     void ScrollTo(std::int32_t position);
+    // Shows the list from position on, also when the grid is not laid out
+    // yet: until the user moves the view, the grid keeps it there.
+    void ShowFrom(std::int32_t position);
+    // The first position in view, or the one ShowFrom keeps.
+    std::int32_t firstVisible() const;
+    // Makes the cell of position wholly visible, scrolling as little as it can.
+    void EnsureVisible(std::int32_t position);
     // True when every visible item has its thumbnail (or is known to fail).
     bool VisibleReady() const;
     // Paints that found every visible thumbnail ready, since the start.
@@ -71,6 +81,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -94,6 +105,8 @@ private:
     int lastScroll_ = 0;
     bool forward_ = true;
     std::int32_t openPosition_ = -1;
+    // Where ShowFrom asked the list to start; -1 once the user moved it.
+    std::int32_t shownFrom_ = -1;
     std::int64_t completePaints_ = 0;
     QBrush checker_;
 };

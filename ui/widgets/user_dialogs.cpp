@@ -42,7 +42,7 @@ private:
 }  // namespace
 
 void QtDialogs::MessageBox(QWidget* owner, const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ui::kApplicationName), QString::fromStdString(text),
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ui::kMessageTitle), QString::fromStdString(text),
                     QMessageBox::Ok, owner);
     box.exec();
 }

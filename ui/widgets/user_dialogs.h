@@ -28,7 +28,7 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // Shows text with an OK button under the program's name.
+    // Shows text with an OK button, titled "Kavelo".
     virtual void MessageBox(QWidget* owner, const std::string& text) = 0;
     // A folder, or nothing when the user cancels.
     virtual std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& start) = 0;
