@@ -1,6 +1,7 @@
 // The window in simplified and traditional Chinese and in English: the same
 // controls in each language, each Chinese screen in one script, switching
-// on the settings page while the window is open, the language a run starts in, and translation tables that leave
+// on the settings page while the window is open (also what the pages show
+// already), the language a run starts in, and translation tables that leave
 // no text of the window's sources untranslated.
 #include <QDialogButtonBox>
 #include <QFile>
@@ -20,8 +21,10 @@
 #include <set>
 #include <variant>
 
+#include "anim_page.h"
 #include "animation.h"
 #include "archive_messages.h"
+#include "browse_page.h"
 #include "i18n/library_texts.h"
 #include "i18n/window_language.h"
 #include "kavelo_version.h"
@@ -30,6 +33,7 @@
 #include "widgets/translate.h"
 #include "sample_game.h"
 #include "texts.h"
+#include "small_game.h"
 #include "ui_sheet_fixture.h"
 
 namespace kavelo::test {
@@ -291,6 +295,51 @@ TEST_F(LanguageTest, ChoosingALanguageRetranslatesTheOpenWindowAndIsRemembered) 
         EXPECT_EQ(CurrentLanguage(), language);
         EXPECT_EQ(model::Tr("隐藏"), (ThreeTexts{"隐藏", "隱藏", "Hidden"}.In(language)));
         EXPECT_EQ(MessageText(ArchiveMessage::DecodeFailed), (ThreeTexts{"解码失败", "解碼失敗", "Decoding failed"}.In(language)));
+    }
+}
+
+// What the pages made of the game before the switch follows it too: the
+// animation page's record names, action list, direction name, play button,
+// search placeholder and status line, and the browse page's filter error.
+TEST_F(LanguageTest, ASwitchReachesWhatThePagesShowAlready) {
+    WriteSmallGame(dir.path(), SmallAnimations());
+    Open(dir.folder());
+    namespace anim = ui::animation_names;
+    ui::CAnimPage& animations = sheet->animationPage();
+    ShowTab(2);
+    Choose(animations, anim::kDataSets, 0);
+    DeliverPosted();
+    Type(animations, anim::kNumber, "0");
+    Type(animations, anim::kDirection, "3");
+    TypeAndEnter(animations, anim::kAction, "1");  // a pair record 0 lacks
+    auto* list = At<QAbstractItemView>(animations, anim::kRecordList);
+    for (int i = 0; i < 200 && !list->model()->data(list->model()->index(0, 0)).toString().contains(' '); ++i)
+        QTest::qWait(10);
+    ShowTab(3);
+    ui::CBrowsePage& browse = sheet->browsePage();
+    Choose(browse, ui::browse_names::kDataSets, 0);
+    TypeAndEnter(browse, ui::browse_names::kFilter, "width >");
+
+    for (const Language language : {Language::TraditionalChinese, Language::English, Language::SimplifiedChinese}) {
+        SCOPED_TRACE(LanguageCode(language));
+        ui::SetWindowLanguage(language);
+        DeliverPosted();
+        const auto row = [&](int r) { return list->model()->data(list->model()->index(r, 0)).toString().toStdString(); };
+        EXPECT_EQ(row(0), (ThreeTexts{"0  站立 走路 攻击 25", "0  站立 走路 攻擊 25", "0  Stand Walk Attack 25"}.In(language)));
+        EXPECT_EQ(Items(animations, anim::kActionChoice), (std::vector<std::string>{
+                      ThreeTexts{"0 站立", "0 站立", "0 Stand"}.In(language)}));
+        EXPECT_EQ(TextOf(animations, anim::kDirectionName), (ThreeTexts{"↘ 东南", "↘ 東南", "↘ SE"}.In(language)));
+        EXPECT_EQ(At<QAbstractButton>(animations, anim::kPlayPause)->text().toStdString(),
+                  (ThreeTexts{"暂停", "暫停", "Pause"}.In(language)));
+        EXPECT_EQ(EditOf(animations, anim::kListFilter)->placeholderText().toStdString(),
+                  (ThreeTexts{"搜索编号或动作名", "搜索編號或動作名", "Search number or action"}.In(language)));
+        EXPECT_EQ(TextOf(animations, anim::kPlaybackStatus),
+                  (ThreeTexts{"动画 0 没有方向 ↘ 东南 的动作 1（走路）", "動畫 0 沒有方向 ↘ 東南 的動作 1（走路）",
+                              "Animation 0 has no action 1 (Walk) in direction ↘ SE"}.In(language)));
+        EXPECT_EQ(TextOf(browse, ui::browse_names::kFilterError),
+                  (ThreeTexts{"第 8 列：'>' 之后应为数字，却是筛选条件的结尾", "第 8 列：'>' 之後應為數字，卻是篩選條件的結尾",
+                              "Column 8: expected a number after '>' but found the end of the filter"}.In(language)));
+        ExpectEveryScreenInOneScript(language);
     }
 }
 

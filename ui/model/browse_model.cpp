@@ -25,6 +25,7 @@ void BrowseModel::ArchivesReopened() {
     edition_ = -1;
     count_ = 0;
     error_.clear();
+    failure_.reset();
     matches_.clear();
     selected_.clear();
     selectedCount_ = 0;
@@ -43,6 +44,13 @@ bool BrowseModel::ChooseEdition(DataSet set) {
     return true;
 }
 
+namespace {
+std::string MistakeText(const FilterError& mistake) {
+    return model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "第 %1 列：%2")),
+                         {std::to_string(mistake.column()), mistake.message()});
+}
+}  // namespace
+
 bool BrowseModel::SetFilter(const std::string& text) {
     std::shared_ptr<const PictureFilter> filter;
     if (text.find_first_not_of(" \t\r\n") != std::string::npos) {
@@ -50,8 +58,7 @@ bool BrowseModel::SetFilter(const std::string& text) {
             filter = std::make_shared<const PictureFilter>(PictureFilter::Parse(text));
         } catch (const FilterError& mistake) {
             filterText_ = text;
-            filterError_ = model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "第 %1 列：%2")),
-                                         {std::to_string(mistake.column()), mistake.message()});
+            filterError_ = MistakeText(mistake);
             return false;
         }
     }
@@ -62,8 +69,21 @@ bool BrowseModel::SetFilter(const std::string& text) {
     return true;
 }
 
+void BrowseModel::Retranslate() {
+    if (!filterError_.empty()) {
+        // The mistake is found again, now said in the language of now.
+        try {
+            PictureFilter::Parse(filterText_);
+        } catch (const FilterError& mistake) {
+            filterError_ = MistakeText(mistake);
+        }
+    }
+    if (failure_) error_ = failure_->Text(CurrentLanguage());
+}
+
 void BrowseModel::Relist() {
     error_.clear();
+    failure_.reset();
     matches_.clear();
     if (filter_ == nullptr) {
         matches_.resize(static_cast<std::size_t>(count_));
@@ -78,6 +98,7 @@ void BrowseModel::Relist() {
             });
         } catch (const ArchiveError& failure) {
             error_ = failure.what();
+            failure_ = failure;
             matches_.clear();
         }
     }

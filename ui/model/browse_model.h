@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_error.h"
 #include "archive_table.h"
 #include "batch.h"
 #include "data_set.h"
@@ -63,6 +64,9 @@ public:
     const std::string& filterError() const { return filterError_; }
     // Why the list could not be read (a closed or damaged index); empty otherwise.
     const std::string& error() const { return error_; }
+    // Says the filter's mistake and the reading error again in the window's
+    // language, after a change of language.
+    void Retranslate();
 
     // The physical numbers that match, in physical order.
     const std::vector<std::int32_t>& matches() const { return matches_; }
@@ -103,6 +107,7 @@ private:
     std::string filterText_;
     std::string filterError_;
     std::string error_;
+    std::optional<ArchiveError> failure_;  // what error_ says
     std::vector<std::int32_t> matches_;
     // By physical number: 1 when selected.
     std::vector<std::uint8_t> selected_;
