@@ -300,7 +300,8 @@ TEST_F(LanguageTest, ChoosingALanguageRetranslatesTheOpenWindowAndIsRemembered) 
 
 // What the pages made of the game before the switch follows it too: the
 // animation page's record names, action list, direction name, play button,
-// search placeholder and status line, and the browse page's filter error.
+// search placeholder and status line, the picture page's status line and
+// the browse page's filter error.
 TEST_F(LanguageTest, ASwitchReachesWhatThePagesShowAlready) {
     WriteSmallGame(dir.path(), SmallAnimations());
     Open(dir.folder());
@@ -315,6 +316,12 @@ TEST_F(LanguageTest, ASwitchReachesWhatThePagesShowAlready) {
     auto* list = At<QAbstractItemView>(animations, anim::kRecordList);
     for (int i = 0; i < 200 && !list->model()->data(list->model()->index(0, 0)).toString().contains(' '); ++i)
         QTest::qWait(10);
+    ShowTab(1);
+    ui::CGraphicPage& pictures = sheet->picturePage();
+    Choose(pictures, ui::picture_names::kDataSets, 0);
+    TypeAndEnter(pictures, ui::picture_names::kNumber, "99999");
+    auto* pictureView = pictures.findChild<widgets::PictureView*>(ui::picture_names::kView);
+    ASSERT_NE(pictureView, nullptr);
     ShowTab(3);
     ui::CBrowsePage& browse = sheet->browsePage();
     Choose(browse, ui::browse_names::kDataSets, 0);
@@ -339,6 +346,9 @@ TEST_F(LanguageTest, ASwitchReachesWhatThePagesShowAlready) {
         EXPECT_EQ(TextOf(browse, ui::browse_names::kFilterError),
                   (ThreeTexts{"第 8 列：'>' 之后应为数字，却是筛选条件的结尾", "第 8 列：'>' 之後應為數字，卻是篩選條件的結尾",
                               "Column 8: expected a number after '>' but found the end of the filter"}.In(language)));
+        const std::string reading = ThreeTexts{"读取编号[99999]时错误: 编号超出范围", "讀取編號[99999]時錯誤: 編號超出範圍",
+                                               "Error reading number [99999]: Number out of range"}.In(language);
+        EXPECT_EQ(pictureView->StatusText().rfind(reading, 0), 0u) << pictureView->StatusText();
         ExpectEveryScreenInOneScript(language);
     }
 }
