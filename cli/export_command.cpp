@@ -133,7 +133,7 @@ void AddWhereOption(CLI::App& command, std::string& where, bool& given, const st
 std::string Matched(const BatchResult& result, const std::optional<PictureFilter>& filter) {
     if (!filter) return "";
     const std::int32_t handled = result.itemsWritten + result.itemsSkipped + result.itemsNotMatching;
-    return Say("; %2个中有%1个符合 --where", "; %2箇中有%1個符合 --where", "; %1 of %2 matched --where",
+    return Say("; %2个中有%1个符合 --where", "; %2個中有%1個符合 --where", "; %1 of %2 matched --where",
                {std::to_string(handled - result.itemsNotMatching), std::to_string(handled)});
 }
 

@@ -102,6 +102,8 @@ int main(int argc, char** argv) {
     auto* snapshotCommand = kavelo::cli::AddSnapshotCommand(app, snapshot);
     kavelo::cli::CompareOptions compare;
     auto* compareCommand = kavelo::cli::AddCompareCommand(app, compare);
+    // The help lists the commands under their group's name.
+    for (CLI::App* command : app.get_subcommands({})) command->group(Say("子命令", "子命令", "Subcommands"));
 
     // The subcommands made their help flags before taking the group name.
     for (CLI::App* command : app.get_subcommands({}))
