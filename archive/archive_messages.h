@@ -10,7 +10,8 @@
 namespace kavelo {
 
 // Every text the archive readers show the user, by code. The texts live in
-// one table per language (archive_messages_zh.cpp, archive_messages_en.cpp); parameters in
+// one table per language (archive_messages_zh_hans.cpp,
+// archive_messages_zh_hant.cpp, archive_messages_en.cpp); parameters in
 // the comments are %1, %2, … in order.
 enum class ArchiveMessage {
     NotOpen,                   // the archive file is not open
@@ -54,7 +55,8 @@ enum class ArchiveMessage {
 };
 inline constexpr int kArchiveMessageCount = static_cast<int>(ArchiveMessage::FilterUnknownStatus) + 1;
 
-extern const std::span<const MessageEntry<ArchiveMessage>> kArchiveMessagesZh;
+extern const std::span<const MessageEntry<ArchiveMessage>> kArchiveMessagesZhHans;
+extern const std::span<const MessageEntry<ArchiveMessage>> kArchiveMessagesZhHant;
 extern const std::span<const MessageEntry<ArchiveMessage>> kArchiveMessagesEn;
 
 // The message in a language (the process language when none is given).

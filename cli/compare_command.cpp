@@ -36,20 +36,21 @@ std::filesystem::path Utf8Path(const std::string& text) {
 void AddDataset(CLI::App& command, int& dataset) {
     command
         .add_option("--dataset", dataset,
-                    Say("只处理这个版本: 0 Base, 1 Ex, 2 V3, 3 Puk2(默认: 全部)",
+                    Say("只处理这个版本: 0 Base, 1 Ex, 2 V3, 3 Puk2(默认: 全部)", "只處理這個版本: 0 Base, 1 Ex, 2 V3, 3 Puk2(默認: 全部)",
                         "Only this edition: 0 Base, 1 Ex, 2 V3, 3 Puk2 (default: all)"))
         ->check(CLI::Range(0, kDataSetCount - 1));
 }
 
 void AddJobs(CLI::App& command, std::int32_t& jobs) {
     command
-        .add_option("--jobs", jobs, Say("计算指纹的线程数(默认: 每个核心一个)", "Threads that fingerprint (default: one per core)"))
+        .add_option("--jobs", jobs, Say("计算指纹的线程数(默认: 每个核心一个)",
+                                        "計算指紋的線程數(默認: 每個核心一個)", "Threads that fingerprint (default: one per core)"))
         ->check(CLI::Range(1, kMaxJobs));
 }
 
 void AddPalette(CLI::App& command, std::string& palette) {
     command.add_option("--palette", palette,
-                       Say("BIN/PAL 中的全局调色板文件(默认: 按名称排序的第一个)",
+                       Say("BIN/PAL 中的全局调色板文件(默认: 按名称排序的第一个)", "BIN/PAL 中的全局調色板文件(默認: 按名稱排序的第一個)",
                            "Global palette file in BIN/PAL (default: the first in sorted order)"));
 }
 
@@ -184,19 +185,21 @@ std::int32_t CountAnimations(const EditionComparison& c, AnimationStatus status)
 void WriteText(const std::vector<EditionComparison>& comparisons, std::ostream& out) {
     using S = PictureStatus;
     for (const auto& c : comparisons) {
-        out << Say("版本%1: 图片 %2 → %3, 动画 %4 → %5", "edition %1: pictures %2 → %3, animations %4 → %5",
+        out << Say("版本%1: 图片 %2 → %3, 动画 %4 → %5",
+                   "版本%1: 圖片 %2 → %3, 動畫 %4 → %5", "edition %1: pictures %2 → %3, animations %4 → %5",
                    {std::to_string(static_cast<int>(c.set)), std::to_string(c.oldPictures), std::to_string(c.newPictures),
                     std::to_string(c.oldAnimations), std::to_string(c.newAnimations)})
             << '\n'
             << "  "
             << Say("图片: 新增 %1, 删除 %2, 像素改变 %3, 仅调色板改变 %4, 仅字段改变 %5, 损坏 %6, 移动 %7",
+                   "圖片: 新增 %1, 刪除 %2, 像素改變 %3, 僅調色板改變 %4, 僅字段改變 %5, 損壞 %6, 移動 %7",
                    "pictures: %1 added, %2 removed, %3 pixels changed, %4 palette only, %5 fields only, %6 damaged, %7 moved",
                    {std::to_string(c.Count(S::Added)), std::to_string(c.Count(S::Removed)), std::to_string(c.Count(S::Pixels)),
                     std::to_string(c.Count(S::Palette)), std::to_string(c.Count(S::Fields)),
                     std::to_string(c.Count(S::Damaged)), std::to_string(c.moved)})
             << '\n'
             << "  "
-            << Say("动画: 新增 %1, 删除 %2, 改变 %3", "animations: %1 added, %2 removed, %3 changed",
+            << Say("动画: 新增 %1, 删除 %2, 改变 %3", "動畫: 新增 %1, 刪除 %2, 改變 %3", "animations: %1 added, %2 removed, %3 changed",
                    {std::to_string(CountAnimations(c, AnimationStatus::Added)),
                     std::to_string(CountAnimations(c, AnimationStatus::Removed)),
                     std::to_string(CountAnimations(c, AnimationStatus::Changed))})
@@ -207,9 +210,9 @@ void WriteText(const std::vector<EditionComparison>& comparisons, std::ostream& 
         for (const auto& d : c.pictures) {
             out << set << ' ' << StatusName(d.status) << ' ' << d.index;
             for (const auto& f : d.fields) out << ' ' << FieldName(f.field) << ' ' << f.before << "->" << f.after;
-            if (d.sameAs) out << ' ' << Say("(旧版的%1)", "(old %1)", {std::to_string(*d.sameAs)});
-            if (!d.oldError.empty()) out << ' ' << Say("旧: %1", "old: %1", {d.oldError});
-            if (!d.newError.empty()) out << ' ' << Say("新: %1", "new: %1", {d.newError});
+            if (d.sameAs) out << ' ' << Say("(旧版的%1)", "(舊版的%1)", "(old %1)", {std::to_string(*d.sameAs)});
+            if (!d.oldError.empty()) out << ' ' << Say("旧: %1", "舊: %1", "old: %1", {d.oldError});
+            if (!d.newError.empty()) out << ' ' << Say("新: %1", "新: %1", "new: %1", {d.newError});
             out << '\n';
         }
         for (const auto& a : c.animations) {
@@ -217,8 +220,8 @@ void WriteText(const std::vector<EditionComparison>& comparisons, std::ostream& 
             for (const auto& s : a.sequences)
                 out << ' ' << s.direction << '/' << s.action << ' ' << SequenceStatusName(s.status);
             if (a.number) out << " number " << a.number->first << "->" << a.number->second;
-            if (!a.oldError.empty()) out << ' ' << Say("旧: %1", "old: %1", {a.oldError});
-            if (!a.newError.empty()) out << ' ' << Say("新: %1", "new: %1", {a.newError});
+            if (!a.oldError.empty()) out << ' ' << Say("旧: %1", "舊: %1", "old: %1", {a.oldError});
+            if (!a.newError.empty()) out << ' ' << Say("新: %1", "新: %1", "new: %1", {a.newError});
             out << '\n';
         }
     }
@@ -228,11 +231,12 @@ void WriteText(const std::vector<EditionComparison>& comparisons, std::ostream& 
 
 CLI::App* AddSnapshotCommand(CLI::App& app, SnapshotOptions& options) {
     auto* command = app.add_subcommand(
-        "snapshot", Say("把一个安装的图片和动画指纹写入快照文件, 供更新后对比",
+        "snapshot", Say("把一个安装的图片和动画指纹写入快照文件, 供更新后对比", "把一個安裝的圖片和動畫指紋寫入快照文件, 供更新後對比",
                         "Write the fingerprints of an installation's pictures and animations to a snapshot file, to compare with after an update"));
-    command->add_option("GAMEDIR", options.gameFolder, Say("游戏的安装文件夹", "The game's installation folder"))->required();
+    command->add_option("GAMEDIR", options.gameFolder, Say("游戏的安装文件夹",
+                                                           "遊戲的安裝文件夾", "The game's installation folder"))->required();
     AddDataset(*command, options.dataset);
-    command->add_option("--out", options.out, Say("快照文件", "The snapshot file"))->required();
+    command->add_option("--out", options.out, Say("快照文件", "快照文件", "The snapshot file"))->required();
     AddPalette(*command, options.palette);
     AddJobs(*command, options.jobs);
     return command;
@@ -240,22 +244,27 @@ CLI::App* AddSnapshotCommand(CLI::App& app, SnapshotOptions& options) {
 
 CLI::App* AddCompareCommand(CLI::App& app, CompareOptions& options) {
     auto* command = app.add_subcommand(
-        "compare", Say("对比两个安装(或安装与快照): 新增、删除和改变的图片与动画",
+        "compare", Say("对比两个安装(或安装与快照): 新增、删除和改变的图片与动画", "對比兩個安裝(或安裝與快照): 新增、刪除和改變的圖片與動畫",
                        "Compare two installations (or an installation and a snapshot): pictures and animations added, removed and changed"));
-    command->add_option("OLD", options.oldSide, Say("旧的游戏文件夹或快照", "The old game folder or snapshot"))->required();
-    command->add_option("NEW", options.newSide, Say("新的游戏文件夹或快照", "The new game folder or snapshot"))->required();
+    command->add_option("OLD", options.oldSide, Say("旧的游戏文件夹或快照",
+                                                    "舊的遊戲文件夾或快照", "The old game folder or snapshot"))->required();
+    command->add_option("NEW", options.newSide, Say("新的游戏文件夹或快照",
+                                                    "新的遊戲文件夾或快照", "The new game folder or snapshot"))->required();
     AddDataset(*command, options.dataset);
     command
         ->add_option("--where", options.where,
                      Say("只对比字段符合条件的图片; 字段 status 是对比的结果, 例如 \"status=pixels or status=added\"",
+                         "只對比字段符合條件的圖片; 字段 status 是對比的結果, 例如 \"status=pixels or status=added\"",
                          "Only the pictures whose fields match; the field status is the comparison's result, e.g. "
                          "\"status=pixels or status=added\""))
         ->each([&options](const std::string&) { options.whereGiven = true; });
-    auto* json = command->add_flag("--json", options.json, Say("输出一个 JSON 对象", "Print one JSON object"));
-    auto* csv = command->add_flag("--csv", options.csv, Say("每个差异输出一行 CSV", "Print one CSV line per difference"));
+    auto* json = command->add_flag("--json", options.json, Say("输出一个 JSON 对象",
+                                                               "輸出一個 JSON 對象", "Print one JSON object"));
+    auto* csv = command->add_flag("--csv", options.csv, Say("每个差异输出一行 CSV",
+                                                            "每個差異輸出一行 CSV", "Print one CSV line per difference"));
     json->excludes(csv);
     command->add_option("--html", options.html,
-                        Say("把带图片的报告写入这个文件夹", "Write a report with pictures into this folder"));
+                        Say("把带图片的报告写入这个文件夹", "把帶圖片的報告寫入這個文件夾", "Write a report with pictures into this folder"));
     AddPalette(*command, options.palette);
     AddJobs(*command, options.jobs);
     return command;
@@ -265,7 +274,8 @@ int RunSnapshot(const SnapshotOptions& options, std::ostream& out, std::ostream&
     try {
         auto side = ComparisonSide::Open(Utf8Path(options.gameFolder), options.palette);
         if (side->IsSnapshot()) {
-            err << kProgramName << ": " << Say("%1已经是快照", "%1 is a snapshot already", {options.gameFolder}) << '\n';
+            err << kProgramName << ": " << Say("%1已经是快照",
+                                               "%1已經是快照", "%1 is a snapshot already", {options.gameFolder}) << '\n';
             return 1;
         }
         Snapshot snapshot;
@@ -282,7 +292,8 @@ int RunSnapshot(const SnapshotOptions& options, std::ostream& out, std::ostream&
             pictures += snapshot.editions.back().pictures.size();
         }
         WriteSnapshot(Utf8Path(options.out), snapshot);
-        out << Say("已把%1个版本的%2幅图片的指纹写入%3", "wrote the fingerprints of %2 pictures of %1 editions to %3",
+        out << Say("已把%1个版本的%2幅图片的指纹写入%3",
+                   "已把%1個版本的%2幅圖片的指紋寫入%3", "wrote the fingerprints of %2 pictures of %1 editions to %3",
                    {std::to_string(snapshot.editions.size()), std::to_string(pictures), options.out})
             << '\n';
         return 0;
@@ -341,7 +352,7 @@ int RunCompare(const CompareOptions& options, std::ostream& out, std::ostream& e
         if (!options.html.empty()) {
             WriteHtmlReport(Utf8Path(options.html), comparisons, *before, *after,
                             {options.oldSide, options.newSide, CurrentLanguage()});
-            err << Say("报告已写入%1", "report written to %1", {options.html}) << '\n';
+            err << Say("报告已写入%1", "報告已寫入%1", "report written to %1", {options.html}) << '\n';
         }
         const bool differs = std::any_of(comparisons.begin(), comparisons.end(), [](const auto& c) { return c.Differs(); });
         return differs ? 1 : 0;

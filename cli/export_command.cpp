@@ -65,13 +65,13 @@ bool LoadGlobalPalette(OpenGame& open, const std::string& name, std::ostream& er
     const auto names = ListPalettes(open.game, open.global);
     if (!name.empty()) {
         if (!LoadPalette(open.game, name, open.global)) {
-            err << kProgramName << ": " << Say("无法加载调色板%1", "cannot load the palette %1", {name}) << '\n';
+            err << kProgramName << ": " << Say("无法加载调色板%1", "無法加載調色板%1", "cannot load the palette %1", {name}) << '\n';
             PrintHints(open.game, err);
             return false;
         }
     } else if (names.empty()) {
         err << kProgramName << ": "
-            << Say("警告: %1; 没有自带调色板的图片将是黑色的",
+            << Say("警告: %1; 没有自带调色板的图片将是黑色的", "警告: %1; 沒有自帶調色板的圖片將是黑色的",
                    "warning: %1; pictures without their own palette come out black",
                    {MessageText(ArchiveMessage::NoPaletteFiles)})
             << '\n';
@@ -87,8 +87,10 @@ bool ArchivesOpen(OpenGame& open, DataSet set, bool animations, std::ostream& er
     if (!ok) {
         const std::string number = std::to_string(static_cast<int>(set));
         err << kProgramName << ": "
-            << (animations ? Say("数据集%1的图片和动画档案未打开", "the picture and animation archives of dataset %1 are not open", {number})
-                           : Say("数据集%1的图片档案未打开", "the picture archives of dataset %1 are not open", {number}))
+            << (animations ? Say("数据集%1的图片和动画档案未打开",
+                                 "數據集%1的圖片和動畫檔案未打開", "the picture and animation archives of dataset %1 are not open", {number})
+                           : Say("数据集%1的图片档案未打开",
+                                 "數據集%1的圖片檔案未打開", "the picture archives of dataset %1 are not open", {number}))
             << '\n';
         PrintHints(open.game, err);
     }
@@ -113,8 +115,8 @@ int Finish(const BatchResult& result, const std::string& stopText, const ExportT
            const std::string& items, std::ostream& out, std::ostream& err) {
     const std::vector<std::string> args = {std::to_string(result.filesWritten), items,
                                            target.folder.empty() ? "./" : target.folder};
-    out << (result.filesWritten == 1 ? Say("已向%3写入%1个文件(%2)", "wrote %1 file (%2) to %3", args)
-                                     : Say("已向%3写入%1个文件(%2)", "wrote %1 files (%2) to %3", args))
+    out << (result.filesWritten == 1 ? Say("已向%3写入%1个文件(%2)", "已向%3寫入%1個文件(%2)", "wrote %1 file (%2) to %3", args)
+                                     : Say("已向%3写入%1个文件(%2)", "已向%3寫入%1個文件(%2)", "wrote %1 files (%2) to %3", args))
         << '\n';
     if (!result.failure.empty()) {
         err << stopText << '\n';
@@ -131,7 +133,7 @@ void AddWhereOption(CLI::App& command, std::string& where, bool& given, const st
 std::string Matched(const BatchResult& result, const std::optional<PictureFilter>& filter) {
     if (!filter) return "";
     const std::int32_t handled = result.itemsWritten + result.itemsSkipped + result.itemsNotMatching;
-    return Say("; %2个中有%1个符合 --where", "; %1 of %2 matched --where",
+    return Say("; %2个中有%1个符合 --where", "; %2個中有%1個符合 --where", "; %1 of %2 matched --where",
                {std::to_string(handled - result.itemsNotMatching), std::to_string(handled)});
 }
 
@@ -139,28 +141,34 @@ CLI::Validator CountValidator() {
     return CLI::Validator(
         [](std::string& text) {
             return ParseCount(text) ? std::string()
-                                    : Say("必须是 1 到 %1 或 all", "must be 1 to %1 or all", {std::to_string(kMaxBatchCount)});
+                                    : Say("必须是 1 到 %1 或 all",
+                                          "必須是 1 到 %1 或 all", "must be 1 to %1 or all", {std::to_string(kMaxBatchCount)});
         },
         "1-" + std::to_string(kMaxBatchCount) + "|all", "COUNT");
 }
 
 void AddCommonOptions(CLI::App& command, std::string& gameFolder, int& dataset, std::string& count, std::string& out,
                       std::string& prefix, std::string& palette, std::int32_t& jobs) {
-    command.add_option("GAMEDIR", gameFolder, Say("游戏的安装文件夹", "The game's installation folder"))->required();
-    command.add_option("--dataset", dataset, Say("版本: 0 Base, 1 Ex, 2 V3, 3 Puk2", "Edition: 0 Base, 1 Ex, 2 V3, 3 Puk2"))
+    command.add_option("GAMEDIR", gameFolder, Say("游戏的安装文件夹",
+                                                  "遊戲的安裝文件夾", "The game's installation folder"))->required();
+    command.add_option("--dataset", dataset, Say("版本: 0 Base, 1 Ex, 2 V3, 3 Puk2",
+                                                 "版本: 0 Base, 1 Ex, 2 V3, 3 Puk2", "Edition: 0 Base, 1 Ex, 2 V3, 3 Puk2"))
         ->required()
         ->check(CLI::Range(0, kDataSetCount - 1));
     command.add_option("--count", count,
-                       Say("数量: 1 到 5000, 或 all 表示数据集其余全部", "How many items: 1 to 5000, or all for the rest of the dataset"))
+                       Say("数量: 1 到 5000, 或 all 表示数据集其余全部",
+                           "數量: 1 到 5000, 或 all 表示數據集其餘全部", "How many items: 1 to 5000, or all for the rest of the dataset"))
         ->required()
         ->check(CountValidator());
-    command.add_option("--out", out, Say("输出文件夹(默认: 当前文件夹)", "Output folder (default: the current folder)"));
-    command.add_option("--prefix", prefix, Say("文件名前缀", "File-name prefix"))->capture_default_str();
+    command.add_option("--out", out, Say("输出文件夹(默认: 当前文件夹)",
+                                         "輸出文件夾(默認: 當前文件夾)", "Output folder (default: the current folder)"));
+    command.add_option("--prefix", prefix, Say("文件名前缀", "文件名前綴", "File-name prefix"))->capture_default_str();
     command.add_option("--palette", palette,
-                       Say("BIN/PAL 中的全局调色板文件(默认: 按名称排序的第一个)",
+                       Say("BIN/PAL 中的全局调色板文件(默认: 按名称排序的第一个)", "BIN/PAL 中的全局調色板文件(默認: 按名稱排序的第一個)",
                            "Global palette file in BIN/PAL (default: the first in sorted order)"));
     command.add_option("--jobs", jobs,
-                       Say("编码并写入文件的线程数(默认: 每个核心一个)", "Threads that encode and write the files (default: one per core)"))
+                       Say("编码并写入文件的线程数(默认: 每个核心一个)",
+                           "編碼並寫入文件的線程數(默認: 每個核心一個)", "Threads that encode and write the files (default: one per core)"))
         ->capture_default_str()
         ->check(CLI::Range(1, kMaxJobs));
 }
@@ -182,18 +190,22 @@ std::optional<std::int32_t> ParseCount(const std::string& text) {
 }
 
 CLI::App* AddExportPicturesCommand(CLI::App& app, ExportPicturesOptions& options) {
-    auto* command = app.add_subcommand("export-pictures", Say("将图片写成 BMP、GIF 或 PNG 文件", "Write pictures as BMP, GIF or PNG files"));
+    auto* command = app.add_subcommand("export-pictures", Say("将图片写成 BMP、GIF 或 PNG 文件",
+                                                              "將圖片寫成 BMP、GIF 或 PNG 文件", "Write pictures as BMP, GIF or PNG files"));
     AddCommonOptions(*command, options.gameFolder, options.dataset, options.count, options.out, options.prefix,
                      options.palette, options.jobs);
-    command->add_option("--from", options.from, Say("第一幅图片的物理编号", "Physical number of the first picture"))
+    command->add_option("--from", options.from, Say("第一幅图片的物理编号", "第一幅圖片的物理編號", "Physical number of the first picture"))
         ->required()
         ->check(CLI::NonNegativeNumber);
-    auto* format = command->add_option("--format", options.format, Say("bmp(默认)、gif 或 png", "bmp (default), gif or png"))
+    auto* format = command->add_option("--format", options.format, Say("bmp(默认)、gif 或 png",
+                                                                       "bmp(默認)、gif 或 png", "bmp (default), gif or png"))
                        ->check(CLI::IsMember({"bmp", "gif", "png"}));
-    command->add_flag("--gif", options.gif, Say("与 --format gif 相同", "The same as --format gif"))->excludes(format);
+    command->add_flag("--gif", options.gif, Say("与 --format gif 相同",
+                                                "與 --format gif 相同", "The same as --format gif"))->excludes(format);
     AddWhereOption(*command, options.where, options.whereGiven, WhereHelp());
     command->add_option("--against", options.against,
                         Say("用来对比的旧游戏文件夹或快照; --where 因而可用字段 status, 例如 \"status=pixels or status=added\"",
+                            "用來對比的舊遊戲文件夾或快照; --where 因而可用字段 status, 例如 \"status=pixels or status=added\"",
                             "An older game folder or snapshot to compare with, so that --where takes the field status, "
                             "e.g. \"status=pixels or status=added\""));
     return command;
@@ -202,26 +214,33 @@ CLI::App* AddExportPicturesCommand(CLI::App& app, ExportPicturesOptions& options
 CLI::App* AddExportAnimationsCommand(CLI::App& app, ExportAnimationsOptions& options) {
     auto* command =
         app.add_subcommand("export-animations", Say("将动画写成动画 GIF、BMP、APNG、PNG 或精灵表文件",
+                                                    "將動畫寫成動畫 GIF、BMP、APNG、PNG 或精靈表文件",
                                                     "Write animations as animated GIF, BMP, APNG, PNG or sprite sheet files"));
     AddCommonOptions(*command, options.gameFolder, options.dataset, options.count, options.out, options.prefix,
                      options.palette, options.jobs);
     command->add_option("--from", options.from,
-                        Say("第一个动画的物理编号, 与动画页的计数相同", "Physical number of the first animation, as the animation page counts"))
+                        Say("第一个动画的物理编号, 与动画页的计数相同",
+                            "第一個動畫的物理編號, 與動畫頁的計數相同", "Physical number of the first animation, as the animation page counts"))
         ->required()
         ->check(CLI::NonNegativeNumber);
-    command->add_option("--direction", options.direction, Say("方向编号", "Direction number"))->required();
-    command->add_option("--action", options.action, Say("动作编号", "Action number"))->required();
+    command->add_option("--direction", options.direction, Say("方向编号", "方向編號", "Direction number"))->required();
+    command->add_option("--action", options.action, Say("动作编号", "動作編號", "Action number"))->required();
     auto* format = command
                        ->add_option("--format", options.format,
                                     Say("gif(默认: 一个动画 GIF)、bmp(每段一个 BMP)、apng(一个动画 PNG)、"
                                         "png(每段一个 PNG, 画布相同)或 sheet(一个精灵表 PNG 及其 JSON)",
+                                        "gif(默認: 一個動畫 GIF)、bmp(每段一個 BMP)、apng(一個動畫 PNG)、"
+                                        "png(每段一個 PNG, 畫布相同)或 sheet(一個精靈表 PNG 及其 JSON)",
                                         "gif (default: one animated GIF), bmp (one BMP per run), apng (one animated PNG), "
                                         "png (one PNG per run on a common canvas) or sheet (a sprite sheet PNG and its "
                                         "JSON)"))
                        ->check(CLI::IsMember({"gif", "bmp", "apng", "png", "sheet"}));
-    command->add_flag("--bmp", options.bmp, Say("与 --format bmp 相同", "The same as --format bmp"))->excludes(format);
+    command->add_flag("--bmp", options.bmp, Say("与 --format bmp 相同",
+                                                "與 --format bmp 相同", "The same as --format bmp"))->excludes(format);
     AddWhereOption(*command, options.where, options.whereGiven,
                    Say("只导出第一帧图片(在此方向和动作中)符合条件的记录, 例如 \"mapNumber=12000\" 或 "
+                       "\"width>=64 and height<32\"",
+                       "只導出第一幀圖片(在此方向和動作中)符合條件的記錄, 例如 \"mapNumber=12000\" 或 "
                        "\"width>=64 and height<32\"",
                        "Only records whose first frame's picture (in this direction and action) matches, "
                        "e.g. \"mapNumber=12000\" or \"width>=64 and height<32\""));
@@ -257,7 +276,8 @@ int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, s
     const std::int32_t pictures = PictureCount(open.table, set);
     if (options.from >= pictures) {
         err << kProgramName << ": "
-            << Say("数据集%1有%2幅图片; 图片%3不存在", "dataset %1 has %2 pictures; picture %3 does not exist",
+            << Say("数据集%1有%2幅图片; 图片%3不存在",
+                   "數據集%1有%2幅圖片; 圖片%3不存在", "dataset %1 has %2 pictures; picture %3 does not exist",
                    {std::to_string(options.dataset), std::to_string(pictures), std::to_string(options.from)})
             << '\n';
         return 1;
@@ -272,14 +292,15 @@ int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, s
             return filter->Matches(ReadPictureFields(open.table, set, number, filter->UsesDataHeader()));
         };
     const std::int64_t total = std::min<std::int64_t>(*count, std::int64_t{pictures} - options.from);
-    ProgressLine line(err, Say("正在导出图片: %1/%2", "exporting pictures: %1/%2"));
+    ProgressLine line(err, Say("正在导出图片: %1/%2", "正在導出圖片: %1/%2", "exporting pictures: %1/%2"));
     // Item 0 is picture `from` read with its own palette, as the picture
     // page holds it after showing it.
     const BatchResult result = ExportPictures(batch, nullptr, open.table, open.global,
                                               terminal && total >= kProgressLineThreshold ? &line : nullptr);
     line.Clear();
     return Finish(result, StopText(batch, result), batch.target,
-                  Say("%1幅图片", "%1 pictures", {std::to_string(result.itemsWritten)}) + Matched(result, filter), out, err);
+                  Say("%1幅图片",
+                      "%1幅圖片", "%1 pictures", {std::to_string(result.itemsWritten)}) + Matched(result, filter), out, err);
 }
 
 int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& out, std::ostream& err, bool terminal) {
@@ -294,7 +315,8 @@ int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& ou
     const std::int32_t animations = AnimationCount(open.table, set);
     if (options.from >= animations) {
         err << kProgramName << ": "
-            << Say("数据集%1有%2个动画; 动画%3不存在", "dataset %1 has %2 animations; animation %3 does not exist",
+            << Say("数据集%1有%2个动画; 动画%3不存在",
+                   "數據集%1有%2個動畫; 動畫%3不存在", "dataset %1 has %2 animations; animation %3 does not exist",
                    {std::to_string(options.dataset), std::to_string(std::max(animations, 0)), std::to_string(options.from)})
             << '\n';
         return 1;
@@ -305,7 +327,7 @@ int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& ou
                                       options.jobs), set,
                                options.from + RecordBase(set), options.direction, options.action, *count};
     const std::int64_t total = std::min<std::int64_t>(*count, std::int64_t{animations} - options.from);
-    ProgressLine line(err, Say("正在导出动画: %1/%2", "exporting animations: %1/%2"));
+    ProgressLine line(err, Say("正在导出动画: %1/%2", "正在導出動畫: %1/%2", "exporting animations: %1/%2"));
     AnimationLibrary library(open.table);
     if (filter)
         batch.where = [&](std::int32_t record) {
@@ -325,7 +347,7 @@ int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& ou
     // Records without this direction and action, or that cannot be read,
     // are skipped as the animation page skips them.
     return Finish(result, StopText(batch, result), batch.target,
-                  Say("%1个动画, 跳过%2个记录", "%1 animations, %2 records skipped",
+                  Say("%1个动画, 跳过%2个记录", "%1個動畫, 跳過%2個記錄", "%1 animations, %2 records skipped",
                       {std::to_string(result.itemsWritten), std::to_string(result.itemsSkipped)}) +
                       Matched(result, filter),
                   out, err);

@@ -16,6 +16,10 @@ namespace kavelo::cli {
 namespace {
 constexpr std::array<const char*, kArchiveKindCount> kKindNames = {"PictureIndex", "PictureData", "AnimationIndex",
                                                                     "AnimationData"};
+// The editions' names in the traditional form of the text output; the JSON
+// keeps the originals.
+constexpr std::array<const char*, kDataSetCount> kEditionLabelsTraditional = {"命運的開啟者", "龍之沙時計",
+                                                                              "樂園之卵(精靈)", "樂園之卵"};
 }
 
 int RunInfo(const InfoOptions& options, std::ostream& out) {
@@ -52,23 +56,23 @@ int RunInfo(const InfoOptions& options, std::ostream& out) {
 
     // The labels follow the language; the archive kinds are names, as in
     // the JSON.
-    const char* none = Say(" (无)", " (none)");
+    const char* none = Say(" (无)", " (無)", " (none)");
     const std::vector<std::string> hints = game.hints().lines();
-    out << Say("文件夹: ", "folder: ") << game.folder() << '\n';
-    out << Say("提示:", "hints:") << (hints.empty() ? none : "") << '\n';
+    out << Say("文件夹: ", "文件夾: ", "folder: ") << game.folder() << '\n';
+    out << Say("提示:", "提示:", "hints:") << (hints.empty() ? none : "") << '\n';
     for (const auto& line : hints) out << "  " << line << '\n';
-    out << Say("调色板:", "palettes:") << (palettes.empty() ? none : "");
+    out << Say("调色板:", "調色板:", "palettes:") << (palettes.empty() ? none : "");
     for (const auto& name : palettes) out << ' ' << name;
     out << '\n';
     for (int d = 0; d < kDataSetCount; ++d) {
         const auto set = static_cast<DataSet>(d);
-        out << Say("数据集 ", "dataset ") << d << " " << EditionLabels[d] << '\n';
-        out << Say("  已打开:", "  open:");
+        out << Say("数据集 ", "數據集 ", "dataset ") << d << " " << Say(EditionLabels[d], kEditionLabelsTraditional[d], EditionLabels[d]) << '\n';
+        out << Say("  已打开:", "  已打開:", "  open:");
         for (int k = 0; k < kArchiveKindCount; ++k)
             out << ' ' << kKindNames[k] << '='
-                << (table.IsOpen(set, static_cast<ArchiveKind>(k)) ? Say("是", "yes") : Say("否", "no"));
-        out << Say("\n  图片: ", "\n  pictures: ") << PictureCount(table, set) << '\n';
-        out << Say("  动画: ", "  animations: ") << AnimationCount(table, set) << '\n';
+                << (table.IsOpen(set, static_cast<ArchiveKind>(k)) ? Say("是", "是", "yes") : Say("否", "否", "no"));
+        out << Say("\n  图片: ", "\n  圖片: ", "\n  pictures: ") << PictureCount(table, set) << '\n';
+        out << Say("  动画: ", "  動畫: ", "  animations: ") << AnimationCount(table, set) << '\n';
     }
     return 0;
 }

@@ -81,9 +81,9 @@ public:
             text_ += listed == 0 ? "]\n" : "\n]\n";
         } else if (style_ == Style::Table) {
             // A count for the person reading; CSV and JSON stay pure data.
-            text_ += filtered ? Say("%2幅图片中有%1幅符合", "%1 of %2 pictures match",
+            text_ += filtered ? Say("%2幅图片中有%1幅符合", "%2幅圖片中有%1幅符合", "%1 of %2 pictures match",
                                     {std::to_string(listed), std::to_string(total)})
-                              : Say("%1幅图片", "%1 pictures", {std::to_string(total)});
+                              : Say("%1幅图片", "%1幅圖片", "%1 pictures", {std::to_string(total)});
             text_ += '\n';
         }
         Flush(true);
@@ -133,17 +133,22 @@ private:
 
 CLI::App* AddListCommand(CLI::App& app, ListOptions& options) {
     auto* command =
-        app.add_subcommand("list", Say("列出一个版本的图片及其索引字段", "List the pictures of an edition with their index fields"));
-    command->add_option("GAMEDIR", options.gameFolder, Say("游戏的安装文件夹", "The game's installation folder"))->required();
-    command->add_option("--dataset", options.dataset, Say("版本: 0 Base, 1 Ex, 2 V3, 3 Puk2", "Edition: 0 Base, 1 Ex, 2 V3, 3 Puk2"))
+        app.add_subcommand("list", Say("列出一个版本的图片及其索引字段",
+                                       "列出一個版本的圖片及其索引字段", "List the pictures of an edition with their index fields"));
+    command->add_option("GAMEDIR", options.gameFolder, Say("游戏的安装文件夹",
+                                                           "遊戲的安裝文件夾", "The game's installation folder"))->required();
+    command->add_option("--dataset", options.dataset, Say("版本: 0 Base, 1 Ex, 2 V3, 3 Puk2",
+                                                          "版本: 0 Base, 1 Ex, 2 V3, 3 Puk2", "Edition: 0 Base, 1 Ex, 2 V3, 3 Puk2"))
         ->required()
         ->check(CLI::Range(0, kDataSetCount - 1));
     command->add_option("--where", options.where, WhereHelp())->each([&options](const std::string&) {
         options.whereGiven = true;
     });
     auto* json = command->add_flag("--json", options.json,
-                                   Say("输出 JSON 数组, 每幅图片一个对象", "Print a JSON array, one object per picture"));
-    auto* csv = command->add_flag("--csv", options.csv, Say("输出带标题行的 CSV", "Print CSV with a header line"));
+                                   Say("输出 JSON 数组, 每幅图片一个对象",
+                                       "輸出 JSON 數組, 每幅圖片一個對象", "Print a JSON array, one object per picture"));
+    auto* csv = command->add_flag("--csv", options.csv, Say("输出带标题行的 CSV",
+                                                            "輸出帶標題行的 CSV", "Print CSV with a header line"));
     json->excludes(csv);
     return command;
 }
@@ -157,7 +162,7 @@ int RunList(const ListOptions& options, std::ostream& out, std::ostream& err) {
     OpenGame open(options.gameFolder);
     if (!open.table.IsOpen(set, ArchiveKind::PictureIndex) || !open.table.IsOpen(set, ArchiveKind::PictureData)) {
         err << kProgramName << ": "
-            << Say("数据集%1的图片档案未打开", "the picture archives of dataset %1 are not open",
+            << Say("数据集%1的图片档案未打开", "數據集%1的圖片檔案未打開", "the picture archives of dataset %1 are not open",
                    {std::to_string(options.dataset)})
             << '\n';
         for (const auto& line : open.game.hints().lines()) err << "  " << line << '\n';

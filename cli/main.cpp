@@ -38,13 +38,13 @@ kavelo::Language ChosenLanguage(int argc, char** argv) {
 void LabelHelp(CLI::App& app) {
     using kavelo::cli::Say;
     auto formatter = app.get_formatter();
-    formatter->label("Usage", Say("用法", "Usage"));
-    formatter->label("OPTIONS", Say("选项", "OPTIONS"));
-    formatter->label("Positionals", Say("位置参数", "Positionals"));
-    formatter->label("SUBCOMMAND", Say("子命令", "SUBCOMMAND"));
-    formatter->label("REQUIRED", Say("必需", "REQUIRED"));
-    formatter->label("Excludes", Say("不能与之同用", "Excludes"));
-    app.option_defaults()->group(Say("选项", "Options"));
+    formatter->label("Usage", Say("用法", "用法", "Usage"));
+    formatter->label("OPTIONS", Say("选项", "選項", "OPTIONS"));
+    formatter->label("Positionals", Say("位置参数", "位置參數", "Positionals"));
+    formatter->label("SUBCOMMAND", Say("子命令", "子命令", "SUBCOMMAND"));
+    formatter->label("REQUIRED", Say("必需", "必需", "REQUIRED"));
+    formatter->label("Excludes", Say("不能与之同用", "不能與之同用", "Excludes"));
+    app.option_defaults()->group(Say("选项", "選項", "Options"));
 }
 
 }  // namespace
@@ -56,10 +56,11 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     kavelo::SetLanguage(ChosenLanguage(argc, argv));
 
-    CLI::App app{Say("Kavelo 命令行查看与导出工具", "Kavelo command-line viewer and exporter")};
+    CLI::App app{Say("Kavelo 命令行查看与导出工具", "Kavelo 命令行查看與導出工具", "Kavelo command-line viewer and exporter")};
     LabelHelp(app);
-    app.set_version_flag("--version", kavelo::kVersion, Say("显示版本号并退出", "Display program version information and exit"));
-    app.set_help_flag("-h,--help", Say("显示帮助并退出", "Print this help message and exit"));
+    app.set_version_flag("--version", kavelo::kVersion, Say("显示版本号并退出",
+                                                            "顯示版本號並退出", "Display program version information and exit"));
+    app.set_help_flag("-h,--help", Say("显示帮助并退出", "顯示幫助並退出", "Print this help message and exit"));
     app.require_subcommand(1);
     // --lang may follow the subcommand too.
     app.fallthrough();
@@ -67,15 +68,23 @@ int main(int argc, char** argv) {
     app.failure_message(CLI::FailureMessage::help);
     std::string language;
     app.add_option("--lang", language,
-                   Say("文字的语言: zh(中文)或 en(英文); 默认随系统区域设置",
-                       "Language of the texts: zh (Chinese) or en (English); by default the locale's"))
-        ->check(CLI::IsMember({"zh", "en"}, CLI::ignore_case));
+                   Say("文字的语言: zh-Hans(简体中文)、zh-Hant(繁体中文)、zh(按系统区域设置选简体或繁体)或 en(英文); "
+                       "默认随系统区域设置",
+                       "文字的語言: zh-Hans(簡體中文)、zh-Hant(繁體中文)、zh(按系統區域設置選簡體或繁體)或 en(英文); "
+                       "默認隨系統區域設置",
+                       "Language of the texts: zh-Hans (simplified Chinese), zh-Hant (traditional Chinese), zh (the "
+                       "form the locale uses) or en (English); by default the locale's"))
+        ->check([](const std::string& value) {
+            return kavelo::ParseLanguage(value) ? std::string() : "zh-Hans, zh-Hant, zh or en";
+        });
 
     kavelo::cli::InfoOptions info;
     auto* infoCommand =
-        app.add_subcommand("info", Say("显示游戏文件夹的档案、调色板和数量", "Show the archives, palettes and counts of a game folder"));
-    infoCommand->add_option("GAMEDIR", info.gameFolder, Say("游戏的安装文件夹", "The game's installation folder"))->required();
-    infoCommand->add_flag("--json", info.json, Say("输出一个 JSON 对象", "Print one JSON object"));
+        app.add_subcommand("info", Say("显示游戏文件夹的档案、调色板和数量",
+                                       "顯示遊戲文件夾的檔案、調色板和數量", "Show the archives, palettes and counts of a game folder"));
+    infoCommand->add_option("GAMEDIR", info.gameFolder, Say("游戏的安装文件夹",
+                                                            "遊戲的安裝文件夾", "The game's installation folder"))->required();
+    infoCommand->add_flag("--json", info.json, Say("输出一个 JSON 对象", "輸出一個 JSON 對象", "Print one JSON object"));
 
     kavelo::cli::ListOptions list;
     auto* listCommand = kavelo::cli::AddListCommand(app, list);
@@ -93,6 +102,8 @@ int main(int argc, char** argv) {
     auto* snapshotCommand = kavelo::cli::AddSnapshotCommand(app, snapshot);
     kavelo::cli::CompareOptions compare;
     auto* compareCommand = kavelo::cli::AddCompareCommand(app, compare);
+    // The help lists the commands under their group's name.
+    for (CLI::App* command : app.get_subcommands({})) command->group(Say("子命令", "子命令", "Subcommands"));
 
     // The subcommands made their help flags before taking the group name.
     for (CLI::App* command : app.get_subcommands({}))

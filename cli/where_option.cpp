@@ -7,6 +7,8 @@ namespace kavelo::cli {
 std::string WhereHelp() {
     return Say("只导出字段符合条件的图片, 例如 \"width>=64 and height<32\"、\"mapNumber=12000\"、"
                "\"index=100..199 or paletteLength>0\"、\"not passable=0\"",
+               "只導出字段符合條件的圖片, 例如 \"width>=64 and height<32\"、\"mapNumber=12000\"、"
+               "\"index=100..199 or paletteLength>0\"、\"not passable=0\"",
                "Only pictures whose fields match, e.g. \"width>=64 and height<32\", \"mapNumber=12000\", "
                "\"index=100..199 or paletteLength>0\", \"not passable=0\"");
 }

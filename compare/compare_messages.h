@@ -10,7 +10,8 @@
 namespace kavelo {
 
 // Every text the comparison library shows the user, by code. The texts live
-// in one table per language (compare_messages_zh.cpp, compare_messages_en.cpp);
+// in one table per language (compare_messages_zh_hans.cpp,
+// compare_messages_zh_hant.cpp, compare_messages_en.cpp);
 // parameters in the comments are %1, %2, … in order.
 enum class CompareMessage {
     SnapshotOpenFailed,      // file name
@@ -27,7 +28,8 @@ enum class CompareMessage {
 };
 inline constexpr int kCompareMessageCount = static_cast<int>(CompareMessage::NothingInCommon) + 1;
 
-extern const std::span<const MessageEntry<CompareMessage>> kCompareMessagesZh;
+extern const std::span<const MessageEntry<CompareMessage>> kCompareMessagesZhHans;
+extern const std::span<const MessageEntry<CompareMessage>> kCompareMessagesZhHant;
 extern const std::span<const MessageEntry<CompareMessage>> kCompareMessagesEn;
 
 // The message in a language (the process language when none is given).

@@ -35,8 +35,10 @@ struct Texts {
 constexpr Texts kEnglish = {"What changed", "old", "new", "Edition", "Page", "Pictures", "Animations",
                             "difference", "(the old side is a snapshot: it keeps no pictures)", "Nothing differs.",
                             "same as old", "pixels changed"};
-constexpr Texts kChinese = {"改变了什么", "旧", "新", "版本", "页", "图片", "动画", "差异", "(旧的一方是快照: 不含图片)",
-                            "没有差异。", "同旧版", "个像素改变"};
+constexpr Texts kSimplified = {"改变了什么", "旧", "新", "版本", "页", "图片", "动画", "差异", "(旧的一方是快照: 不含图片)",
+                               "没有差异。", "同旧版", "个像素改变"};
+constexpr Texts kTraditional = {"改變了什麼", "舊", "新", "版本", "頁", "圖片", "動畫", "差異", "(舊的一方是快照: 不含圖片)",
+                                "沒有差異。", "同舊版", "個像素改變"};
 
 std::string Escape(const std::string& text) {
     std::string out;
@@ -144,7 +146,7 @@ std::string PageName(DataSet set, std::size_t page) {
 }
 
 std::string Head(const std::string& title, Language language) {
-    return std::string("<!DOCTYPE html>\n<html lang=\"") + (language == Language::Chinese ? "zh" : "en") +
+    return std::string("<!DOCTYPE html>\n<html lang=\"") + LanguageCode(language) +
            "\"><head><meta charset=\"utf-8\"><title>" + Escape(title) + "</title><style>" + kStyle + "</style></head><body>\n";
 }
 
@@ -194,7 +196,9 @@ DifferenceMap MakeDifferenceMap(const PictureImage& before, const Palette& befor
 
 void WriteHtmlReport(const std::filesystem::path& folder, const std::vector<EditionComparison>& comparisons,
                      const ComparisonSide& before, const ComparisonSide& after, const ReportOptions& options) {
-    const Texts& t = options.language == Language::Chinese ? kChinese : kEnglish;
+    const Texts& t = options.language == Language::SimplifiedChinese    ? kSimplified
+                     : options.language == Language::TraditionalChinese ? kTraditional
+                                                                        : kEnglish;
     std::error_code error;
     std::filesystem::create_directories(folder / "img", error);
     if (error) throw CompareError(CompareMessage::ReportWriteFailed, {PathText(folder / "img")});

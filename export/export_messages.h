@@ -10,7 +10,8 @@
 namespace kavelo {
 
 // Every text the writers and the batch loops show the user, by code. The
-// texts live in one table per language (export_messages_zh.cpp,
+// texts live in one table per language (export_messages_zh_hans.cpp,
+// export_messages_zh_hant.cpp,
 // export_messages_en.cpp); parameters in the comments are %1, %2, … in
 // order.
 enum class ExportMessage {
@@ -26,7 +27,8 @@ enum class ExportMessage {
 };
 inline constexpr int kExportMessageCount = static_cast<int>(ExportMessage::AnimationBatchStopped) + 1;
 
-extern const std::span<const MessageEntry<ExportMessage>> kExportMessagesZh;
+extern const std::span<const MessageEntry<ExportMessage>> kExportMessagesZhHans;
+extern const std::span<const MessageEntry<ExportMessage>> kExportMessagesZhHant;
 extern const std::span<const MessageEntry<ExportMessage>> kExportMessagesEn;
 
 // The message in a language (the process language when none is given).

@@ -10,7 +10,8 @@
 namespace kavelo {
 
 // Every text of the import and restore path, by code. The texts live in one
-// table per language (pack_messages_zh.cpp, pack_messages_en.cpp);
+// table per language (pack_messages_zh_hans.cpp,
+// pack_messages_zh_hant.cpp, pack_messages_en.cpp);
 // parameters in the comments are %1, %2, … in order.
 enum class PackMessage {
     BadFileName,           // file, prefix
@@ -43,7 +44,8 @@ enum class PackMessage {
 };
 inline constexpr int kPackMessageCount = static_cast<int>(PackMessage::Interrupted) + 1;
 
-extern const std::span<const MessageEntry<PackMessage>> kPackMessagesZh;
+extern const std::span<const MessageEntry<PackMessage>> kPackMessagesZhHans;
+extern const std::span<const MessageEntry<PackMessage>> kPackMessagesZhHant;
 extern const std::span<const MessageEntry<PackMessage>> kPackMessagesEn;
 
 // The message in a language (the process language when none is given).

@@ -299,7 +299,7 @@ TEST(BatchStopTextTest, NamesTheItemInEachLanguage) {
     EXPECT_EQ(StopText(pictures, failed), "Error saving picture [9]: X. Files written to out/ before it: 3.");
     EXPECT_EQ(StopText(animations, failed),
               "Error saving animation [ID=9, direction=3, action=5]: X. Files written to out/ before it: 3.");
-    SetLanguage(Language::Chinese);
+    SetLanguage(Language::SimplifiedChinese);
     EXPECT_EQ(StopText(animations, failed), "保存动画[ID=9, 方向=3, 动作=5]时出错: X。此前已向out/写入3个文件。");
     // A batch that ran to its end has nothing to tell here; one refused
     // before any item tells the refusal alone.

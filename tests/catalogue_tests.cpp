@@ -213,7 +213,7 @@ TEST(HintLogTest, KeepsLinesSortedNotInArrivalOrder) {
     log.Add(ArchiveMessage::NoPaletteFiles);
     log.Add(ArchiveMessage::ArchiveMissing, {"a"});
     log.Add(ArchiveMessage::ArchiveMissing, {"b"});
-    EXPECT_EQ(log.lines(Language::Chinese),
+    EXPECT_EQ(log.lines(Language::SimplifiedChinese),
               (std::vector<std::string>{"a不存在", "b不存在", "b不存在", "未找到调色板文件"}));
     // The same lines follow a change of language, sorted anew.
     EXPECT_EQ(log.lines(Language::English), (std::vector<std::string>{"No palette file found", "a does not exist",

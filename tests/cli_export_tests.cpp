@@ -107,7 +107,7 @@ protected:
         SetLanguage(Language::English);
         demo::WriteSampleGame(game.path());
     }
-    void TearDown() override { SetLanguage(Language::Chinese); }
+    void TearDown() override { SetLanguage(Language::SimplifiedChinese); }
     test::TempDir game;
     test::TempDir output;
 };
@@ -142,7 +142,7 @@ TEST_F(CliExportOnSample, AFailureSaysWhichPictureWhyAndWhatWasWritten) {
          "Error saving picture [12]: Decoding error: offset [%2]. Files written to %1 before it: 2.\n",
          "Error saving picture [0]: Opening file [%1KV0000000.bmp] failed: Not a directory. Files written to %1 "
          "before it: 0.\n"},
-        {Language::Chinese, "已向%1写入2个文件(2幅图片)\n", "保存图片[12]时出错: 解码错误:偏移[%2]。此前已向%1写入2个文件。\n",
+        {Language::SimplifiedChinese, "已向%1写入2个文件(2幅图片)\n", "保存图片[12]时出错: 解码错误:偏移[%2]。此前已向%1写入2个文件。\n",
          "保存图片[0]时出错: 打开文件[%1KV0000000.bmp]失败: Not a directory。此前已向%1写入0个文件。\n"},
     };
     test::WriteText(game.path() / "file", "not a folder");

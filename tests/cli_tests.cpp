@@ -35,21 +35,25 @@ TEST(CliInfoTest, TextListsPalettesAndAnimationCounts) {
     test::TempDir dir;
     demo::WriteSampleGame(dir.path());
     std::filesystem::remove(dir.path() / "BIN" / "PAL" / "dusk.cgp");
-    // The labels in each language; the names stay as they are.
+    // The labels in each language; the names stay as they are, the
+    // editions' in the script of a Chinese form.
     const struct {
         Language language;
         const char* palettes;
         const char* animations;
-    } cases[] = {{Language::English, "\npalettes: day.cgp night.cgp\n", "\n  animations: 4\n"},
-                 {Language::Chinese, "\n调色板: day.cgp night.cgp\n", "\n  动画: 4\n"}};
+        const char* edition;
+    } cases[] = {{Language::English, "\npalettes: day.cgp night.cgp\n", "\n  animations: 4\n", "\ndataset 2 乐园之卵(精灵)\n"},
+                 {Language::SimplifiedChinese, "\n调色板: day.cgp night.cgp\n", "\n  动画: 4\n", "\n数据集 2 乐园之卵(精灵)\n"},
+                 {Language::TraditionalChinese, "\n調色板: day.cgp night.cgp\n", "\n  動畫: 4\n", "\n數據集 2 樂園之卵(精靈)\n"}};
     for (const auto& c : cases) {
         SetLanguage(c.language);
         std::ostringstream out;
         cli::RunInfo({dir.path().string(), false}, out);
         EXPECT_NE(out.str().find(c.palettes), std::string::npos) << out.str();
         EXPECT_NE(out.str().find(c.animations), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find(c.edition), std::string::npos) << out.str();
     }
-    SetLanguage(Language::Chinese);
+    SetLanguage(Language::SimplifiedChinese);
 
     // Without palettes the hint of the settings page appears too.
     std::filesystem::remove_all(dir.path() / "BIN" / "PAL");
@@ -66,7 +70,8 @@ TEST(CliInfoTest, MissingFolderReportsTheFirstSearchPath) {
         Language language;
         const char* missing;
         const char* closed;
-    } cases[] = {{Language::Chinese, "不存在", "PictureIndex=否"},
+    } cases[] = {{Language::SimplifiedChinese, "不存在", "PictureIndex=否"},
+                 {Language::TraditionalChinese, "不存在", "PictureIndex=否"},
                  {Language::English, " does not exist", "PictureIndex=no"}};
     for (const auto& c : cases) {
         SetLanguage(c.language);
@@ -76,7 +81,7 @@ TEST(CliInfoTest, MissingFolderReportsTheFirstSearchPath) {
             << out.str();
         EXPECT_NE(out.str().find(c.closed), std::string::npos) << out.str();
     }
-    SetLanguage(Language::Chinese);
+    SetLanguage(Language::SimplifiedChinese);
 }
 
 }  // namespace

@@ -248,6 +248,7 @@ TEST_F(DamagedInstallationTest, LanguageFollowsLangThenTheLocale) {
     const std::string exportInto = "export-pictures '" + game().string() + "' --dataset 0 --from 0 --count 1 --out '" +
                                    (blocker / "sub").string() + "'";
     const std::string chinese = "保存图片[0]时出错: 打开文件[";
+    const std::string traditional = "保存圖片[0]時出錯: 打開文件[";
     const std::string english = "Error saving picture [0]: Opening file [";
     const struct {
         std::string locale, arguments, expected;
@@ -257,6 +258,10 @@ TEST_F(DamagedInstallationTest, LanguageFollowsLangThenTheLocale) {
         {"C", exportInto, english},
         {"en_US.UTF-8", "--lang zh " + exportInto, chinese},
         {"zh_TW", exportInto + " --lang en", english},
+        {"zh_HK.UTF-8", exportInto, traditional},
+        {"zh_TW.UTF-8", "--lang zh " + exportInto, traditional},
+        {"zh_TW.UTF-8", "--lang zh-Hans " + exportInto, chinese},
+        {"en_US.UTF-8", exportInto + " --lang=zh-hant", traditional},
         {"zh_CN.UTF-8", "--lang=EN " + exportInto, english},
     };
     for (const auto& c : cases) {

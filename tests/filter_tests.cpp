@@ -125,7 +125,7 @@ TEST(PictureFilterTest, ValuesAtTheLimitsOfSixtyFourBits) {
 class FilterMistakes : public ::testing::Test {
 protected:
     void SetUp() override { SetLanguage(Language::English); }
-    void TearDown() override { SetLanguage(Language::Chinese); }
+    void TearDown() override { SetLanguage(Language::SimplifiedChinese); }
 };
 
 TEST_F(FilterMistakes, EveryMistakeSaysWhatAndWhere) {
@@ -197,7 +197,7 @@ TEST_F(FilterMistakes, EveryMistakeSaysWhatAndWhere) {
 }
 
 TEST_F(FilterMistakes, ChineseTextsNameTheSamePlaces) {
-    SetLanguage(Language::Chinese);
+    SetLanguage(Language::SimplifiedChinese);
     const struct {
         const char* filter;
         const char* what;

@@ -161,7 +161,7 @@ TEST(ImageImportTest, AColourNotInThePaletteIsNamedWithItsPlaceOrMappedToTheNear
         EXPECT_EQ(error.Text(Language::English),
                   "edit/KV0000003.png: the colour #28F70A at x 1, y 1 is not in the picture's palette (--nearest "
                   "maps it to the nearest)");
-        EXPECT_EQ(error.Text(Language::Chinese),
+        EXPECT_EQ(error.Text(Language::SimplifiedChinese),
                   "edit/KV0000003.png: x 1, y 1 处的颜色#28F70A不在图片的调色板中(--nearest 可映射到最接近的颜色)");
     }
     const auto mapped = MapColours(image, palette, true, "edit/KV0000003.png");

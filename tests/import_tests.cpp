@@ -362,7 +362,7 @@ TEST_F(ImportTest, MistakesAreNamedAndNothingIsWritten) {
     }
     EXPECT_TRUE(ListBackups(game()).empty());
 
-    SetLanguage(Language::Chinese);
+    SetLanguage(Language::SimplifiedChinese);
     fs::remove_all(files);
     fs::create_directories(files);
     writeBytes("KV0000014.png", {});

@@ -1,27 +1,71 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "language.h"
 
 namespace kavelo {
 
-TEST(Language, ChineseLocalesGiveChineseAndEveryOtherEnglish) {
+TEST(Language, ChineseLocalesGiveTheirFormAndEveryOtherEnglish) {
     const struct {
         const char* locale;
         Language expected;
     } cases[] = {
-        {"zh", Language::Chinese},      {"zh_CN.UTF-8", Language::Chinese}, {"zh_TW", Language::Chinese},
-        {"ZH_hk.utf8", Language::Chinese}, {"en_US.UTF-8", Language::English}, {"C.UTF-8", Language::English},
-        {"POSIX", Language::English},   {"", Language::English},            {"zhx", Language::English},
+        {"zh", Language::SimplifiedChinese},
+        {"zh_CN.UTF-8", Language::SimplifiedChinese},
+        {"zh_SG.utf8", Language::SimplifiedChinese},
+        {"zh_TW", Language::TraditionalChinese},
+        {"ZH_hk.utf8", Language::TraditionalChinese},
+        {"zh_MO.UTF-8@stroke", Language::TraditionalChinese},
+        {"zh-Hant", Language::TraditionalChinese},
+        {"zh_Hans_HK", Language::SimplifiedChinese},
+        {"zh_CN.tw", Language::SimplifiedChinese},  // an encoding named like a region is no region
+        {"en_US.UTF-8", Language::English},
+        {"en_TW.UTF-8", Language::English},
+        {"C.UTF-8", Language::English},
+        {"POSIX", Language::English},
+        {"", Language::English},
+        {"zhx", Language::English},
     };
     for (const auto& c : cases) EXPECT_EQ(LanguageFromLocaleName(c.locale), c.expected) << c.locale;
 }
 
-TEST(Language, ParsesTheTwoCodesOnly) {
-    EXPECT_EQ(ParseLanguage("zh"), Language::Chinese);
-    EXPECT_EQ(ParseLanguage("EN"), Language::English);
-    EXPECT_EQ(ParseLanguage("fr"), std::nullopt);
-    EXPECT_EQ(ParseLanguage(""), std::nullopt);
-    EXPECT_STREQ(LanguageCode(Language::English), "en");
+TEST(Language, ParsesTheCodesAndZhAsTheLocalesForm) {
+    const char* const kVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::optional<std::string> kept[3];
+    for (int i = 0; i < 3; ++i) {
+        if (const char* value = std::getenv(kVariables[i])) kept[i] = value;
+        unsetenv(kVariables[i]);
+    }
+    const struct {
+        const char* name;
+        const char* locale;
+        std::optional<Language> expected;
+    } cases[] = {
+        {"zh-Hans", "zh_TW.UTF-8", Language::SimplifiedChinese},
+        {"ZH_HANT", "zh_CN.UTF-8", Language::TraditionalChinese},
+        {"zh", "zh_HK.UTF-8", Language::TraditionalChinese},
+        {"zh", "zh_CN.UTF-8", Language::SimplifiedChinese},
+        {"zh", "en_US.UTF-8", Language::SimplifiedChinese},
+        {"EN", "zh_TW.UTF-8", Language::English},
+        {"zh-TW", "zh_TW.UTF-8", std::nullopt},
+        {"fr", "en_US.UTF-8", std::nullopt},
+        {"", "en_US.UTF-8", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        setenv("LANG", c.locale, 1);
+        EXPECT_EQ(ParseLanguage(c.name), c.expected) << c.name << " in " << c.locale;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (kept[i])
+            setenv(kVariables[i], kept[i]->c_str(), 1);
+        else
+            unsetenv(kVariables[i]);
+    }
+    for (const Language language : {Language::SimplifiedChinese, Language::TraditionalChinese, Language::English})
+        EXPECT_EQ(ParseLanguage(LanguageCode(language)), language) << LanguageCode(language);
 }
 
 }  // namespace kavelo

@@ -222,7 +222,7 @@ TEST_F(ListOnSample, MistakesAndClosedEditions) {
               "                ^\n");
     const Outcome empty = List(game.path().string(), 0, "", "");
     EXPECT_EQ(empty.status, 2);
-    SetLanguage(Language::Chinese);
+    SetLanguage(Language::SimplifiedChinese);
 
     std::filesystem::remove(game.path() / demo::kSampleArchiveNames[13]);
     const Outcome closed = List(game.path().string(), 3);
@@ -235,7 +235,7 @@ TEST_F(ListOnSample, MistakesAndClosedEditions) {
 // The summaries compared here are the English ones.
 class WhereOnSample : public ::testing::Test {
 protected:
-    void TearDown() override { SetLanguage(Language::Chinese); }
+    void TearDown() override { SetLanguage(Language::SimplifiedChinese); }
     void SetUp() override {
         SetLanguage(Language::English);
         demo::SampleOptions options;

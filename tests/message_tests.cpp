@@ -25,12 +25,16 @@ std::set<char> Parameters(const std::string& pattern) {
 // agree on the parameters, so that no translation is missing or loses a
 // value.
 template <class Code>
-void ExpectComplete(int count, std::span<const MessageEntry<Code>> chinese, std::span<const MessageEntry<Code>> english) {
-    for (const auto* table : {&chinese, &english}) {
-        const char* name = table == &chinese ? "zh" : "en";
-        EXPECT_EQ(table->size(), static_cast<std::size_t>(count)) << name;
+void ExpectComplete(int count, std::span<const MessageEntry<Code>> simplified,
+                    std::span<const MessageEntry<Code>> traditional, std::span<const MessageEntry<Code>> english) {
+    const struct {
+        const char* name;
+        std::span<const MessageEntry<Code>> table;
+    } tables[] = {{"zh-Hans", simplified}, {"zh-Hant", traditional}, {"en", english}};
+    for (const auto& [name, table] : tables) {
+        EXPECT_EQ(table.size(), static_cast<std::size_t>(count)) << name;
         std::set<int> seen;
-        for (const auto& entry : *table) {
+        for (const auto& entry : table) {
             EXPECT_TRUE(seen.insert(static_cast<int>(entry.code)).second) << name << " twice: " << static_cast<int>(entry.code);
             ASSERT_NE(entry.pattern, nullptr) << name;
             EXPECT_STRNE(entry.pattern, "") << name;
@@ -38,19 +42,23 @@ void ExpectComplete(int count, std::span<const MessageEntry<Code>> chinese, std:
     }
     for (int c = 0; c < count; ++c) {
         const auto code = static_cast<Code>(c);
-        const char* zh = FindPattern(chinese, code);
-        const char* en = FindPattern(english, code);
-        ASSERT_NE(zh, nullptr) << "no Chinese text for " << c;
-        ASSERT_NE(en, nullptr) << "no English text for " << c;
-        EXPECT_EQ(Parameters(zh), Parameters(en)) << zh << " / " << en;
+        const char* original = FindPattern(simplified, code);
+        ASSERT_NE(original, nullptr) << "no simplified Chinese text for " << c;
+        for (const auto& [name, table] : tables) {
+            const char* text = FindPattern(table, code);
+            ASSERT_NE(text, nullptr) << "no " << name << " text for " << c;
+            EXPECT_EQ(Parameters(original), Parameters(text)) << original << " / " << text;
+        }
     }
 }
 
 TEST(MessageTablesTest, EveryCodeHasATextInEveryLanguage) {
-    ExpectComplete<ArchiveMessage>(kArchiveMessageCount, kArchiveMessagesZh, kArchiveMessagesEn);
-    ExpectComplete<ExportMessage>(kExportMessageCount, kExportMessagesZh, kExportMessagesEn);
-    ExpectComplete<PackMessage>(kPackMessageCount, kPackMessagesZh, kPackMessagesEn);
-    ExpectComplete<CompareMessage>(kCompareMessageCount, kCompareMessagesZh, kCompareMessagesEn);
+    ExpectComplete<ArchiveMessage>(kArchiveMessageCount, kArchiveMessagesZhHans, kArchiveMessagesZhHant,
+                                   kArchiveMessagesEn);
+    ExpectComplete<ExportMessage>(kExportMessageCount, kExportMessagesZhHans, kExportMessagesZhHant, kExportMessagesEn);
+    ExpectComplete<PackMessage>(kPackMessageCount, kPackMessagesZhHans, kPackMessagesZhHant, kPackMessagesEn);
+    ExpectComplete<CompareMessage>(kCompareMessageCount, kCompareMessagesZhHans, kCompareMessagesZhHant,
+                                   kCompareMessagesEn);
 }
 
 TEST(MessageTablesTest, FillsNumberedParametersOnly) {
@@ -69,22 +77,23 @@ TEST(MessageTablesTest, FillsNumberedParametersOnly) {
     for (const auto& c : cases) EXPECT_EQ(FillMessage(c.pattern, c.args), c.expected) << c.pattern;
 }
 
-TEST(MessageTablesTest, ErrorsCarryTheirCodeAndRenderInEitherLanguage) {
+TEST(MessageTablesTest, ErrorsCarryTheirCodeAndRenderInEachLanguage) {
     SetLanguage(Language::English);
     const ArchiveError decoding(ArchiveMessage::DecodeErrorAtOffset, {"4"});
-    SetLanguage(Language::Chinese);
+    SetLanguage(Language::SimplifiedChinese);
     // what() keeps the language it was raised in; Text() renders anew.
     EXPECT_STREQ(decoding.what(), "Decoding error: offset [4]");
     EXPECT_EQ(decoding.code(), ArchiveMessage::DecodeErrorAtOffset);
     EXPECT_EQ(decoding.args(), (std::vector<std::string>{"4"}));
-    EXPECT_EQ(decoding.Text(Language::Chinese), "解码错误:偏移[4]");
+    EXPECT_EQ(decoding.Text(Language::SimplifiedChinese), "解码错误:偏移[4]");
+    EXPECT_EQ(decoding.Text(Language::TraditionalChinese), "解碼錯誤:偏移[4]");
 
     const ExportError open(ExportMessage::OpenFailed, {"out/KV0000012.bmp"}, "Permission denied");
     EXPECT_STREQ(open.what(), "打开文件[out/KV0000012.bmp]失败: Permission denied");
     EXPECT_EQ(open.reason(), "Permission denied");
     EXPECT_EQ(open.Text(Language::English), "Opening file [out/KV0000012.bmp] failed: Permission denied");
     // Without a reason the text ends with the original one.
-    EXPECT_EQ(ExportError(ExportMessage::WriteFailed, {"a.gif"}).Text(Language::Chinese), "写入文件[a.gif]失败");
+    EXPECT_EQ(ExportError(ExportMessage::WriteFailed, {"a.gif"}).Text(Language::SimplifiedChinese), "写入文件[a.gif]失败");
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ if(TARGET kavelo_ui)
     ENV QT_QPA_PLATFORM=offscreen)
 endif()
 
-# The window in each language.
+# The window in each language (with OpenCC's check of the Chinese screens
+# where opencc is installed).
 if(TARGET kavelo_ui)
   find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
   kavelo_add_test(ui_language_tests
@@ -25,7 +26,7 @@ if(TARGET kavelo_ui)
   target_compile_definitions(ui_language_tests PRIVATE
     KAVELO_LUPDATE="$<TARGET_FILE:Qt6::lupdate>"
     KAVELO_UI_SOURCE_DIR="${PROJECT_SOURCE_DIR}/ui"
-    KAVELO_TS_FILE="${PROJECT_SOURCE_DIR}/ui/i18n/kavelo_en.ts")
+    KAVELO_TS_FOLDER="${PROJECT_SOURCE_DIR}/ui/i18n")
 endif()
 
 # The window's command line: a value or option it does not know prints the
@@ -38,9 +39,15 @@ if(TARGET kavelo)
       COMMAND sh -c "\"$1\" ${arguments} --lang en 2>\"$2\"; status=$?; test $status -eq 2 && grep -q '^usage: kavelo' \"$2\""
               sh $<TARGET_FILE:kavelo> ${CMAKE_CURRENT_BINARY_DIR}/usage${label}.txt)
   endforeach()
-  add_test(NAME WindowCommandLineRefusesInChinese
-    COMMAND sh -c "\"$1\" --bogus --lang zh 2>\"$2\"; status=$?; test $status -eq 2 && grep -q '^kavelo: 未知选项 --bogus' \"$2\" && grep -q '^用法: kavelo' \"$2\""
-            sh $<TARGET_FILE:kavelo> ${CMAKE_CURRENT_BINARY_DIR}/usage-zh.txt)
+  foreach(form IN ITEMS "zh-Hans|未知选项|用法" "zh-Hant|未知選項|用法")
+    string(REPLACE "|" ";" form "${form}")
+    list(GET form 0 code)
+    list(GET form 1 unknown)
+    list(GET form 2 usage)
+    add_test(NAME WindowCommandLineRefusesIn${code}
+      COMMAND sh -c "\"$1\" --bogus --lang ${code} 2>\"$2\"; status=$?; test $status -eq 2 && grep -q '^kavelo: ${unknown} --bogus' \"$2\" && grep -q '^${usage}: kavelo' \"$2\""
+              sh $<TARGET_FILE:kavelo> ${CMAKE_CURRENT_BINARY_DIR}/usage-${code}.txt)
+  endforeach()
 endif()
 
 # One version everywhere: both programs print the project's own.

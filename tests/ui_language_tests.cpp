@@ -1,13 +1,15 @@
-// The window in Chinese and in English: the same controls in each language,
-// switching on the settings page while the window is open, the language a
-// run starts in, and a translation table that leaves no text of the
-// window's sources untranslated.
+// The window in simplified and traditional Chinese and in English: the same
+// controls in each language, each Chinese screen in one script, switching
+// on the settings page while the window is open (also what the pages show
+// already), the language a run starts in, and translation tables that leave
+// no text of the window's sources untranslated.
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -19,7 +21,10 @@
 #include <set>
 #include <variant>
 
+#include "anim_page.h"
 #include "animation.h"
+#include "archive_messages.h"
+#include "browse_page.h"
 #include "i18n/library_texts.h"
 #include "i18n/window_language.h"
 #include "kavelo_version.h"
@@ -28,6 +33,7 @@
 #include "widgets/translate.h"
 #include "sample_game.h"
 #include "texts.h"
+#include "small_game.h"
 #include "ui_sheet_fixture.h"
 
 namespace kavelo::test {
@@ -49,19 +55,94 @@ struct OwnConfigurationFolder {
 };
 const OwnConfigurationFolder configuration;
 
-// Every test starts and ends in Chinese with nothing saved, as the other
-// window tests expect.
+// The three languages, by the column of a table of expected texts.
+constexpr Language kLanguages[] = {Language::SimplifiedChinese, Language::TraditionalChinese, Language::English};
+struct ThreeTexts {
+    const char* simplified;
+    const char* traditional;
+    const char* english;
+    std::string In(Language language) const {
+        switch (language) {
+            case Language::SimplifiedChinese: return simplified;
+            case Language::TraditionalChinese: return traditional;
+            case Language::English: break;
+        }
+        return english;
+    }
+};
+
+// The texts a person sees on a widget and everything in it: labels,
+// buttons, tabs, drop-down items, the fields' texts and placeholders, the
+// rows of the lists, the picture views' status lines. The language choice
+// is left out: each language is named there in its own script.
+std::vector<std::string> VisibleTexts(QWidget& root) {
+    std::vector<std::string> texts;
+    const auto add = [&](const QString& text) {
+        if (!text.trimmed().isEmpty()) texts.push_back(text.toStdString());
+    };
+    for (QLabel* label : root.findChildren<QLabel*>()) add(label->text());
+    for (QAbstractButton* button : root.findChildren<QAbstractButton*>()) add(button->text());
+    for (QTabBar* bar : root.findChildren<QTabBar*>())
+        for (int i = 0; i < bar->count(); ++i) add(bar->tabText(i));
+    for (QComboBox* box : root.findChildren<QComboBox*>()) {
+        if (box->objectName() == QLatin1String(ui::settings_names::kLanguage)) continue;
+        for (int i = 0; i < box->count(); ++i) add(box->itemText(i));
+    }
+    for (QLineEdit* edit : root.findChildren<QLineEdit*>()) {
+        add(edit->text());
+        add(edit->placeholderText());
+    }
+    for (QAbstractItemView* view : root.findChildren<QAbstractItemView*>()) {
+        QAbstractItemModel* model = view->model();
+        if (model == nullptr || qobject_cast<QComboBox*>(view->parentWidget()) != nullptr) continue;
+        for (int row = 0; row < std::min(model->rowCount(), 200); ++row)
+            add(model->data(model->index(row, 0)).toString());
+    }
+    for (auto* view : root.findChildren<widgets::PictureView*>()) add(QString::fromStdString(view->StatusText()));
+    return texts;
+}
+
+// The texts that OpenCC would write otherwise in the script of language
+// (each with what it would make of it); empty when all are in that script.
+// The original labels keep their characters byte for byte in the
+// traditional form, also the two where OpenCC's Taiwan form writes 遊 for
+// 游 and 後 for 后.
+std::string NotInScript(const std::vector<std::string>& texts, Language language) {
+    const QString config = language == Language::TraditionalChinese ? "s2tw.json" : "t2s.json";
+    QStringList lines;
+    for (const std::string& text : texts) lines << QString::fromStdString(text).replace('\n', ' ');
+    QProcess opencc;
+    opencc.start("opencc", {"-c", config});
+    if (!opencc.waitForStarted()) return "cannot run opencc";
+    opencc.write((lines.join('\n') + '\n').toUtf8());
+    opencc.closeWriteChannel();
+    if (!opencc.waitForFinished(60000)) return "opencc did not finish";
+    const QStringList converted = QString::fromUtf8(opencc.readAllStandardOutput()).split('\n');
+    const std::set<QString> kept = {QStringLiteral("游戲目錄"), QStringLiteral("樂園之卵以后的角色顏色在動畫模式才能正常顯示")};
+    std::string wrong;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString other = i < converted.size() ? converted[i] : QString();
+        if (other != lines[i] && !(language == Language::TraditionalChinese && kept.count(lines[i])))
+            wrong += "  " + lines[i].toStdString() + " -> " + other.toStdString() + "\n";
+    }
+    return wrong;
+}
+
+bool OpenCCInstalled() { return !QStandardPaths::findExecutable("opencc").isEmpty(); }
+
+// Every test starts and ends in simplified Chinese with nothing saved, as
+// the other window tests expect.
 class LanguageTest : public SheetTest {
 protected:
     void SetUp() override {
         QSettings("kavelo", "kavelo").clear();
-        ui::SetWindowLanguage(Language::Chinese);
+        ui::SetWindowLanguage(Language::SimplifiedChinese);
         DeliverPosted();
     }
     void TearDown() override {
         SheetTest::TearDown();
         QSettings("kavelo", "kavelo").clear();
-        ui::SetWindowLanguage(Language::Chinese);
+        ui::SetWindowLanguage(Language::SimplifiedChinese);
         DeliverPosted();
     }
 
@@ -97,53 +178,87 @@ protected:
     }
 
     // What the window shows, checked against one column of the table.
-    void ExpectShown(bool english) {
+    void ExpectShown(Language language) {
         const struct {
             int page;  // 0 settings, 1 pictures, 2 animations
-            const char* chinese;
-            const char* english;
+            ThreeTexts text;
         } controls[] = {
-            {0, "游戲目錄", "Game folder"},   {0, "選取", "Choose..."},
-            {0, "全局調色板", "Palette"}, {0, "應用", "Apply"},
-            {0, "语言", "Language"},          {0, "提示信息", "Messages"},
-            {1, "物理編號", "Number"},        {1, "確定", "OK"},
-            {1, "背景透明", "Transparent"},   {1, "保存", "Save"},
-            {1, "佔地面積", "Footprint"},     {1, "地圖屬性", "Map attr."},
-            {1, "樂園之卵以后的角色顏色在動畫模式才能正常顯示",
-             "Egg of Paradise characters show true colours only as animations"},
-            {2, "方向轉換", "Direction"},     {2, "動作選擇", "Action"},
-            {2, "黑色背景", "Black"}, {2, "實際幀數", "Runs"},
+            {0, {"游戏目录", "游戲目錄", "Game folder"}},
+            {0, {"选取", "選取", "Choose..."}},
+            {0, {"全局调色板", "全局調色板", "Palette"}},
+            {0, {"应用", "應用", "Apply"}},
+            {0, {"语言", "語言", "Language"}},
+            {0, {"提示信息", "提示信息", "Messages"}},
+            {1, {"物理编号", "物理編號", "Number"}},
+            {1, {"确定", "確定", "OK"}},
+            {1, {"背景透明", "背景透明", "Transparent"}},
+            {1, {"保存", "保存", "Save"}},
+            {1, {"占地面积", "佔地面積", "Footprint"}},
+            {1, {"地图属性", "地圖屬性", "Map attr."}},
+            {1,
+             {"乐园之卵以后的角色颜色在动画模式才能正常显示", "樂園之卵以后的角色顏色在動畫模式才能正常顯示",
+              "Egg of Paradise characters show true colours only as animations"}},
+            {2, {"方向转换", "方向轉換", "Direction"}},
+            {2, {"动作选择", "動作選擇", "Action"}},
+            {2, {"黑色背景", "黑色背景", "Black"}},
+            {2, {"实际帧数", "實際幀數", "Runs"}},
         };
         QWidget* pages[] = {&sheet->settingsPage(), &sheet->picturePage(), &sheet->animationPage()};
         for (const auto& c : controls) {
-            const std::string expected = english ? c.english : c.chinese;
+            const std::string expected = c.text.In(language);
             EXPECT_EQ(ControlTexts(*pages[c.page]).count(expected), 1u) << "page " << c.page << ": " << expected;
         }
-        const std::vector<std::string> tabs = english ? std::vector<std::string>{"Settings", "Pictures", "Animations", "Browse"}
-                                                      : std::vector<std::string>{"設置", "圖片", "動畫", "瀏覽"};
-        EXPECT_EQ(TabTexts(), tabs);
-        EXPECT_EQ(AboutItemText(), english ? "&About Kavelo..." : "关于 Kavelo(&A)...");
+        const ThreeTexts tabs[] = {{"设置", "設置", "Settings"},
+                                   {"图片", "圖片", "Pictures"},
+                                   {"动画", "動畫", "Animations"},
+                                   {"浏览", "瀏覽", "Browse"}};
+        std::vector<std::string> expectedTabs;
+        for (const auto& tab : tabs) expectedTabs.push_back(tab.In(language));
+        EXPECT_EQ(TabTexts(), expectedTabs);
+        EXPECT_EQ(AboutItemText(), (ThreeTexts{"关于 Kavelo(&A)...", "關於 Kavelo(&A)...", "&About Kavelo..."}.In(language)));
 
         // What the pages put together: the edition list and the fields of
         // the picture on show.
         ui::CGraphicPage& pictures = sheet->picturePage();
-        EXPECT_EQ(Items(pictures, ui::picture_names::kDataSets).front(), english ? "Opener of Destiny" : "命运的开启者");
-        EXPECT_EQ(TextOf(pictures, ui::picture_names::kFootprint), english ? "E1 S1" : "东1 南1");
-        EXPECT_EQ(TextOf(pictures, ui::picture_names::kPassable), english ? "Passable" : "可穿越");
-        EXPECT_EQ(TextOf(pictures, ui::picture_names::kPalette), english ? "Global" : "全局");
+        EXPECT_EQ(Items(pictures, ui::picture_names::kDataSets).front(),
+                  (ThreeTexts{"命运的开启者", "命運的開啟者", "Opener of Destiny"}.In(language)));
+        EXPECT_EQ(TextOf(pictures, ui::picture_names::kFootprint), (ThreeTexts{"东1 南1", "東1 南1", "E1 S1"}.In(language)));
+        EXPECT_EQ(TextOf(pictures, ui::picture_names::kPassable), (ThreeTexts{"可穿越", "可穿越", "Passable"}.In(language)));
+        EXPECT_EQ(TextOf(pictures, ui::picture_names::kPalette), (ThreeTexts{"全局", "全局", "Global"}.In(language)));
         auto* view = pictures.findChild<widgets::PictureView*>(ui::picture_names::kView);
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->StatusText().rfind(english ? "Zoom " : "缩放 ", 0), 0u) << view->StatusText();
+        const std::string zoom = ThreeTexts{"缩放 ", "縮放 ", "Zoom "}.In(language);
+        EXPECT_EQ(view->StatusText().rfind(zoom, 0), 0u) << view->StatusText();
+    }
+
+    // No screen of the window mixes the scripts: each page's visible texts
+    // are all in the script of the Chinese form shown.
+    void ExpectEveryScreenInOneScript(Language language) {
+        if (!IsChinese(language)) return;
+        if (!OpenCCInstalled()) {
+            std::cout << "opencc is not installed: the scripts of the screens are not checked\n";
+            return;
+        }
+        for (int tab = 0; tab < sheet->tabs()->count(); ++tab) {
+            ShowTab(tab);
+            std::vector<std::string> texts = VisibleTexts(*sheet->tabs()->widget(tab));
+            for (const std::string& text : TabTexts()) texts.push_back(text);
+            texts.push_back(AboutItemText());
+            EXPECT_EQ(NotInScript(texts, language), "") << "tab " << tab << " in " << LanguageCode(language);
+        }
+        ShowTab(0);
     }
 };
 
 TEST_F(LanguageTest, TheWindowOpensInEachLanguage) {
-    for (const bool english : {false, true}) {
-        SCOPED_TRACE(english ? "English" : "Chinese");
-        ui::SetWindowLanguage(english ? Language::English : Language::Chinese);
+    for (const Language language : kLanguages) {
+        SCOPED_TRACE(LanguageCode(language));
+        ui::SetWindowLanguage(language);
         OpenWithAPictureShown();
-        ExpectShown(english);
-        EXPECT_EQ(At<QComboBox>(SettingsPage(), ui::settings_names::kLanguage)->currentIndex(), english ? 1 : 0);
+        ExpectShown(language);
+        ExpectEveryScreenInOneScript(language);
+        EXPECT_EQ(At<QComboBox>(SettingsPage(), ui::settings_names::kLanguage)->currentData().toInt(),
+                  static_cast<int>(language));
 
         // The About box, made when asked for.
         std::string caption;
@@ -154,28 +269,87 @@ TEST_F(LanguageTest, TheWindowOpensInEachLanguage) {
         };
         sheet->findChild<QToolButton*>("aboutButton")->click();
         DeliverPosted();
-        EXPECT_EQ(caption, english ? "About Kavelo" : "關於 Kavelo");
-        EXPECT_EQ(about.count(english ? "OK" : "確定"), 1u);
-        EXPECT_EQ(about.count(std::string("For ") + kavelo::kPlatformName + (english ? "" : "版本")), 1u);
+        EXPECT_EQ(caption, (ThreeTexts{"关于 Kavelo", "關於 Kavelo", "About Kavelo"}.In(language)));
+        EXPECT_EQ(about.count(ThreeTexts{"确定", "確定", "OK"}.In(language)), 1u);
+        EXPECT_EQ(about.count(std::string("For ") + kavelo::kPlatformName + (IsChinese(language) ? "版本" : "")), 1u);
 
         // Qt's own texts: the standard buttons of its dialogs.
         QDialogButtonBox buttons(QDialogButtonBox::Cancel);
         EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove('&').toStdString(),
-                  english ? "Cancel" : "取消");
+                  IsChinese(language) ? "取消" : "Cancel");
         sheet.reset();
     }
 }
 
 TEST_F(LanguageTest, ChoosingALanguageRetranslatesTheOpenWindowAndIsRemembered) {
     OpenWithAPictureShown();
-    for (const bool english : {true, false}) {
-        SCOPED_TRACE(english ? "to English" : "back to Chinese");
-        Choose(SettingsPage(), ui::settings_names::kLanguage, english ? 1 : 0);
-        ExpectShown(english);
-        EXPECT_EQ(QSettings("kavelo", "kavelo").value(ui::kLanguageSettingsKey).toString(), english ? "en" : "zh");
+    for (const Language language : {Language::English, Language::TraditionalChinese, Language::SimplifiedChinese}) {
+        SCOPED_TRACE(std::string("to ") + LanguageCode(language));
+        Choose(SettingsPage(), ui::settings_names::kLanguage,
+               At<QComboBox>(SettingsPage(), ui::settings_names::kLanguage)->findData(static_cast<int>(language)));
+        ExpectShown(language);
+        ExpectEveryScreenInOneScript(language);
+        EXPECT_EQ(QSettings("kavelo", "kavelo").value(ui::kLanguageSettingsKey).toString().toStdString(),
+                  LanguageCode(language));
         // The libraries and the page models follow.
-        EXPECT_EQ(CurrentLanguage(), english ? Language::English : Language::Chinese);
-        EXPECT_EQ(model::Tr("可穿越"), english ? "Passable" : "可穿越");
+        EXPECT_EQ(CurrentLanguage(), language);
+        EXPECT_EQ(model::Tr("隐藏"), (ThreeTexts{"隐藏", "隱藏", "Hidden"}.In(language)));
+        EXPECT_EQ(MessageText(ArchiveMessage::DecodeFailed), (ThreeTexts{"解码失败", "解碼失敗", "Decoding failed"}.In(language)));
+    }
+}
+
+// What the pages made of the game before the switch follows it too: the
+// animation page's record names, action list, direction name, play button,
+// search placeholder and status line, the picture page's status line and
+// the browse page's filter error.
+TEST_F(LanguageTest, ASwitchReachesWhatThePagesShowAlready) {
+    WriteSmallGame(dir.path(), SmallAnimations());
+    Open(dir.folder());
+    namespace anim = ui::animation_names;
+    ui::CAnimPage& animations = sheet->animationPage();
+    ShowTab(2);
+    Choose(animations, anim::kDataSets, 0);
+    DeliverPosted();
+    Type(animations, anim::kNumber, "0");
+    Type(animations, anim::kDirection, "3");
+    TypeAndEnter(animations, anim::kAction, "1");  // a pair record 0 lacks
+    auto* list = At<QAbstractItemView>(animations, anim::kRecordList);
+    for (int i = 0; i < 200 && !list->model()->data(list->model()->index(0, 0)).toString().contains(' '); ++i)
+        QTest::qWait(10);
+    ShowTab(1);
+    ui::CGraphicPage& pictures = sheet->picturePage();
+    Choose(pictures, ui::picture_names::kDataSets, 0);
+    TypeAndEnter(pictures, ui::picture_names::kNumber, "99999");
+    auto* pictureView = pictures.findChild<widgets::PictureView*>(ui::picture_names::kView);
+    ASSERT_NE(pictureView, nullptr);
+    ShowTab(3);
+    ui::CBrowsePage& browse = sheet->browsePage();
+    Choose(browse, ui::browse_names::kDataSets, 0);
+    TypeAndEnter(browse, ui::browse_names::kFilter, "width >");
+
+    for (const Language language : {Language::TraditionalChinese, Language::English, Language::SimplifiedChinese}) {
+        SCOPED_TRACE(LanguageCode(language));
+        ui::SetWindowLanguage(language);
+        DeliverPosted();
+        const auto row = [&](int r) { return list->model()->data(list->model()->index(r, 0)).toString().toStdString(); };
+        EXPECT_EQ(row(0), (ThreeTexts{"0  站立 走路 攻击 25", "0  站立 走路 攻擊 25", "0  Stand Walk Attack 25"}.In(language)));
+        EXPECT_EQ(Items(animations, anim::kActionChoice), (std::vector<std::string>{
+                      ThreeTexts{"0 站立", "0 站立", "0 Stand"}.In(language)}));
+        EXPECT_EQ(TextOf(animations, anim::kDirectionName), (ThreeTexts{"↘ 东南", "↘ 東南", "↘ SE"}.In(language)));
+        EXPECT_EQ(At<QAbstractButton>(animations, anim::kPlayPause)->text().toStdString(),
+                  (ThreeTexts{"暂停", "暫停", "Pause"}.In(language)));
+        EXPECT_EQ(EditOf(animations, anim::kListFilter)->placeholderText().toStdString(),
+                  (ThreeTexts{"搜索编号或动作名", "搜索編號或動作名", "Search number or action"}.In(language)));
+        EXPECT_EQ(TextOf(animations, anim::kPlaybackStatus),
+                  (ThreeTexts{"动画 0 没有方向 ↘ 东南 的动作 1（走路）", "動畫 0 沒有方向 ↘ 東南 的動作 1（走路）",
+                              "Animation 0 has no action 1 (Walk) in direction ↘ SE"}.In(language)));
+        EXPECT_EQ(TextOf(browse, ui::browse_names::kFilterError),
+                  (ThreeTexts{"第 8 列：'>' 之后应为数字，却是筛选条件的结尾", "第 8 列：'>' 之後應為數字，卻是篩選條件的結尾",
+                              "Column 8: expected a number after '>' but found the end of the filter"}.In(language)));
+        const std::string reading = ThreeTexts{"读取编号[99999]时错误: 编号超出范围", "讀取編號[99999]時錯誤: 編號超出範圍",
+                                               "Error reading number [99999]: Number out of range"}.In(language);
+        EXPECT_EQ(pictureView->StatusText().rfind(reading, 0), 0u) << pictureView->StatusText();
+        ExpectEveryScreenInOneScript(language);
     }
 }
 
@@ -193,13 +367,16 @@ TEST_F(LanguageTest, ARunStartsInTheAskedTheSavedOrTheLocalesLanguage) {
         const char* locale;
         Language expected;
     } cases[] = {
-        {std::nullopt, std::nullopt, "zh_CN.UTF-8", Language::Chinese},
+        {std::nullopt, std::nullopt, "zh_CN.UTF-8", Language::SimplifiedChinese},
+        {std::nullopt, std::nullopt, "zh_TW.UTF-8", Language::TraditionalChinese},
+        {std::nullopt, std::nullopt, "zh_HK.UTF-8", Language::TraditionalChinese},
         {std::nullopt, std::nullopt, "en_US.UTF-8", Language::English},
         {std::nullopt, std::nullopt, "de_DE.UTF-8", Language::English},
         {std::nullopt, Language::English, "zh_TW.UTF-8", Language::English},
-        {std::nullopt, Language::Chinese, "en_US.UTF-8", Language::Chinese},
-        {Language::English, Language::Chinese, "zh_CN.UTF-8", Language::English},
-        {Language::Chinese, Language::English, "en_US.UTF-8", Language::Chinese},
+        {std::nullopt, Language::TraditionalChinese, "zh_CN.UTF-8", Language::TraditionalChinese},
+        {std::nullopt, Language::SimplifiedChinese, "en_US.UTF-8", Language::SimplifiedChinese},
+        {Language::English, Language::SimplifiedChinese, "zh_CN.UTF-8", Language::English},
+        {Language::TraditionalChinese, Language::English, "en_US.UTF-8", Language::TraditionalChinese},
     };
     for (const auto& c : cases) {
         QSettings("kavelo", "kavelo").clear();
@@ -207,10 +384,14 @@ TEST_F(LanguageTest, ARunStartsInTheAskedTheSavedOrTheLocalesLanguage) {
         setenv("LANG", c.locale, 1);
         EXPECT_EQ(ui::StartLanguage(c.asked), c.expected) << c.locale;
     }
-    // A saved value that is no language is ignored.
+    // A saved value that is no language is ignored; the "zh" of earlier
+    // versions is the locale's form.
     QSettings("kavelo", "kavelo").setValue(ui::kLanguageSettingsKey, "fr");
     setenv("LANG", "zh_CN.UTF-8", 1);
-    EXPECT_EQ(ui::StartLanguage(std::nullopt), Language::Chinese);
+    EXPECT_EQ(ui::StartLanguage(std::nullopt), Language::SimplifiedChinese);
+    QSettings("kavelo", "kavelo").setValue(ui::kLanguageSettingsKey, "zh");
+    setenv("LANG", "zh_HK.UTF-8", 1);
+    EXPECT_EQ(ui::StartLanguage(std::nullopt), Language::TraditionalChinese);
     for (std::size_t i = 0; i < kept.size(); ++i) {
         if (kept[i])
             setenv(kVariables[i], kept[i]->c_str(), 1);
@@ -219,13 +400,14 @@ TEST_F(LanguageTest, ARunStartsInTheAskedTheSavedOrTheLocalesLanguage) {
     }
 }
 
-TEST(WindowCommandLine, LangTakesZhOrEn) {
+TEST(WindowCommandLine, LangTakesAChineseFormOrEnglish) {
     const struct {
         std::vector<std::string> arguments;
         std::optional<Language> language;  // nullopt: refused
     } cases[] = {
         {{"--lang", "en"}, Language::English},
-        {{"--lang=zh"}, Language::Chinese},
+        {{"--lang=zh-Hant"}, Language::TraditionalChinese},
+        {{"--lang", "zh-hans"}, Language::SimplifiedChinese},
         {{"/games/cg", "--lang", "EN", "--page", "pictures"}, Language::English},
         {{"--lang", "fr"}, std::nullopt},
         {{"--lang="}, std::nullopt},
@@ -246,7 +428,7 @@ TEST(WindowCommandLine, LangTakesZhOrEn) {
 
 // The libraries' names the window shows are collected for translation, and
 // all of them are translated.
-TEST(Translations, EveryLibraryNameTheWindowShowsHasItsEnglish) {
+TEST(Translations, EveryLibraryNameTheWindowShowsHasItsEnglishAndTraditionalForm) {
     const auto listed = ui::LibraryTextsShown();
     std::vector<const char*> shown(EditionLabels.begin(), EditionLabels.end());
     shown.insert(shown.end(), ActionNames.begin(), ActionNames.end());
@@ -257,7 +439,12 @@ TEST(Translations, EveryLibraryNameTheWindowShowsHasItsEnglish) {
             << name << " is not listed for translation";
         EXPECT_NE(widgets::Translated(name).toStdString(), name) << name << " has no English";
     }
-    ui::SetWindowLanguage(Language::Chinese);
+    // The libraries write them in simplified characters, and every one of
+    // them has a character the traditional form writes otherwise.
+    ui::SetWindowLanguage(Language::TraditionalChinese);
+    for (const char* name : EditionLabels)
+        EXPECT_NE(widgets::Translated(name).toStdString(), name) << name << " has no traditional form";
+    ui::SetWindowLanguage(Language::SimplifiedChinese);
 }
 
 // The placeholders %1..%9 of a text.
@@ -268,49 +455,55 @@ std::set<QString> Placeholders(const QString& text) {
     return found;
 }
 
-// lupdate collects the texts of the window's sources into a copy of the
-// table: every text must have a finished translation with the same
-// placeholders. The failure lists the texts still to translate.
-TEST(Translations, EveryTextOfTheWindowHasAFinishedEnglishTranslation) {
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    const QString table = work.filePath("kavelo_en.ts");
-    ASSERT_TRUE(QFile::copy(KAVELO_TS_FILE, table));
-    QFile::setPermissions(table, QFile::ReadOwner | QFile::WriteOwner);
-    QProcess lupdate;
-    lupdate.setProcessChannelMode(QProcess::MergedChannels);
-    lupdate.start(KAVELO_LUPDATE, {KAVELO_UI_SOURCE_DIR, "-extensions", "cpp,h", "-no-obsolete", "-locations", "none",
-                                   "-source-language", "zh_CN", "-target-language", "en", "-ts", table});
-    ASSERT_TRUE(lupdate.waitForFinished(120000));
-    ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAll().toStdString();
+// lupdate collects the texts of the window's sources into a copy of each
+// language's table: every text must have a finished translation with the
+// same placeholders, in the Chinese forms too (a text the code holds in
+// its form already is translated by itself). The failure lists the texts
+// still to translate.
+TEST(Translations, EveryTextOfTheWindowHasAFinishedTranslationInEveryLanguage) {
+    for (const char* language : {"en", "zh_Hans", "zh_Hant"}) {
+        SCOPED_TRACE(language);
+        const QString name = QStringLiteral("kavelo_%1.ts").arg(QLatin1String(language));
+        QTemporaryDir work;
+        ASSERT_TRUE(work.isValid());
+        const QString table = work.filePath(name);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KAVELO_TS_FOLDER "/") + name, table));
+        QFile::setPermissions(table, QFile::ReadOwner | QFile::WriteOwner);
+        QProcess lupdate;
+        lupdate.setProcessChannelMode(QProcess::MergedChannels);
+        lupdate.start(KAVELO_LUPDATE, {KAVELO_UI_SOURCE_DIR, "-extensions", "cpp,h", "-no-obsolete", "-locations", "none",
+                                       "-source-language", "zh_CN", "-target-language", language, "-ts", table});
+        ASSERT_TRUE(lupdate.waitForFinished(120000));
+        ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAll().toStdString();
 
-    QFile file(table);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    int messages = 0;
-    std::string untranslated;
-    std::string mismatched;
-    QString source;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == QLatin1String("source")) {
-            source = xml.readElementText();
-        } else if (xml.name() == QLatin1String("translation")) {
-            ++messages;
-            const bool unfinished = xml.attributes().value("type") == QLatin1String("unfinished");
-            const QString translation = xml.readElementText();
-            if (unfinished || translation.isEmpty())
-                untranslated += "  " + source.toStdString() + "\n";
-            else if (Placeholders(source) != Placeholders(translation))
-                mismatched += "  " + source.toStdString() + " -> " + translation.toStdString() + "\n";
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        int messages = 0;
+        std::string untranslated;
+        std::string mismatched;
+        QString source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                ++messages;
+                const bool unfinished = xml.attributes().value("type") == QLatin1String("unfinished");
+                const QString translation = xml.readElementText();
+                if (unfinished || translation.isEmpty())
+                    untranslated += "  " + source.toStdString() + "\n";
+                else if (Placeholders(source) != Placeholders(translation))
+                    mismatched += "  " + source.toStdString() + " -> " + translation.toStdString() + "\n";
+            }
         }
+        ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_GT(messages, 0);
+        EXPECT_TRUE(untranslated.empty()) << "texts without a translation in ui/i18n/" << name.toStdString()
+                                          << " (run the kavelo_lupdate target, then translate them):\n"
+                                          << untranslated;
+        EXPECT_TRUE(mismatched.empty()) << "translations whose placeholders differ from their source:\n" << mismatched;
     }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_GT(messages, 0);
-    EXPECT_TRUE(untranslated.empty()) << "texts without an English translation in ui/i18n/kavelo_en.ts "
-                                         "(run the kavelo_lupdate target, then translate them):\n"
-                                      << untranslated;
-    EXPECT_TRUE(mismatched.empty()) << "translations whose placeholders differ from their source:\n" << mismatched;
 }
 
 }  // namespace

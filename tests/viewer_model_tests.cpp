@@ -297,11 +297,12 @@ TEST(LaunchOptions, ParsesTheWindowsCommandLineAndRefusesTheRest) {
     EXPECT_EQ(viewer::LaunchUsage("kavelo").rfind("usage: kavelo", 0), 0u);
 
     // In Chinese, and --lang looked up before the rest is parsed.
-    SetLanguage(Language::Chinese);
+    SetLanguage(Language::SimplifiedChinese);
     EXPECT_EQ(std::get<std::string>(viewer::ParseLaunchOptions({"--bogus"})), "未知选项 --bogus");
     EXPECT_EQ(viewer::LaunchUsage("kavelo").rfind("用法: kavelo", 0), 0u);
     EXPECT_EQ(viewer::LanguageAsked({"--page", "maps", "--lang", "en"}), Language::English);
-    EXPECT_EQ(viewer::LanguageAsked({"--lang=ZH"}), Language::Chinese);
+    EXPECT_EQ(viewer::LanguageAsked({"--lang=ZH-HANS"}), Language::SimplifiedChinese);
+    EXPECT_EQ(viewer::LanguageAsked({"--lang", "zh-Hant"}), Language::TraditionalChinese);
     EXPECT_EQ(viewer::LanguageAsked({"--lang", "fr"}), std::nullopt);
     EXPECT_EQ(viewer::LanguageAsked({"--lang"}), std::nullopt);
 }

@@ -17,7 +17,7 @@ namespace kavelo::ui {
 
 namespace {
 
-Language g_language = Language::Chinese;
+Language g_language = Language::SimplifiedChinese;
 
 // The installed tables; replaced on every switch.
 std::unique_ptr<QTranslator>& OwnTable() {
@@ -53,14 +53,23 @@ void SetWindowLanguage(Language language) {
     g_language = language;
     SetLanguage(language);
     model::SetTranslator(&TranslateForModels);
-    if (language == Language::English) {
-        // Qt's own texts are English already.
-        Install(QtTable(), nullptr);
-        Install(OwnTable(), Load(QStringLiteral(":/i18n/kavelo_en.qm")));
-    } else {
-        // The Chinese texts are the sources; Qt's own come from its tables.
-        Install(OwnTable(), nullptr);
-        Install(QtTable(), Load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    // The texts in the code are the original ones, in both scripts; every
+    // language, the Chinese forms too, has a complete table of its own. Qt's
+    // own texts come from its tables, English needs none.
+    const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    switch (language) {
+        case Language::SimplifiedChinese:
+            Install(OwnTable(), Load(QStringLiteral(":/i18n/kavelo_zh_Hans.qm")));
+            Install(QtTable(), Load(QStringLiteral("qtbase_zh_CN"), qtFolder));
+            break;
+        case Language::TraditionalChinese:
+            Install(OwnTable(), Load(QStringLiteral(":/i18n/kavelo_zh_Hant.qm")));
+            Install(QtTable(), Load(QStringLiteral("qtbase_zh_TW"), qtFolder));
+            break;
+        case Language::English:
+            Install(QtTable(), nullptr);
+            Install(OwnTable(), Load(QStringLiteral(":/i18n/kavelo_en.qm")));
+            break;
     }
 }
 

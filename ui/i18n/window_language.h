@@ -6,12 +6,13 @@
 
 namespace kavelo::ui {
 
-// The settings key of the language chosen on the settings page ("zh" or
-// "en"), in QSettings("kavelo", "kavelo").
+// The settings key of the language chosen on the settings page ("zh-Hans",
+// "zh-Hant" or "en"; an older "zh" means the locale's form), in
+// QSettings("kavelo", "kavelo").
 inline constexpr const char* kLanguageSettingsKey = "language";
 
-// Switches the window to language at once: the window's own texts (English
-// from the built-in translation table), Qt's texts (standard buttons, file
+// Switches the window to language at once: the window's own texts (from the
+// built-in table of each language), Qt's texts (standard buttons, file
 // dialogs), the page models' texts and the libraries' messages. Widgets
 // that are shown retranslate on the LanguageChange event that follows.
 void SetWindowLanguage(Language language);

@@ -53,6 +53,7 @@ void AnimationList::Stop() {
 void AnimationList::Reset(std::optional<DataSet> set, std::int32_t count) {
     Stop();
     names_.assign(set && count > 0 ? static_cast<std::size_t>(count) : 0, std::nullopt);
+    foundRecords_.assign(names_.size(), std::nullopt);
     named_ = 0;
     Refilter();
     if (names_.empty()) return;
@@ -103,15 +104,16 @@ void AnimationList::Prioritise(const std::vector<std::int32_t>& numbers) {
 }
 
 bool AnimationList::Collect() {
-    std::vector<std::pair<std::int32_t, std::string>> found;
+    std::vector<std::pair<std::int32_t, Found>> found;
     {
         std::lock_guard lock(mutex_);
         found.swap(found_);
     }
-    for (auto& [number, names] : found) {
+    for (auto& [number, record] : found) {
         auto& slot = names_[static_cast<std::size_t>(number)];
         if (!slot) ++named_;
-        slot = std::move(names);
+        slot = NamesText(record);
+        foundRecords_[static_cast<std::size_t>(number)] = std::move(record);
     }
     if (!found.empty() && !filter_.empty() && !AllDigits(filter_)) Refilter();
     return !found.empty();
@@ -125,23 +127,35 @@ void AnimationList::WaitUntilComplete() {
     Collect();
 }
 
-std::string AnimationList::NamesOf(DataSet set, std::int32_t number, AnimationLibrary& library) const {
+void AnimationList::Retranslate() {
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        if (foundRecords_[i]) names_[i] = NamesText(*foundRecords_[i]);
+    if (!filter_.empty() && !AllDigits(filter_)) Refilter();
+}
+
+std::string AnimationList::NamesText(const Found& found) {
+    if (!found.readable) return model::Tr(QT_TRANSLATE_NOOP("kavelo", "（无法读取）"));
+    if (found.actions.empty()) return model::Tr(QT_TRANSLATE_NOOP("kavelo", "（无动作）"));
+    std::string names;
+    for (const std::int32_t action : found.actions) {
+        if (!names.empty()) names += ' ';
+        names += ActionText(action);
+    }
+    return names;
+}
+
+AnimationList::Found AnimationList::ActionsOf(DataSet set, std::int32_t number, AnimationLibrary& library) {
+    Found found;
     try {
         const SequenceScan scan = library.ScanSequences(set, number + RecordBase(set));
-        std::vector<std::int32_t> actions;
-        for (const auto& pair : scan.pairs) actions.push_back(pair.second);
-        std::sort(actions.begin(), actions.end());
-        actions.erase(std::unique(actions.begin(), actions.end()), actions.end());
-        if (actions.empty()) return model::Tr(QT_TRANSLATE_NOOP("kavelo", "（无动作）"));
-        std::string names;
-        for (const std::int32_t action : actions) {
-            if (!names.empty()) names += ' ';
-            names += ActionText(action);
-        }
-        return names;
+        for (const auto& pair : scan.pairs) found.actions.push_back(pair.second);
+        std::sort(found.actions.begin(), found.actions.end());
+        found.actions.erase(std::unique(found.actions.begin(), found.actions.end()), found.actions.end());
     } catch (const std::exception&) {
-        return model::Tr(QT_TRANSLATE_NOOP("kavelo", "（无法读取）"));
+        found.actions.clear();
+        found.readable = false;
     }
+    return found;
 }
 
 void AnimationList::Work(DataSet set, std::int32_t count, AnimationLibrary& library) {
@@ -164,9 +178,9 @@ void AnimationList::Work(DataSet set, std::int32_t count, AnimationLibrary& libr
             number = next;
         }
         done[static_cast<std::size_t>(number)] = true;
-        std::string names = NamesOf(set, number, library);
+        Found record = ActionsOf(set, number, library);
         std::lock_guard lock(mutex_);
-        found_.emplace_back(number, std::move(names));
+        found_.emplace_back(number, std::move(record));
     }
     {
         std::lock_guard lock(mutex_);

@@ -60,19 +60,32 @@ public:
     bool Collect();
     // Every record named.
     bool Complete() const { return named_ == names_.size(); }
+    // Names every record found so far again in the window's language, after
+    // a change of language; the rows follow a filter by name.
+    void Retranslate();
     // Waits until the worker has named everything (for tests and tools).
     void WaitUntilComplete();
 
 private:
+    // What the worker found of a record: its actions, ascending, or that it
+    // could not be read. The names are made from it in the caller's
+    // language.
+    struct Found {
+        std::vector<std::int32_t> actions;
+        bool readable = true;
+    };
+    static std::string NamesText(const Found& found);
+
     void Stop();
     void Work(DataSet set, std::int32_t count, AnimationLibrary& library);
-    std::string NamesOf(DataSet set, std::int32_t number, AnimationLibrary& library) const;
+    static Found ActionsOf(DataSet set, std::int32_t number, AnimationLibrary& library);
     void Refilter();
 
     ArchiveTable* table_;
     AnimationLibrary* library_ = nullptr;  // null: one of the worker's own over table_
     std::shared_ptr<const void> files_;
     // The caller's side.
+    std::vector<std::optional<Found>> foundRecords_;
     std::vector<std::optional<std::string>> names_;
     std::size_t named_ = 0;
     std::string filter_;
@@ -81,7 +94,7 @@ private:
     // Shared with the worker, under mutex_.
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::vector<std::pair<std::int32_t, std::string>> found_;
+    std::vector<std::pair<std::int32_t, Found>> found_;
     std::vector<std::int32_t> wanted_;
     bool stop_ = false;
     bool done_ = false;

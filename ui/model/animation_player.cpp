@@ -4,6 +4,7 @@
 #include <exception>
 #include <iterator>
 
+#include "archive_error.h"
 #include "palette_files.h"
 #include "texts.h"
 
@@ -81,7 +82,7 @@ void AnimationPlayer::ArchivesReopened() {
     held_.reset();
     highestDirection_ = highestAction_ = -1;
     pairs_.clear();
-    failure_.clear();
+    failure_ = nullptr;
     library_->ForgetHiddenPaletteList();
     Stop();
 }
@@ -119,7 +120,7 @@ AnimationPlayer::LoadResult AnimationPlayer::Load(std::int32_t number, std::int3
     // An edition listed for its pictures may have its animation files
     // closed: nothing can be read, and nothing is.
     if (!AnimationFilesOpen()) {
-        failure_ = model::Tr(QT_TRANSLATE_NOOP("kavelo", "这个版本的动画文件没有打开"));
+        failure_ = [] { return model::Tr(QT_TRANSLATE_NOOP("kavelo", "这个版本的动画文件没有打开")); };
         Fail();
         result.outcome = Outcome::Failed;
         return result;
@@ -139,20 +140,27 @@ AnimationPlayer::LoadResult AnimationPlayer::Load(std::int32_t number, std::int3
         }
         // The loader leaves animation_ as it was when it fails.
         library_->LoadAnimation(set, record, direction, action, animation_, &*held_);
-    } catch (const std::exception& error) {
-        failure_ = error.what();
+    } catch (const ArchiveError& error) {
+        failure_ = [error] { return error.Text(CurrentLanguage()); };
         // A pair the scan did not find is said in the user's words.
         if (Holds(set, record) && !HasSequence(direction, action))
-            failure_ = model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "动画 %1 没有方向 %2 的动作 %3（%4）")),
+            failure_ = [number, direction, action] {
+                return model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "动画 %1 没有方向 %2 的动作 %3（%4）")),
                                      {std::to_string(number), DirectionText(direction), std::to_string(action),
                                       ActionText(action)});
+            };
+        Fail();
+        result.outcome = Outcome::Failed;
+        return result;
+    } catch (const std::exception& error) {
+        failure_ = [text = std::string(error.what())] { return text; };
         Fail();
         result.outcome = Outcome::Failed;
         return result;
     }
     // A sequence without frames cannot be played.
     if (animation_.frameRuns.empty() || animation_.runs.empty()) {
-        failure_ = model::Tr(QT_TRANSLATE_NOOP("kavelo", "这个序列没有帧"));
+        failure_ = [] { return model::Tr(QT_TRANSLATE_NOOP("kavelo", "这个序列没有帧")); };
         Fail();
         result.outcome = Outcome::Failed;
         return result;
@@ -168,7 +176,7 @@ AnimationPlayer::LoadResult AnimationPlayer::Load(std::int32_t number, std::int3
     shown_ = ShownAnimation{set, record, direction, action};
     frameIndex_ = 0;
     clock_ = 0;
-    failure_.clear();
+    failure_ = nullptr;
     interval_ = PlaybackInterval(animation_.sequence);
     result.outcome = Outcome::Playing;
     return result;

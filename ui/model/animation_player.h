@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -155,8 +156,9 @@ public:
     // wrapping among them; from an action it lacks, the nearest beyond it.
     // Nothing when the record has no action in the direction.
     std::optional<std::int32_t> StepAction(std::int32_t direction, std::int32_t action, int delta) const;
-    // Why the last load failed, for the status line; empty after a success.
-    const std::string& failure() const { return failure_; }
+    // Why the last load failed, for the status line, in the language of
+    // now (it follows a change of language); empty after a success.
+    std::string failure() const { return failure_ ? failure_() : std::string(); }
     bool Playing() const { return frameIndex_ != -1; }
     int frameIndex() const { return frameIndex_; }
     // The run on display, -1 when none.
@@ -215,7 +217,7 @@ private:
     int frameIndex_ = -1;
     unsigned interval_ = 0;
     std::vector<std::pair<std::int16_t, std::int16_t>> pairs_;
-    std::string failure_;
+    std::function<std::string()> failure_;
     bool paused_ = false;
     int speedQuarters_ = kNormalSpeed;
     // Playback time not yet spent on a frame, in quarter milliseconds.

@@ -51,6 +51,7 @@ void BrowseModel::ArchivesReopened() {
     edition_ = -1;
     count_ = 0;
     error_.clear();
+    failure_.reset();
     matches_.clear();
     ++generation_;
     pending_ = 0;
@@ -72,6 +73,13 @@ bool BrowseModel::ChooseEdition(DataSet set) {
     return true;
 }
 
+namespace {
+std::string MistakeText(const FilterError& mistake) {
+    return model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "第 %1 列：%2")),
+                         {std::to_string(mistake.column()), mistake.message()});
+}
+}  // namespace
+
 bool BrowseModel::SetFilter(const std::string& text) {
     std::shared_ptr<const PictureFilter> filter;
     if (text.find_first_not_of(" \t\r\n") != std::string::npos) {
@@ -79,8 +87,7 @@ bool BrowseModel::SetFilter(const std::string& text) {
             filter = std::make_shared<const PictureFilter>(PictureFilter::Parse(text));
         } catch (const FilterError& mistake) {
             filterText_ = text;
-            filterError_ = model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "第 %1 列：%2")),
-                                         {std::to_string(mistake.column()), mistake.message()});
+            filterError_ = MistakeText(mistake);
             return false;
         }
     }
@@ -90,6 +97,18 @@ bool BrowseModel::SetFilter(const std::string& text) {
     filter_ = std::move(filter);
     if (edition_ != -1) Relist();
     return true;
+}
+
+void BrowseModel::Retranslate() {
+    if (!filterError_.empty()) {
+        // The mistake is found again, now said in the language of now.
+        try {
+            PictureFilter::Parse(filterText_);
+        } catch (const FilterError& mistake) {
+            filterError_ = MistakeText(mistake);
+        }
+    }
+    if (failure_) error_ = failure_->Text(CurrentLanguage());
 }
 
 ListingResult MakeListing(const ArchiveTable& table, const ListingJob& job, const std::atomic<bool>* stop) {
@@ -107,6 +126,7 @@ ListingResult MakeListing(const ArchiveTable& table, const ListingJob& job, cons
         });
     } catch (const ArchiveError& failure) {
         result.error = failure.what();
+        result.failure = failure;
         result.matches.clear();
     } catch (const Stopped&) {
         result.stopped = true;
@@ -122,7 +142,7 @@ void BrowseModel::Relist() {
     if (filter_ == nullptr) {
         std::vector<std::int32_t> all(static_cast<std::size_t>(count_));
         std::iota(all.begin(), all.end(), 0);
-        UseMatches(std::move(all), {});
+        UseMatches(std::move(all), {}, std::nullopt);
         return;
     }
     const ListingJob job{static_cast<DataSet>(edition_), filter_, generation_};
@@ -133,11 +153,12 @@ void BrowseModel::Relist() {
         job_ = job;
         matches_.clear();
         error_.clear();
+        failure_.reset();
         anchor_ = focus_ = -1;
         return;
     }
     ListingResult result = MakeListing(*table_, job);
-    UseMatches(std::move(result.matches), std::move(result.error));
+    UseMatches(std::move(result.matches), std::move(result.error), std::move(result.failure));
 }
 
 std::optional<ListingJob> BrowseModel::TakeListingJob() {
@@ -149,13 +170,15 @@ std::optional<ListingJob> BrowseModel::TakeListingJob() {
 bool BrowseModel::TakeListing(ListingResult result) {
     if (pending_ == 0 || result.generation != pending_ || result.stopped) return false;
     pending_ = 0;
-    UseMatches(std::move(result.matches), std::move(result.error));
+    UseMatches(std::move(result.matches), std::move(result.error), std::move(result.failure));
     return true;
 }
 
-void BrowseModel::UseMatches(std::vector<std::int32_t> matches, std::string error) {
+void BrowseModel::UseMatches(std::vector<std::int32_t> matches, std::string error,
+                             std::optional<ArchiveError> failure) {
     matches_ = std::move(matches);
     error_ = std::move(error);
+    failure_ = std::move(failure);
     // What the list no longer shows is no longer selected.
     std::vector<std::uint8_t> kept(selected_.size(), 0);
     selectedCount_ = 0;

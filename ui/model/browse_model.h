@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_error.h"
 #include "archive_table.h"
 #include "batch.h"
 #include "data_set.h"
@@ -52,6 +53,7 @@ struct ListingResult {
     std::uint64_t generation = 0;
     std::vector<std::int32_t> matches;  // physical numbers, in order
     std::string error;                  // why the list could not be read
+    std::optional<ArchiveError> failure;  // the same, to be said again in another language
     bool stopped = false;               // stop was set before the end
 };
 // Makes a listing on any thread, reading table; stops early, with nothing
@@ -106,6 +108,9 @@ public:
     const std::string& filterError() const { return filterError_; }
     // Why the list could not be read (a closed or damaged index); empty otherwise.
     const std::string& error() const { return error_; }
+    // Says the filter's mistake and the reading error again in the window's
+    // language, after a change of language.
+    void Retranslate();
 
     // The physical numbers that match, in physical order.
     const std::vector<std::int32_t>& matches() const { return matches_; }
@@ -148,7 +153,7 @@ public:
 
 private:
     void Relist();
-    void UseMatches(std::vector<std::int32_t> matches, std::string error);
+    void UseMatches(std::vector<std::int32_t> matches, std::string error, std::optional<ArchiveError> failure);
     void SetSelected(std::int32_t number, bool on);
 
     const ArchiveTable* table_;
@@ -159,6 +164,7 @@ private:
     std::string appliedText_;
     std::string filterError_;
     std::string error_;
+    std::optional<ArchiveError> failure_;  // what error_ says
     std::vector<std::int32_t> matches_;
     // By physical number: 1 when selected.
     std::vector<std::uint8_t> selected_;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "archive_error.h"
 #include "palette_files.h"
 #include "texts.h"
 
@@ -49,7 +50,7 @@ void PictureBrowser::ArchivesReopened() {
     asked_ = -1;
     current_ = {};
     shown_.reset();
-    error_.clear();
+    error_ = nullptr;
 }
 
 bool PictureBrowser::ChooseEdition(DataSet set) {
@@ -74,24 +75,32 @@ bool PictureBrowser::Step(std::int64_t number) {
     return true;
 }
 
+void PictureBrowser::Fail(std::int64_t number, std::function<std::string()> reason) {
+    error_ = [number, reason = std::move(reason)] {
+        return model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "读取编号[%1]时错误: %2")), {std::to_string(number), reason()});
+    };
+    asked_ = -1;
+    // The reader may have replaced the record and emptied the pixels:
+    // nothing of it is shown or saved.
+    shown_.reset();
+}
+
 bool PictureBrowser::Load() {
     if (edition_ == -1) return false;
     const auto set = static_cast<DataSet>(edition_);
     const std::int64_t number = asked_;
-    error_.clear();
+    error_ = nullptr;
     try {
         // A number no 32-bit field can hold is out of every range: the
         // reader is asked for -1, which it refuses with the range text
         // (or the not-open text, which goes first).
         const bool fits = number >= INT32_MIN && number <= INT32_MAX;
         ReadPicture(*table_, set, fits ? static_cast<std::int32_t>(number) : -1, current_, true);
+    } catch (const ArchiveError& failure) {
+        Fail(number, [failure] { return failure.Text(CurrentLanguage()); });
+        return false;
     } catch (const std::exception& failure) {
-        error_ = model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "读取编号[%1]时错误: %2")),
-                               {std::to_string(number), failure.what()});
-        asked_ = -1;
-        // The reader may have replaced the record and emptied the pixels:
-        // nothing of it is shown or saved.
-        shown_.reset();
+        Fail(number, [text = std::string(failure.what())] { return text; });
         return false;
     }
     // A record cut off by the end of its data file (a truncated copy) reads
@@ -102,10 +111,12 @@ bool PictureBrowser::Load() {
     if (info.dataLength > 0 &&
         table_->entry(set, ArchiveKind::PictureData)
                 .ReadAt(std::uint64_t{info.dataOffset} + info.dataLength - 1, &last, 1) != 1)
-        error_ = model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "读取编号[%1]时错误: %2")),
-                               {std::to_string(number),
-                                model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "数据超出文件末尾（偏移 %1，长度 %2）")),
-                                              {std::to_string(info.dataOffset), std::to_string(info.dataLength)})});
+        error_ = [number, offset = info.dataOffset, length = info.dataLength] {
+            return model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "读取编号[%1]时错误: %2")),
+                                 {std::to_string(number),
+                                  model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "数据超出文件末尾（偏移 %1，长度 %2）")),
+                                                {std::to_string(offset), std::to_string(length)})});
+        };
     shown_ = ShownPicture{set, static_cast<std::int32_t>(number)};
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,9 +80,13 @@ public:
     const Palette& DisplayPalette() const;
     PictureFields Fields() const;
     std::string CountText() const;
-    const std::string& error() const { return error_; }
+    // In the language of now: it follows a change of language.
+    std::string error() const { return error_ ? error_() : std::string(); }
 
 private:
+    // A failed load: error() says number and reason.
+    void Fail(std::int64_t number, std::function<std::string()> reason);
+
     const ArchiveTable* table_;
     const Palette& globalPalette_;
     int edition_ = -1;
@@ -89,7 +94,7 @@ private:
     std::int64_t asked_ = -1;
     PictureImage current_;
     std::optional<ShownPicture> shown_;
-    std::string error_;
+    std::function<std::string()> error_;
 };
 
 }  // namespace kavelo::viewer

@@ -219,8 +219,16 @@ void CAnimPage::Retranslate() {
 
 void CAnimPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
+        // Everything the page shows in words follows: the labels, the
+        // fields, the names of the direction and actions, the status line
+        // and the names in the record list.
         Retranslate();
         if (player_.shown()) ShowFields();
+        ShowNames();
+        ShowStatus();
+        listView_->Change([this] { list_.Retranslate(); });
+        if (player_.Playing())
+            listView_->ShowNumber(player_.currentRecord() - RecordBase(static_cast<DataSet>(player_.edition())));
     }
     QWidget::changeEvent(event);
 }

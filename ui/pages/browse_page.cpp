@@ -191,6 +191,7 @@ void CBrowsePage::Retranslate() {
 void CBrowsePage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         Retranslate();
+        model_.Retranslate();
         ShowTexts();
     }
     QWidget::changeEvent(event);

@@ -343,12 +343,14 @@ void CConfigPage::ChoosePalette() {
     if (loaded) emit globalPaletteChanged();
 }
 
-// The language choice. Each language is named in its own language.
+// The language choice. Each language is named in its own language and
+// script, as language lists do, so that a reader finds their own.
 void CConfigPage::FillLanguages() {
     language_->clear();
-    language_->addItem(QStringLiteral("中文"), static_cast<int>(Language::Chinese));
+    language_->addItem(QStringLiteral("简体中文"), static_cast<int>(Language::SimplifiedChinese));
+    language_->addItem(QStringLiteral("繁體中文"), static_cast<int>(Language::TraditionalChinese));
     language_->addItem(QStringLiteral("English"), static_cast<int>(Language::English));
-    language_->setCurrentIndex(WindowLanguage() == Language::English ? 1 : 0);
+    language_->setCurrentIndex(language_->findData(static_cast<int>(WindowLanguage())));
 }
 
 void CConfigPage::ChooseLanguage(int index) {

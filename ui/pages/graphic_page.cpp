@@ -143,6 +143,8 @@ void CGraphicPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         Retranslate();
         ShowProperties();
+        // Why nothing is shown, said again in the new language.
+        if (!browser_.HasPicture() && !browser_.error().empty()) view_->Clear(browser_.error());
     }
     QWidget::changeEvent(event);
 }

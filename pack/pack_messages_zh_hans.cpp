@@ -1,4 +1,4 @@
-// The import and restore texts in Chinese.
+// The import and restore texts in simplified Chinese: the original texts, byte for byte.
 #include <array>
 
 #include "pack_messages.h"
@@ -38,6 +38,6 @@ constexpr std::array<MessageEntry<PackMessage>, kPackMessageCount> kTable = {{
 }};
 }  // namespace
 
-const std::span<const MessageEntry<PackMessage>> kPackMessagesZh = kTable;
+const std::span<const MessageEntry<PackMessage>> kPackMessagesZhHans = kTable;
 
 }  // namespace kavelo

@@ -1,5 +1,4 @@
-// The writers' texts in Chinese: the original ones byte for byte, and those
-// Kavelo adds in simplified characters.
+// The writers' texts in simplified Chinese: the original texts, byte for byte.
 #include <array>
 
 #include "export_messages.h"
@@ -21,6 +20,6 @@ constexpr std::array<MessageEntry<ExportMessage>, kExportMessageCount> kTable = 
 }};
 }  // namespace
 
-const std::span<const MessageEntry<ExportMessage>> kExportMessagesZh = kTable;
+const std::span<const MessageEntry<ExportMessage>> kExportMessagesZhHans = kTable;
 
 }  // namespace kavelo

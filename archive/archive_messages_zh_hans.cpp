@@ -1,4 +1,4 @@
-// The archive readers' texts in Chinese, the original ones, byte for byte.
+// The archive readers' texts in simplified Chinese: the original texts, byte for byte.
 #include <array>
 
 #include "archive_messages.h"
@@ -48,6 +48,6 @@ constexpr std::array<MessageEntry<ArchiveMessage>, kArchiveMessageCount> kTable 
 }};
 }  // namespace
 
-const std::span<const MessageEntry<ArchiveMessage>> kArchiveMessagesZh = kTable;
+const std::span<const MessageEntry<ArchiveMessage>> kArchiveMessagesZhHans = kTable;
 
 }  // namespace kavelo

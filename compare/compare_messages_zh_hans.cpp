@@ -1,4 +1,4 @@
-// The comparison library's texts in Chinese.
+// The comparison library's texts in simplified Chinese: the original texts, byte for byte.
 #include <array>
 
 #include "compare_messages.h"
@@ -22,6 +22,6 @@ constexpr std::array<MessageEntry<CompareMessage>, kCompareMessageCount> kTable 
 }};
 }  // namespace
 
-const std::span<const MessageEntry<CompareMessage>> kCompareMessagesZh = kTable;
+const std::span<const MessageEntry<CompareMessage>> kCompareMessagesZhHans = kTable;
 
 }  // namespace kavelo
