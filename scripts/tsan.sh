@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the tests of the archive, export and command-line libraries (not
-# the window's) with ThreadSanitizer into build-tsan/ and runs them: reads
-# from several threads, batches on several threads, the listing and the
-# filtered exports.
+# Builds with ThreadSanitizer into build-tsan/ only the tests that start
+# threads (ctest label "threads": reads from several threads, batches on
+# several threads, the listing, the window's thumbnail grid and pages) and
+# the tests of the libraries below the window (label "library"), and runs
+# them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAVELO_TSAN_BUILD:-$root/build-tsan}"
@@ -11,13 +12,12 @@ kavelo_install_packages
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
-  -DKAVELO_BUILD_UI=OFF -DKAVELO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)"
+  -DKAVELO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kavelo_tsan_tests
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 cd "$build"
 # The damaged-installation tests run kavelo-cli under a limit on its address
 # space, which ThreadSanitizer's shadow memory cannot fit in: it stops
 # before main. They run on one thread and are covered by the other builds.
-ctest --output-on-failure -j"$(nproc)" -E '^DamagedInstallationTest\.'
-
+ctest --output-on-failure -j"$(nproc)" -L '^(threads|library)$' -E '^DamagedInstallationTest\.'

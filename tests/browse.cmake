@@ -3,7 +3,8 @@
 if(TARGET kavelo_viewer_model)
   kavelo_add_test(browse_model_tests
     SOURCES browse_model_tests.cpp
-    LIBS kavelo_viewer_model)
+    LIBS kavelo_viewer_model
+    LABELS threads)
 endif()
 
 if(TARGET kavelo_ui)
@@ -11,5 +12,6 @@ if(TARGET kavelo_ui)
   kavelo_add_test(browse_page_tests
     SOURCES browse_page_tests.cpp ui_qt_environment.cpp
     LIBS kavelo_ui Qt6::Test
-    ENV QT_QPA_PLATFORM=offscreen)
+    ENV QT_QPA_PLATFORM=offscreen
+    LABELS threads)
 endif()

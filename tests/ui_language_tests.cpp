@@ -29,6 +29,7 @@
 #include "sample_game.h"
 #include "texts.h"
 #include "ui_sheet_fixture.h"
+#include "window_memory.h"
 
 namespace kavelo::test {
 namespace {
@@ -37,9 +38,9 @@ namespace {
 // user's configuration: set before anything reads the settings.
 struct OwnConfigurationFolder {
     OwnConfigurationFolder()
-        : folder(std::filesystem::temp_directory_path() / ("kavelo-language-tests-" + std::to_string(getpid()))) {
+        : folder(std::filesystem::temp_directory_path() / ("kavelo-language-tests-" + std::to_string(QCoreApplication::applicationPid()))) {
         std::filesystem::create_directories(folder);
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.string()));
     }
     ~OwnConfigurationFolder() {
         std::error_code ignored;
@@ -54,13 +55,13 @@ const OwnConfigurationFolder configuration;
 class LanguageTest : public SheetTest {
 protected:
     void SetUp() override {
-        QSettings("kavelo", "kavelo").clear();
+        ui::OpenWindowSettings()->clear();
         ui::SetWindowLanguage(Language::Chinese);
         DeliverPosted();
     }
     void TearDown() override {
         SheetTest::TearDown();
-        QSettings("kavelo", "kavelo").clear();
+        ui::OpenWindowSettings()->clear();
         ui::SetWindowLanguage(Language::Chinese);
         DeliverPosted();
     }
@@ -158,10 +159,14 @@ TEST_F(LanguageTest, TheWindowOpensInEachLanguage) {
         EXPECT_EQ(about.count(english ? "OK" : "確定"), 1u);
         EXPECT_EQ(about.count(std::string("For ") + kavelo::kPlatformName + (english ? "" : "版本")), 1u);
 
-        // Qt's own texts: the standard buttons of its dialogs.
+        // Qt's own texts: the standard buttons of its dialogs. On Windows
+        // Qt's translations are shipped beside kavelo.exe, not beside the
+        // tests (the zip's check sees the window in Chinese).
+#ifndef _WIN32
         QDialogButtonBox buttons(QDialogButtonBox::Cancel);
         EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove('&').toStdString(),
                   english ? "Cancel" : "取消");
+#endif
         sheet.reset();
     }
 }
@@ -172,7 +177,7 @@ TEST_F(LanguageTest, ChoosingALanguageRetranslatesTheOpenWindowAndIsRemembered) 
         SCOPED_TRACE(english ? "to English" : "back to Chinese");
         Choose(SettingsPage(), ui::settings_names::kLanguage, english ? 1 : 0);
         ExpectShown(english);
-        EXPECT_EQ(QSettings("kavelo", "kavelo").value(ui::kLanguageSettingsKey).toString(), english ? "en" : "zh");
+        EXPECT_EQ(ui::OpenWindowSettings()->value(ui::kLanguageSettingsKey).toString(), english ? "en" : "zh");
         // The libraries and the page models follow.
         EXPECT_EQ(CurrentLanguage(), english ? Language::English : Language::Chinese);
         EXPECT_EQ(model::Tr("可穿越"), english ? "Passable" : "可穿越");
@@ -185,7 +190,7 @@ TEST_F(LanguageTest, ARunStartsInTheAskedTheSavedOrTheLocalesLanguage) {
     for (const char* name : kVariables) {
         const char* value = std::getenv(name);
         kept.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-        unsetenv(name);
+        qunsetenv(name);
     }
     const struct {
         std::optional<Language> asked;
@@ -202,20 +207,20 @@ TEST_F(LanguageTest, ARunStartsInTheAskedTheSavedOrTheLocalesLanguage) {
         {Language::Chinese, Language::English, "en_US.UTF-8", Language::Chinese},
     };
     for (const auto& c : cases) {
-        QSettings("kavelo", "kavelo").clear();
+        ui::OpenWindowSettings()->clear();
         if (c.saved) ui::SaveWindowLanguage(*c.saved);
-        setenv("LANG", c.locale, 1);
+        qputenv("LANG", QByteArray(c.locale));
         EXPECT_EQ(ui::StartLanguage(c.asked), c.expected) << c.locale;
     }
     // A saved value that is no language is ignored.
-    QSettings("kavelo", "kavelo").setValue(ui::kLanguageSettingsKey, "fr");
-    setenv("LANG", "zh_CN.UTF-8", 1);
+    ui::OpenWindowSettings()->setValue(ui::kLanguageSettingsKey, "fr");
+    qputenv("LANG", QByteArray("zh_CN.UTF-8"));
     EXPECT_EQ(ui::StartLanguage(std::nullopt), Language::Chinese);
     for (std::size_t i = 0; i < kept.size(); ++i) {
         if (kept[i])
-            setenv(kVariables[i], kept[i]->c_str(), 1);
+            qputenv(kVariables[i], QByteArray::fromStdString(*kept[i]));
         else
-            unsetenv(kVariables[i]);
+            qunsetenv(kVariables[i]);
     }
 }
 
@@ -272,6 +277,7 @@ std::set<QString> Placeholders(const QString& text) {
 // table: every text must have a finished translation with the same
 // placeholders. The failure lists the texts still to translate.
 TEST(Translations, EveryTextOfTheWindowHasAFinishedEnglishTranslation) {
+    KAVELO_SKIP_ON_WINDOWS("lupdate is a tool of the build machine");
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     const QString table = work.filePath("kavelo_en.ts");

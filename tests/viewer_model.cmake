@@ -2,5 +2,6 @@
 if(TARGET kavelo_viewer_model)
   kavelo_add_test(viewer_model_tests
     SOURCES viewer_model_tests.cpp
-    LIBS kavelo_viewer_model)
+    LIBS kavelo_viewer_model
+    LABELS threads)
 endif()

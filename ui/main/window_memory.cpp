@@ -22,6 +22,14 @@ constexpr const char* kRecentKey = "settings/recentFolders";
 constexpr int kHighestPage = 7;
 }  // namespace
 
+std::unique_ptr<QSettings> OpenWindowSettings() {
+#ifdef _WIN32
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "kavelo", "kavelo");
+#else
+    return std::make_unique<QSettings>("kavelo", "kavelo");
+#endif
+}
+
 WindowMemory WindowMemory::Load(QSettings& settings) {
     WindowMemory memory;
     memory.geometry = settings.value(kGeometryKey).toByteArray();

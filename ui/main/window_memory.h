@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,5 +33,11 @@ struct WindowMemory {
     // False when the settings could not be written.
     bool Save(QSettings& settings) const;
 };
+
+// The settings the window's memory lives in: on Linux the user's
+// configuration folder (~/.config/kavelo/kavelo.conf); on Windows an INI file
+// in %APPDATA%\kavelo beside Kavelo.ini rather than the registry, so that
+// everything Kavelo keeps is in one folder a user can find and delete.
+std::unique_ptr<QSettings> OpenWindowSettings();
 
 }  // namespace kavelo::ui
