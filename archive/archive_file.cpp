@@ -1,18 +1,14 @@
 #include "archive_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <system_error>
 #include <utility>
 #include <vector>
+
+#include "archive_error.h"
 
 namespace kavelo {
 
@@ -41,15 +37,12 @@ thread_local std::size_t nextThreadWindow = 0;
 
 }  // namespace
 
-ArchiveFile::~ArchiveFile() { Close(); }
-
 ArchiveFile::ArchiveFile(ArchiveFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), identity_(std::exchange(other.identity_, 0)) {}
+    : file_(std::move(other.file_)), identity_(std::exchange(other.identity_, 0)) {}
 
 ArchiveFile& ArchiveFile::operator=(ArchiveFile&& other) noexcept {
     if (this != &other) {
-        Close();
-        descriptor_ = std::exchange(other.descriptor_, -1);
+        file_ = std::move(other.file_);
         identity_ = std::exchange(other.identity_, 0);
     }
     return *this;
@@ -61,47 +54,40 @@ bool ArchiveFile::Open(const std::filesystem::path& path) {
     // A directory opens for reading on some systems and then fails every
     // read; only regular files are archives.
     if (!std::filesystem::is_regular_file(path, error)) return false;
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    identity_ = descriptor_ >= 0 ? nextIdentity.fetch_add(1) : 0;
-    return descriptor_ >= 0;
+    identity_ = file_.Open(path) ? nextIdentity.fetch_add(1) : 0;
+    return IsOpen();
 }
 
 void ArchiveFile::Close() {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-        descriptor_ = -1;
-    }
+    file_.Close();
     identity_ = 0;
 }
 
-std::uint64_t ArchiveFile::Length() const {
-    // Asked before every read of a record: one system call, and no position
-    // to disturb.
-    struct stat status {};
-    if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0 || status.st_size < 0) return 0;
-    return static_cast<std::uint64_t>(status.st_size);
-}
+// Asked before every read of a record: one system call, and no position to
+// disturb.
+std::uint64_t ArchiveFile::Length() const { return file_.Length(); }
 
 std::size_t ArchiveFile::ReadAt(std::uint64_t position, void* buffer, std::size_t size) const {
-    if (descriptor_ < 0 || position > static_cast<std::uint64_t>(INT64_MAX)) return 0;
+    if (!IsOpen() || position > static_cast<std::uint64_t>(INT64_MAX)) return 0;
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
-    // pread reads from its own offset, never from a position the file
-    // shares, and may return less than asked before the end: loop until the
-    // end of the file or an error.
+    // One read may return less than asked before the end (a signal, a pipe,
+    // a network share, the largest count the system reads at once): loop
+    // until the end of the file.
     while (done < size) {
         const std::uint64_t at = position + done;
         if (at > static_cast<std::uint64_t>(INT64_MAX)) break;
-        const ssize_t got = ::pread(descriptor_, out + done, size - done, static_cast<off_t>(at));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
+        std::string reason;
+        const std::int64_t got = file_.ReadSome(at, out + done, size - done, reason);
+        if (got < 0) throw ArchiveError(ArchiveMessage::ReadFailed, {std::move(reason)});
+        if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }
     return done;
 }
 
 std::size_t ArchiveFile::ReadNear(std::uint64_t position, void* buffer, std::size_t size) const {
-    if (descriptor_ < 0 || size == 0) return 0;
+    if (!IsOpen() || size == 0) return 0;
     if (size >= kWindowSize) return ReadAt(position, buffer, size);
     ThreadWindow* window = nullptr;
     for (ThreadWindow& w : threadWindows)
@@ -120,6 +106,7 @@ std::size_t ArchiveFile::ReadNear(std::uint64_t position, void* buffer, std::siz
     }
     window->bytes.resize(kWindowSize);
     window->start = position;
+    window->size = 0;  // nothing valid should the read throw
     window->size = ReadAt(position, window->bytes.data(), kWindowSize);
     const std::size_t n = std::min(size, window->size);
     std::memcpy(buffer, window->bytes.data(), n);

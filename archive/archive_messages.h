@@ -29,6 +29,7 @@ enum class ArchiveMessage {
     CanvasTooLarge,            // width, height
     HeaderIncomplete,          // the record's data length
     HeaderPastEnd,             // a data header cut off by the end of the file
+    ReadFailed,                // the system's reason for a read it refused
     ArchiveMissing,            // search path; a line of the hint log
     ArchiveOpenFailed,         // full path; a line of the hint log
     NoPaletteFiles,            // a line of the hint log

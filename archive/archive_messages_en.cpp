@@ -23,6 +23,7 @@ constexpr std::array<MessageEntry<ArchiveMessage>, kArchiveMessageCount> kTable 
     {M::CanvasTooLarge, "Canvas too large [%1 x %2]"},
     {M::HeaderIncomplete, "Data header incomplete: length [%1]"},
     {M::HeaderPastEnd, "Data header beyond the end of the file"},
+    {M::ReadFailed, "Reading the archive file failed: %1"},
     {M::ArchiveMissing, "%1 does not exist"},
     {M::ArchiveOpenFailed, "Opening %1 failed"},
     {M::NoPaletteFiles, "No palette file found"},

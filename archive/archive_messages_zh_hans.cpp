@@ -23,6 +23,7 @@ constexpr std::array<MessageEntry<ArchiveMessage>, kArchiveMessageCount> kTable 
     {M::CanvasTooLarge, "画布过大[%1 x %2]"},
     {M::HeaderIncomplete, "数据头不完整: 长度[%1]"},
     {M::HeaderPastEnd, "数据头超出文件末尾"},
+    {M::ReadFailed, "读取档案文件失败: %1"},
     {M::ArchiveMissing, "%1不存在"},
     {M::ArchiveOpenFailed, "打开%1失败"},
     {M::NoPaletteFiles, "未找到调色板文件"},

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "native_path.h"
 #include "path_match.h"
 
 namespace kavelo {
@@ -14,7 +15,9 @@ constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_s
 }
 
 std::string NormaliseFolder(std::string folder) {
-    if (!folder.empty() && folder.back() != kSeparator) folder.push_back(kSeparator);
+    // On Windows '/' separates folders as well as '\', and already ends one.
+    const bool ended = !folder.empty() && (folder.back() == kSeparator || (kSeparator == '\\' && folder.back() == '/'));
+    if (!folder.empty() && !ended) folder.push_back(kSeparator);
     return folder;
 }
 
@@ -27,11 +30,19 @@ std::filesystem::path SettingsFileLocation(const std::filesystem::path& currentF
 }
 
 std::filesystem::path UserConfigFolder() {
+#ifdef _WIN32
+    // Where Windows programs keep their settings: %APPDATA%, read wide so
+    // that a user name outside the code page survives.
+    const wchar_t* appData = ::_wgetenv(L"APPDATA");
+    if (appData != nullptr && std::filesystem::path(appData).is_absolute()) return std::filesystem::path(appData);
+    return {};
+#else
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg != nullptr && std::filesystem::path(xdg).is_absolute()) return xdg;
     const char* home = std::getenv("HOME");
     if (home != nullptr && *home != '\0') return std::filesystem::path(home) / ".config";
     return {};
+#endif
 }
 
 void GameFolder::ReadSettings(const std::filesystem::path& file) {
@@ -63,13 +74,11 @@ void GameFolder::BuildPatternList() {
 }
 
 std::filesystem::path GameFolder::Root() const {
-    return folder_.empty() ? std::filesystem::path(".") : std::filesystem::path(folder_);
+    return folder_.empty() ? std::filesystem::path(".") : PathFromUtf8(folder_);
 }
 
 std::string GameFolder::SearchPathText(const std::string& relative) const {
-    std::string text = folder_ + kBinFolder + kSeparator;
-    for (char c : relative) text.push_back(c == '/' ? kSeparator : c);
-    return text;
+    return NativeSeparators(folder_ + kBinFolder + kSeparator + relative);
 }
 
 std::optional<GameFolder::EntryFailure> GameFolder::OpenEntry(std::uint32_t i) {
@@ -82,7 +91,7 @@ std::optional<GameFolder::EntryFailure> GameFolder::OpenEntry(std::uint32_t i) {
     auto full = std::filesystem::absolute(*match, error);
     if (error) full = *match;
     full = full.lexically_normal();
-    if (!entry.Open(full)) return EntryFailure{ArchiveMessage::ArchiveOpenFailed, full.string()};
+    if (!entry.Open(full)) return EntryFailure{ArchiveMessage::ArchiveOpenFailed, NativeSeparators(Utf8FromPath(full))};
     return std::nullopt;
 }
 

@@ -37,7 +37,8 @@ std::filesystem::path SettingsFileLocation(const std::filesystem::path& currentF
 // path, else $HOME/.config; empty when neither is known.
 std::filesystem::path UserConfigFolder();
 
-// Appends the platform separator to a non-empty folder that lacks it.
+// Appends the platform separator to a non-empty folder that lacks it (on
+// Windows a final '/' counts as one).
 // Nothing else changes: no trimming, no check that the folder exists.
 std::string NormaliseFolder(std::string folder);
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "archive_error.h"
 #include "archive_file.h"
+#include "native_path.h"
 #include "path_match.h"
 
 namespace kavelo {
@@ -51,7 +53,7 @@ std::filesystem::path PaletteFolder(const GameFolder& game) {
     // Listing and loading both use this one folder. An empty setting means the
     // current directory, and a setting without its trailing separator (left
     // so by the settings page) names the same folder as the normalised one.
-    const std::filesystem::path root(NormaliseFolder(game.folder()));
+    const std::filesystem::path root = PathFromUtf8(NormaliseFolder(game.folder()));
     return SubfolderNoCase(SubfolderNoCase(root, kBinFolder), kPaletteSubfolder);
 }
 
@@ -63,7 +65,7 @@ std::vector<std::string> ListPalettes(GameFolder& game, Palette& global) {
     if (!error) {
         for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
             if (error) break;
-            const std::string name = it->path().filename().string();
+            const std::string name = Utf8FromPath(it->path().filename());
             // The game's file search ignores the letter case of the extension.
             if (!MatchesNoCase(kPalettePattern, name)) continue;
             std::error_code kindError;
@@ -84,13 +86,21 @@ bool LoadPalette(GameFolder& game, const std::string& name, Palette& global) {
     const std::filesystem::path path = PaletteFolder(game) / name;
     ArchiveFile file;
     if (!file.Open(path)) {
-        game.hints().Add(ArchiveMessage::PaletteOpenFailed, {path.string()});
+        game.hints().Add(ArchiveMessage::PaletteOpenFailed, {NativeSeparators(Utf8FromPath(path))});
         return false;
     }
     // Only the first 672 bytes carry colours; the rest of the file is
     // ignored, so it is never read.
     std::array<std::uint8_t, kPaletteFileBytes> bytes{};
-    const std::size_t got = file.ReadAt(0, bytes.data(), bytes.size());
+    std::size_t got = 0;
+    try {
+        got = file.ReadAt(0, bytes.data(), bytes.size());
+    } catch (const ArchiveError&) {
+        // A palette that opens but cannot be read is as unusable as one
+        // that does not open, and is named the same way.
+        game.hints().Add(ArchiveMessage::PaletteOpenFailed, {NativeSeparators(Utf8FromPath(path))});
+        return false;
+    }
 
     global.assign(kFullPaletteSize, 0);
     std::copy_n(kFixedColours.begin(), kFixedLowCount, global.begin());

@@ -3,6 +3,8 @@
 #include <string>
 #include <system_error>
 
+#include "native_path.h"
+
 namespace kavelo {
 
 namespace {
@@ -41,13 +43,13 @@ std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& fol
     std::optional<std::string> best;
     for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
         if (error) break;
-        const std::string name = it->path().filename().string();
+        const std::string name = Utf8FromPath(it->path().filename());
         if (!MatchesNoCase(pattern, name)) continue;
         if (directoriesOnly && !it->is_directory(error)) continue;
         if (!best || name < *best) best = name;
     }
     if (!best) return std::nullopt;
-    return folder / *best;
+    return folder / PathFromUtf8(*best);
 }
 
 std::optional<std::filesystem::path> ResolveNoCase(const std::filesystem::path& root,
@@ -57,7 +59,7 @@ std::optional<std::filesystem::path> ResolveNoCase(const std::filesystem::path& 
     while (part != relative.end()) {
         const auto next = std::next(part);
         const bool last = next == relative.end();
-        auto found = FindNoCase(current, part->string(), !last);
+        auto found = FindNoCase(current, Utf8FromPath(*part), !last);
         if (!found) return std::nullopt;
         current = *found;
         part = next;

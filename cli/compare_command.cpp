@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "native_path.h"
 #include "archive_error.h"
 #include "cli_texts.h"
 #include "compare_error.h"
@@ -27,10 +28,6 @@ constexpr std::int32_t kMaxJobs = 64;
 std::int32_t Jobs(std::int32_t asked) {
     if (asked > 0) return asked;
     return std::clamp<std::int32_t>(static_cast<std::int32_t>(std::thread::hardware_concurrency()), 1, kMaxJobs);
-}
-
-std::filesystem::path Utf8Path(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 void AddDataset(CLI::App& command, int& dataset) {
@@ -272,7 +269,7 @@ CLI::App* AddCompareCommand(CLI::App& app, CompareOptions& options) {
 
 int RunSnapshot(const SnapshotOptions& options, std::ostream& out, std::ostream& err) {
     try {
-        auto side = ComparisonSide::Open(Utf8Path(options.gameFolder), options.palette);
+        auto side = ComparisonSide::Open(PathFromUtf8(options.gameFolder), options.palette);
         if (side->IsSnapshot()) {
             err << kProgramName << ": " << Say("%1已经是快照",
                                                "%1已經是快照", "%1 is a snapshot already", {options.gameFolder}) << '\n';
@@ -291,7 +288,7 @@ int RunSnapshot(const SnapshotOptions& options, std::ostream& out, std::ostream&
             side->Forget(static_cast<DataSet>(set));
             pictures += snapshot.editions.back().pictures.size();
         }
-        WriteSnapshot(Utf8Path(options.out), snapshot);
+        WriteSnapshot(PathFromUtf8(options.out), snapshot);
         out << Say("已把%1个版本的%2幅图片的指纹写入%3",
                    "已把%1個版本的%2幅圖片的指紋寫入%3", "wrote the fingerprints of %2 pictures of %1 editions to %3",
                    {std::to_string(snapshot.editions.size()), std::to_string(pictures), options.out})
@@ -308,8 +305,8 @@ int RunCompare(const CompareOptions& options, std::ostream& out, std::ostream& e
     std::optional<PictureFilter> filter;
     if (!ParseWhere(options.where, options.whereGiven, filter, err, &status)) return 2;
     try {
-        auto before = ComparisonSide::Open(Utf8Path(options.oldSide), options.palette);
-        auto after = ComparisonSide::Open(Utf8Path(options.newSide), options.palette);
+        auto before = ComparisonSide::Open(PathFromUtf8(options.oldSide), options.palette);
+        auto after = ComparisonSide::Open(PathFromUtf8(options.newSide), options.palette);
         const std::int32_t jobs = Jobs(options.jobs);
         PictureKeep keep;
         if (filter)
@@ -350,7 +347,7 @@ int RunCompare(const CompareOptions& options, std::ostream& out, std::ostream& e
         else
             WriteText(comparisons, out);
         if (!options.html.empty()) {
-            WriteHtmlReport(Utf8Path(options.html), comparisons, *before, *after,
+            WriteHtmlReport(PathFromUtf8(options.html), comparisons, *before, *after,
                             {options.oldSide, options.newSide, CurrentLanguage()});
             err << Say("报告已写入%1", "報告已寫入%1", "report written to %1", {options.html}) << '\n';
         }

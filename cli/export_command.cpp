@@ -1,10 +1,13 @@
 #include "export_command.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
 #include <thread>
 
+#include "native_path.h"
 #include "animation.h"
 #include "archive_error.h"
 #include "batch.h"
@@ -263,7 +266,7 @@ int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, s
     if (!options.against.empty()) {
         try {
             auto before = ComparisonSide::Open(
-                std::filesystem::path(std::u8string(options.against.begin(), options.against.end())), options.palette);
+                PathFromUtf8(options.against), options.palette);
             if (!before->HasEdition(set)) throw CompareError(CompareMessage::EditionNotOpen, {std::to_string(options.dataset)});
             const EditionFingerprints& old = before->Fingerprints(set, options.jobs);
             comparison = CompareEditions(old, FingerprintEdition(open.table, set, open.global, {options.jobs, &old}));

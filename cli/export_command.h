@@ -1,13 +1,17 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "batch.h"
+
+// CLI11 stays out of the headers: it is the largest header the command
+// line includes, and only the files that declare options need it.
+namespace CLI {
+class App;
+}
 
 namespace kavelo::cli {
 

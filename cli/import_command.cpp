@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "native_path.h"
 #include "cli_texts.h"
 #include "image_file.h"
 #include "import_writer.h"
@@ -13,10 +14,6 @@
 namespace kavelo::cli {
 
 namespace {
-
-std::filesystem::path FromUtf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
 
 void PrintHints(const GameFolder& game, std::ostream& err) {
     for (const auto& line : game.hints().lines()) err << "  " << line << '\n';
@@ -33,7 +30,7 @@ std::string Size(std::int32_t width, std::int32_t height) {
 
 // One line per picture: what it becomes, or that it stays.
 void Describe(const CheckedPicture& picture, std::ostream& out) {
-    const std::vector<std::string> args = {std::to_string(picture.number), PathText(picture.file),
+    const std::vector<std::string> args = {std::to_string(picture.number), Utf8FromPath(picture.file),
                                            Size(picture.info.width, picture.info.height),
                                            Size(picture.old.info.width, picture.old.info.height),
                                            std::to_string(picture.record.size()),
@@ -128,7 +125,7 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
             return 1;
         }
         std::vector<std::filesystem::path> paths;
-        for (const auto& path : options.paths) paths.push_back(FromUtf8(path));
+        for (const auto& path : options.paths) paths.push_back(PathFromUtf8(path));
         const auto sources = CollectSources(paths, options.prefix.empty() ? "KV" : options.prefix, set,
                                             PictureCount(open.table, set));
         ImportPlan plan = PlanImport(root, open.table, set, sources, open.global, options.nearest);
@@ -144,7 +141,7 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         }
         WriteResult result;
         if (!options.out.empty()) {
-            const auto target = FromUtf8(options.out);
+            const auto target = PathFromUtf8(options.out);
             CopyInstallation(root, target);
             result = ApplyImport(MovePlan(std::move(plan), target), {.backup = false});
             out << Say("已导入%1到数据集%3(%2幅未改变), 写入新安装目录%4", "已導入%1到數據集%3(%2幅未改變), 寫入新安裝目錄%4",
@@ -178,7 +175,7 @@ int RunRestore(const RestoreOptions& options, std::ostream& out, std::ostream& e
     try {
         const RestoreResult result = RestoreBackup(root, options.backup);
         out << Say("已按备份 %1 恢复 %2 和 %3", "已按備份 %1 恢復 %2 和 %3", "restored %2 and %3 from the backup %1",
-                   {result.backupName, PathText(result.indexFile), PathText(result.dataFile)})
+                   {result.backupName, Utf8FromPath(result.indexFile), Utf8FromPath(result.dataFile)})
             << '\n';
         return 0;
     } catch (const PackError& error) {

@@ -1,5 +1,7 @@
 #include "list_command.h"
 
+#include <CLI/CLI.hpp>
+
 #include <array>
 #include <charconv>
 #include <optional>

@@ -1,9 +1,13 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <ostream>
 #include <string>
+
+// CLI11 stays out of the headers: it is the largest header the command
+// line includes, and only the files that declare options need it.
+namespace CLI {
+class App;
+}
 
 namespace kavelo::cli {
 

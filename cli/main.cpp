@@ -2,12 +2,23 @@
 // command line.
 #include <CLI/CLI.hpp>
 
-#include <unistd.h>
-
 #include <csignal>
+#include <cstdio>
 #include <cstring>
-
 #include <iostream>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <shellapi.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "cli_texts.h"
 #include "compare_command.h"
@@ -47,13 +58,50 @@ void LabelHelp(CLI::App& app) {
     app.option_defaults()->group(Say("选项", "選項", "Options"));
 }
 
+#ifdef _WIN32
+// The arguments in UTF-8, as every path and text of Kavelo is: read wide
+// from the system, since the narrow argv went through the code page, which
+// the manifest makes UTF-8 only on systems that honour it.
+std::vector<std::string> Utf8Arguments() {
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    for (int i = 0; wide != nullptr && i < count; ++i) {
+        const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string text(static_cast<std::size_t>(bytes > 0 ? bytes - 1 : 0), '\0');
+        if (bytes > 1) ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), bytes, nullptr, nullptr);
+        arguments.push_back(std::move(text));
+    }
+    if (wide != nullptr) ::LocalFree(wide);
+    return arguments;
+}
+
+bool StderrIsTerminal() { return ::_isatty(_fileno(stderr)) != 0; }
+#else
+bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using kavelo::cli::Say;
+#ifdef SIGXFSZ
     // A file-size limit or a full disk must end a write with an error that
     // names the file, not kill the program halfway through a batch.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef _WIN32
+    // Texts are UTF-8; a console shows them as such.
+    ::SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> utf8Arguments = Utf8Arguments();
+    std::vector<char*> utf8Pointers;
+    for (std::string& argument : utf8Arguments) utf8Pointers.push_back(argument.data());
+    utf8Pointers.push_back(nullptr);
+    if (!utf8Arguments.empty()) {
+        argc = static_cast<int>(utf8Arguments.size());
+        argv = utf8Pointers.data();
+    }
+#endif
     kavelo::SetLanguage(ChosenLanguage(argc, argv));
 
     CLI::App app{Say("Kavelo 命令行查看与导出工具", "Kavelo 命令行查看與導出工具", "Kavelo command-line viewer and exporter")};
@@ -62,6 +110,9 @@ int main(int argc, char** argv) {
                                                             "顯示版本號並退出", "Display program version information and exit"));
     app.set_help_flag("-h,--help", Say("显示帮助并退出", "顯示幫助並退出", "Print this help message and exit"));
     app.require_subcommand(1);
+    // Options are --long and -s everywhere: on Windows CLI11 would take
+    // "/name" for an option too, and a path beginning with / is a path.
+    app.allow_windows_style_options(false);
     // --lang may follow the subcommand too.
     app.fallthrough();
     // A usage error shows the usage of the command it concerns.
@@ -116,7 +167,7 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     // The progress line is for a person watching, never for a pipe or a log.
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    const bool terminal = StderrIsTerminal();
     if (*infoCommand) return kavelo::cli::RunInfo(info, std::cout);
     if (*listCommand) return kavelo::cli::RunList(list, std::cout, std::cerr);
     if (*picturesCommand) return kavelo::cli::RunExportPictures(pictures, std::cout, std::cerr, terminal);

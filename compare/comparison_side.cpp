@@ -1,5 +1,6 @@
 #include "comparison_side.h"
 
+#include "native_path.h"
 #include "archive_error.h"
 #include "compare_error.h"
 #include "palette_files.h"
@@ -7,10 +8,6 @@
 namespace kavelo {
 
 namespace {
-std::string PathText(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 }  // namespace
 
 std::unique_ptr<ComparisonSide> ComparisonSide::Open(const std::filesystem::path& path, const std::string& palette) {
@@ -21,9 +18,9 @@ std::unique_ptr<ComparisonSide> ComparisonSide::Open(const std::filesystem::path
         return side;
     }
     std::error_code error;
-    if (!std::filesystem::is_directory(path, error)) throw CompareError(CompareMessage::SourceNotFound, {PathText(path)});
+    if (!std::filesystem::is_directory(path, error)) throw CompareError(CompareMessage::SourceNotFound, {Utf8FromPath(path)});
     side->game_ = std::make_unique<GameFolder>(side->table_);
-    side->game_->set_folder(NormaliseFolder(PathText(path)));
+    side->game_->set_folder(NormaliseFolder(Utf8FromPath(path)));
     side->game_->BuildPatternList();
     side->table_.Reset(static_cast<std::uint32_t>(side->game_->patterns().size()));
     side->game_->OpenArchives();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "native_path.h"
 #include "compare_error.h"
 #include "palette_files.h"
 #include "png_writer.h"
@@ -54,25 +55,18 @@ std::string Escape(const std::string& text) {
     return out;
 }
 
-std::string PathText(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-std::filesystem::path Utf8(const std::string& text) { return std::filesystem::path(std::u8string(text.begin(), text.end())); }
-
 void WriteText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
-    if (!out) throw CompareError(CompareMessage::ReportWriteFailed, {PathText(file)});
+    if (!out) throw CompareError(CompareMessage::ReportWriteFailed, {Utf8FromPath(file)});
 }
 
 void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) throw CompareError(CompareMessage::ReportWriteFailed, {PathText(file)});
+    if (!out) throw CompareError(CompareMessage::ReportWriteFailed, {Utf8FromPath(file)});
 }
 
 std::int32_t Zoom(std::int32_t width, std::int32_t height) {
@@ -96,7 +90,7 @@ public:
 
     std::string Add(const std::string& name, std::int32_t width, std::int32_t height,
                     std::span<const std::uint8_t> pixels, const Palette& palette, const std::string& caption) {
-        WriteBytes(folder_ / "img" / Utf8(name), EncodePng({width, height, pixels}, palette));
+        WriteBytes(folder_ / "img" / PathFromUtf8(name), EncodePng({width, height, pixels}, palette));
         const std::int32_t zoom = Zoom(width, height);
         return "<figure><img loading=\"lazy\" src=\"img/" + name + "\" width=\"" + std::to_string(width * zoom) +
                "\" height=\"" + std::to_string(height * zoom) + "\" alt=\"\"><figcaption>" + Escape(caption) +
@@ -201,7 +195,7 @@ void WriteHtmlReport(const std::filesystem::path& folder, const std::vector<Edit
                                                                         : kEnglish;
     std::error_code error;
     std::filesystem::create_directories(folder / "img", error);
-    if (error) throw CompareError(CompareMessage::ReportWriteFailed, {PathText(folder / "img")});
+    if (error) throw CompareError(CompareMessage::ReportWriteFailed, {Utf8FromPath(folder / "img")});
     Images images(folder);
 
     std::ostringstream index;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "native_path.h"
 #include "compare_error.h"
 
 namespace kavelo {
@@ -206,11 +207,6 @@ std::uint32_t Crc(std::span<const std::uint8_t> bytes) {
     return static_cast<std::uint32_t>(crc);
 }
 
-std::string PathText(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> EncodeSnapshot(const Snapshot& snapshot) {
@@ -294,29 +290,29 @@ void WriteSnapshot(const std::filesystem::path& file, const Snapshot& snapshot) 
         if (!out) {
             std::error_code ignored;
             std::filesystem::remove(temporary, ignored);
-            throw CompareError(CompareMessage::SnapshotWriteFailed, {PathText(file)});
+            throw CompareError(CompareMessage::SnapshotWriteFailed, {Utf8FromPath(file)});
         }
     }
     std::error_code error;
     std::filesystem::rename(temporary, file, error);
     if (error) {
         std::filesystem::remove(temporary, error);
-        throw CompareError(CompareMessage::SnapshotWriteFailed, {PathText(file)});
+        throw CompareError(CompareMessage::SnapshotWriteFailed, {Utf8FromPath(file)});
     }
 }
 
 Snapshot ReadSnapshot(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) throw CompareError(CompareMessage::SnapshotOpenFailed, {PathText(file)});
+    if (!in) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
     const std::streamoff size = in.tellg();
-    if (size < 0) throw CompareError(CompareMessage::SnapshotOpenFailed, {PathText(file)});
+    if (size < 0) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.seekg(0);
     in.read(reinterpret_cast<char*>(bytes.data()), size);
     // A file that shrank while it was read is read as far as it went.
     bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    if (in.bad()) throw CompareError(CompareMessage::SnapshotOpenFailed, {PathText(file)});
-    return DecodeSnapshot(bytes, PathText(file));
+    if (in.bad()) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
+    return DecodeSnapshot(bytes, Utf8FromPath(file));
 }
 
 bool LooksLikeSnapshot(const std::filesystem::path& file) {

@@ -18,12 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "bmp.h"
 #include "export_error.h"
 #include "file_names.h"
 #include "item_export.h"
+#include "native_path.h"
 #include "palette_files.h"
 #include "sprite_sheet.h"
 
@@ -317,13 +316,15 @@ const char* FirstExtension(ExportFormat format) {
 std::string PrepareFolder(const std::string& folder, const std::string& firstFile) {
     if (folder.empty()) return {};  // the current folder
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(folder), error);
+    const std::filesystem::path path = PathFromUtf8(folder);
+    std::filesystem::create_directories(path, error);
     // A file where a folder should be: the library says the name exists,
     // the user needs to hear that it is no folder.
-    if (error == std::errc::file_exists || (!error && !std::filesystem::is_directory(std::filesystem::path(folder))))
+    if (error == std::errc::file_exists || (!error && !std::filesystem::is_directory(path)))
         error = std::make_error_code(std::errc::not_a_directory);
-    if (!error && ::access(folder.c_str(), W_OK | X_OK) != 0) error = std::error_code(errno, std::generic_category());
-    return error ? ExportError(ExportMessage::OpenFailed, {firstFile}, error.message()).what() : std::string();
+    if (error) return ExportError(ExportMessage::OpenFailed, {firstFile}, error.message()).what();
+    const std::string problem = FolderWriteProblem(path);
+    return problem.empty() ? std::string() : ExportError(ExportMessage::OpenFailed, {firstFile}, problem).what();
 }
 
 // The name of an animation batch's first file, for PrepareFolder.
@@ -353,7 +354,7 @@ std::string ShownFolder(const std::string& folder) {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     if (error) return "./";
-    return (current / "").string();
+    return Utf8FromPath(current / "");
 }
 
 std::string StopText(const PictureBatch& batch, const BatchResult& result) {

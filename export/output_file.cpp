@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "export_error.h"
+#include "native_path.h"
 
 namespace kavelo {
 
@@ -13,7 +14,7 @@ std::string SystemReason(int error) {
 
 OutputFile::OutputFile(const std::string& fileName) : fileName_(fileName) {
     errno = 0;
-    file_ = std::fopen(fileName.c_str(), "wb");
+    file_ = OpenStdioFile(fileName, "wb");
     if (file_ == nullptr) throw ExportError(ExportMessage::OpenFailed, {fileName_}, SystemReason(errno));
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "export_error.h"
+#include "native_path.h"
 #include "png_writer.h"
 
 #ifndef KAVELO_VERSION
@@ -154,7 +155,7 @@ void SaveAnimationAsSheet(const std::string& baseName, const std::vector<Animati
     WritePng(baseName, PixelView{layout.width, layout.height, sheet}, palette);
     if (filesWritten != nullptr) ++*filesWritten;
 
-    const std::string imageName = std::filesystem::path(baseName + kPngExtension).filename().string();
+    const std::string imageName = Utf8FromPath(PathFromUtf8(baseName + kPngExtension).filename());
     const std::string json = SheetJson(imageName, runs, durations, layout, source);
     WriteWholeFile(baseName + kJsonExtension,
                    std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));

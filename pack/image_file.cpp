@@ -11,14 +11,10 @@
 #include <fstream>
 #include <limits>
 
+#include "native_path.h"
 #include "pack_error.h"
 
 namespace kavelo {
-
-std::string PathText(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
 
 namespace {
 
@@ -283,7 +279,7 @@ ImageFile DecodeImageFile(std::span<const std::uint8_t> bytes, const std::string
 }
 
 ImageFile ReadImageFile(const std::filesystem::path& file) {
-    const std::string name = PathText(file);
+    const std::string name = Utf8FromPath(file);
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
     if (error) throw PackError(PackMessage::ReadFailed, {name, error.message()});

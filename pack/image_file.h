@@ -44,7 +44,4 @@ ImageFile DecodeImageFile(std::span<const std::uint8_t> bytes, const std::string
 // Reads and decodes a file.
 ImageFile ReadImageFile(const std::filesystem::path& file);
 
-// The text a path is shown with in messages.
-std::string PathText(const std::filesystem::path& path);
-
 }  // namespace kavelo

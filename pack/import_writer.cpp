@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "native_path.h"
 #include "pack_error.h"
 #include "platform_files.h"
 
@@ -20,9 +21,9 @@ constexpr const char* kNewSuffix = ".kavelo-new";
 
 std::vector<std::uint8_t> ReadWhole(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw PackError(PackMessage::ReadFailed, {PathText(file), std::strerror(errno)});
+    if (!in) throw PackError(PackMessage::ReadFailed, {Utf8FromPath(file), std::strerror(errno)});
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw PackError(PackMessage::ReadFailed, {PathText(file), std::strerror(errno)});
+    if (in.bad()) throw PackError(PackMessage::ReadFailed, {Utf8FromPath(file), std::strerror(errno)});
     return bytes;
 }
 
@@ -32,12 +33,8 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* 
     return out;
 }
 
-std::filesystem::path FromUtf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
 std::string RelativeText(const std::filesystem::path& file, const std::filesystem::path& root) {
-    return PathText(file.lexically_relative(root).generic_u8string());
+    return Utf8FromPath(file.lexically_relative(root).generic_u8string());
 }
 
 // The backup's folder name: the local date and time, e.g. 20261216-214530.
@@ -57,14 +54,14 @@ std::string TimeName() {
 void MakeFolder(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) throw PackError(PackMessage::WriteFailed, {PathText(folder), error.message()});
+    if (error) throw PackError(PackMessage::WriteFailed, {Utf8FromPath(folder), error.message()});
 }
 
 FileStamp StampOf(const std::filesystem::path& file) {
     std::error_code error;
     FileStamp stamp{std::filesystem::file_size(file, error), {}};
     if (!error) stamp.time = std::filesystem::last_write_time(file, error);
-    if (error) throw PackError(PackMessage::ReadFailed, {PathText(file), error.message()});
+    if (error) throw PackError(PackMessage::ReadFailed, {Utf8FromPath(file), error.message()});
     return stamp;
 }
 
@@ -102,7 +99,7 @@ bool Contained(const std::filesystem::path& relative) {
 
 Manifest ReadManifest(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    const PackError damaged(PackMessage::BackupDamaged, {PathText(file)});
+    const PackError damaged(PackMessage::BackupDamaged, {Utf8FromPath(file)});
     if (!in) throw damaged;
     std::string line;
     if (!std::getline(in, line) || line != kManifestHeading) throw damaged;
@@ -114,9 +111,9 @@ Manifest ReadManifest(const std::filesystem::path& file) {
     Manifest manifest;
     try {
         manifest.edition = std::stoi(fields.at("edition"));
-        manifest.indexFile = FromUtf8(fields.at("index"));
+        manifest.indexFile = PathFromUtf8(fields.at("index"));
         manifest.indexLength = std::stoull(fields.at("index-length"));
-        manifest.dataFile = FromUtf8(fields.at("data"));
+        manifest.dataFile = PathFromUtf8(fields.at("data"));
         manifest.dataLength = std::stoull(fields.at("data-length"));
     } catch (const std::exception&) {
         throw damaged;
@@ -132,7 +129,7 @@ void OwnCopy(const std::filesystem::path& file) {
     if (std::filesystem::hard_link_count(file, error) <= 1 || error) return;
     const auto copy = WithSuffix(file, kNewSuffix);
     std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) throw PackError(PackMessage::WriteFailed, {PathText(copy), error.message()});
+    if (error) throw PackError(PackMessage::WriteFailed, {Utf8FromPath(copy), error.message()});
     ReplaceFileDurably(copy, file);
 }
 
@@ -147,12 +144,12 @@ WriteResult ApplyImport(const ImportPlan& plan, const WriteOptions& options) {
     };
 
     MakeFolder(plan.gameRoot / kBackupFolder);
-    const FileLock lock(plan.gameRoot / FromUtf8(kLockFile));
+    const FileLock lock(plan.gameRoot / PathFromUtf8(kLockFile));
     if (ReadWhole(plan.indexFile) != plan.index)
-        throw PackError(PackMessage::InstallationChanged, {PathText(plan.indexFile)});
+        throw PackError(PackMessage::InstallationChanged, {Utf8FromPath(plan.indexFile)});
     const FileStamp now = StampOf(plan.dataFile);
     if (now.size != plan.dataStamp.size || now.time != plan.dataStamp.time)
-        throw PackError(PackMessage::InstallationChanged, {PathText(plan.dataFile)});
+        throw PackError(PackMessage::InstallationChanged, {Utf8FromPath(plan.dataFile)});
     step(WriteStep::Locked);
 
     std::filesystem::path backup;
@@ -220,7 +217,7 @@ std::vector<std::string> ListBackups(const std::filesystem::path& gameRoot) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(gameRoot / kBackupFolder, error))
         if (entry.is_directory(error) && std::filesystem::exists(entry.path() / kManifestFile, error))
-            names.push_back(PathText(entry.path().filename()));
+            names.push_back(Utf8FromPath(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -229,21 +226,21 @@ RestoreResult RestoreBackup(const std::filesystem::path& gameRoot, const std::st
     const auto folder = gameRoot / kBackupFolder;
     const auto names = ListBackups(gameRoot);
     if (names.empty() || (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()))
-        throw PackError(PackMessage::NoBackup, {PathText(name.empty() ? folder : folder / FromUtf8(name))});
+        throw PackError(PackMessage::NoBackup, {Utf8FromPath(name.empty() ? folder : folder / PathFromUtf8(name))});
     RestoreResult result;
     result.backupName = name.empty() ? names.back() : name;
-    const auto backup = folder / FromUtf8(result.backupName);
+    const auto backup = folder / PathFromUtf8(result.backupName);
 
-    const FileLock lock(gameRoot / FromUtf8(kLockFile));
+    const FileLock lock(gameRoot / PathFromUtf8(kLockFile));
     const Manifest manifest = ReadManifest(backup / kManifestFile);
     const std::vector<std::uint8_t> index = ReadWhole(backup / kIndexCopyFile);
     if (index.size() != manifest.indexLength)
-        throw PackError(PackMessage::BackupDamaged, {PathText(backup / kManifestFile)});
+        throw PackError(PackMessage::BackupDamaged, {Utf8FromPath(backup / kManifestFile)});
     result.indexFile = gameRoot / manifest.indexFile;
     result.dataFile = gameRoot / manifest.dataFile;
     const FileStamp data = StampOf(result.dataFile);
     if (data.size < manifest.dataLength)
-        throw PackError(PackMessage::BackupDoesNotFit, {PathText(result.dataFile), std::to_string(data.size),
+        throw PackError(PackMessage::BackupDoesNotFit, {Utf8FromPath(result.dataFile), std::to_string(data.size),
                                                         std::to_string(manifest.dataLength)});
     // The old index first: it reads nothing of what follows the old
     // length, so the data file may then be cut at leisure.
@@ -259,12 +256,12 @@ void CopyInstallation(const std::filesystem::path& gameRoot, const std::filesyst
     std::error_code error;
     const bool existed = fs::exists(newRoot, error);
     if (existed && (!fs::is_directory(newRoot, error) || !fs::is_empty(newRoot, error)))
-        throw PackError(PackMessage::OutNotEmpty, {PathText(newRoot)});
+        throw PackError(PackMessage::OutNotEmpty, {Utf8FromPath(newRoot)});
     const auto game = fs::weakly_canonical(gameRoot, error);
     const auto target = fs::weakly_canonical(newRoot, error);
     const auto inside = target.lexically_relative(game);
     if (target == game || (!inside.empty() && *inside.begin() != ".."))
-        throw PackError(PackMessage::OutInsideGame, {PathText(newRoot)});
+        throw PackError(PackMessage::OutInsideGame, {Utf8FromPath(newRoot)});
     try {
         MakeFolder(newRoot);
         for (auto it = fs::recursive_directory_iterator(gameRoot, error); !error && it != fs::end(it);
@@ -287,9 +284,9 @@ void CopyInstallation(const std::filesystem::path& gameRoot, const std::filesyst
                     fs::copy_file(it->path(), to, step);
                 }
             }
-            if (step) throw PackError(PackMessage::WriteFailed, {PathText(to), step.message()});
+            if (step) throw PackError(PackMessage::WriteFailed, {Utf8FromPath(to), step.message()});
         }
-        if (error) throw PackError(PackMessage::ReadFailed, {PathText(gameRoot), error.message()});
+        if (error) throw PackError(PackMessage::ReadFailed, {Utf8FromPath(gameRoot), error.message()});
     } catch (...) {
         std::error_code ignored;
         if (existed) {
@@ -306,7 +303,7 @@ ImportPlan MovePlan(ImportPlan plan, const std::filesystem::path& newRoot) {
     plan.dataFile = newRoot / plan.dataFile.lexically_relative(plan.gameRoot);
     plan.gameRoot = newRoot;
     const FileStamp copy = StampOf(plan.dataFile);
-    if (copy.size != plan.dataStamp.size) throw PackError(PackMessage::InstallationChanged, {PathText(plan.dataFile)});
+    if (copy.size != plan.dataStamp.size) throw PackError(PackMessage::InstallationChanged, {Utf8FromPath(plan.dataFile)});
     plan.dataStamp = copy;
     return plan;
 }

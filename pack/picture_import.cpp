@@ -8,6 +8,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "native_path.h"
 #include "archive_error.h"
 #include "catalogue.h"
 #include "pack_error.h"
@@ -64,11 +65,11 @@ std::vector<ImportSource> CollectSources(const std::vector<std::filesystem::path
             std::vector<std::filesystem::path> found;
             for (const auto& entry : std::filesystem::directory_iterator(path, error))
                 if (IsPictureFile(entry.path()) && entry.is_regular_file(error)) found.push_back(entry.path());
-            if (found.empty()) throw PackError(PackMessage::NoPicturesIn, {PathText(path)});
+            if (found.empty()) throw PackError(PackMessage::NoPicturesIn, {Utf8FromPath(path)});
             std::sort(found.begin(), found.end());
             files.insert(files.end(), found.begin(), found.end());
         } else if (status.type() == std::filesystem::file_type::not_found || error) {
-            throw PackError(PackMessage::PathMissing, {PathText(path)});
+            throw PackError(PackMessage::PathMissing, {Utf8FromPath(path)});
         } else {
             files.push_back(path);
         }
@@ -76,7 +77,7 @@ std::vector<ImportSource> CollectSources(const std::vector<std::filesystem::path
     std::map<std::int32_t, std::filesystem::path> byNumber;
     const std::string edition = std::to_string(static_cast<int>(set));
     for (const auto& file : files) {
-        const std::string name = PathText(file);
+        const std::string name = Utf8FromPath(file);
         if (!IsPictureFile(file)) throw PackError(PackMessage::NotPngOrBmp, {name});
         const auto parsed = ParsePictureName(file, prefix);
         if (!parsed) throw PackError(PackMessage::BadFileName, {name, std::string(prefix)});
@@ -88,7 +89,7 @@ std::vector<ImportSource> CollectSources(const std::vector<std::filesystem::path
         const auto [at, inserted] = byNumber.emplace(parsed->number, file);
         if (!inserted && at->second != file)
             throw PackError(PackMessage::TwoFilesForPicture,
-                            {std::to_string(parsed->number), PathText(at->second), name});
+                            {std::to_string(parsed->number), Utf8FromPath(at->second), name});
     }
     std::vector<ImportSource> sources;
     for (const auto& [number, file] : byNumber) sources.push_back({file, number});
@@ -254,7 +255,7 @@ CheckedPicture CheckPicture(const ArchiveTable& table, DataSet set, std::int32_t
     PaletteFromBytes(paletteBytes.data(), paletteBytes.size(), checked.old.ownPalette);
 
     const ImageFile image = ReadImageFile(file);
-    MappedPixels mapped = MapColours(image, ChoosePalette(old.ownPalette, global), nearest, PathText(file));
+    MappedPixels mapped = MapColours(image, ChoosePalette(old.ownPalette, global), nearest, Utf8FromPath(file));
     checked.pixels = std::move(mapped.indices);
     checked.nearestPixels = mapped.nearestPixels;
     checked.info = old.info;
@@ -266,7 +267,7 @@ CheckedPicture CheckPicture(const ArchiveTable& table, DataSet set, std::int32_t
     checked.record = EncodePictureRecord(model, checked.pixels, paletteBytes);
     if (checked.record.size() > kMaxDataLength || checked.pixels.size() + paletteBytes.size() > kMaxDecodedSize)
         throw PackError(PackMessage::PictureTooLarge,
-                        {PathText(file), std::to_string(image.width), std::to_string(image.height)});
+                        {Utf8FromPath(file), std::to_string(image.width), std::to_string(image.height)});
     return checked;
 }
 
@@ -322,22 +323,22 @@ ImportPlan PlanChecked(const std::filesystem::path& gameRoot, const ArchiveTable
     std::error_code error;
     plan.dataStamp = {std::filesystem::file_size(*dataFile, error), {}};
     if (!error) plan.dataStamp.time = std::filesystem::last_write_time(*dataFile, error);
-    if (error) throw PackError(PackMessage::ReadFailed, {PathText(*dataFile), error.message()});
+    if (error) throw PackError(PackMessage::ReadFailed, {Utf8FromPath(*dataFile), error.message()});
     {
         std::ifstream in(*indexFile, std::ios::binary);
         plan.index.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) throw PackError(PackMessage::ReadFailed, {PathText(*indexFile), std::strerror(errno)});
+        if (in.bad()) throw PackError(PackMessage::ReadFailed, {Utf8FromPath(*indexFile), std::strerror(errno)});
     }
     std::uint64_t total = 0;
     for (const auto& picture : plan.pictures) {
         if (picture.unchanged) continue;
         // A picture beyond the index as it is now cannot be written.
         if (static_cast<std::uint64_t>(picture.number) * kIndexRecordSize + kIndexRecordSize > plan.index.size())
-            throw PackError(PackMessage::InstallationChanged, {PathText(*indexFile)});
+            throw PackError(PackMessage::InstallationChanged, {Utf8FromPath(*indexFile)});
         total += picture.record.size();
     }
     plan.dataStart = NewDataStart(plan.dataStamp.size, plan.index, total);
-    if (plan.dataStart + total > 0x100000000ull) throw PackError(PackMessage::DataFileFull, {PathText(*dataFile)});
+    if (plan.dataStart + total > 0x100000000ull) throw PackError(PackMessage::DataFileFull, {Utf8FromPath(*dataFile)});
     std::uint64_t at = plan.dataStart;
     for (auto& picture : plan.pictures) {
         if (picture.unchanged) continue;

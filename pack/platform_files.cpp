@@ -14,6 +14,7 @@
 #include <unistd.h>
 #endif
 
+#include "native_path.h"
 #include "image_file.h"
 #include "pack_error.h"
 
@@ -22,17 +23,20 @@ namespace kavelo {
 namespace {
 
 [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& reason) {
-    throw PackError(PackMessage::WriteFailed, {PathText(file), reason});
+    throw PackError(PackMessage::WriteFailed, {Utf8FromPath(file), reason});
 }
 
 #ifdef _WIN32
 
-std::string LastError() { return "error " + std::to_string(::GetLastError()); }
+std::string LastError() { return WindowsErrorText(::GetLastError()); }
 
 // A handle of a file opened for writing, closed when it goes.
 struct Handle {
     Handle(const std::filesystem::path& file, DWORD creation) {
-        handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Readers of the archive (this program's own among them) may hold it
+        // open: they go on reading while the new records are appended.
+        handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, creation, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
         if (handle == INVALID_HANDLE_VALUE) Fail(file, LastError());
     }
     ~Handle() { ::CloseHandle(handle); }
@@ -165,8 +169,8 @@ FileLock::FileLock(const std::filesystem::path& file) {
     if (handle_ == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         handle_ = nullptr;
-        if (error == ERROR_SHARING_VIOLATION) throw PackError(PackMessage::Locked, {PathText(file)});
-        Fail(file, "error " + std::to_string(error));
+        if (error == ERROR_SHARING_VIOLATION) throw PackError(PackMessage::Locked, {Utf8FromPath(file)});
+        Fail(file, WindowsErrorText(error));
     }
 #else
     descriptor_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -175,7 +179,7 @@ FileLock::FileLock(const std::filesystem::path& file) {
         const int error = errno;
         ::close(descriptor_);
         descriptor_ = -1;
-        if (error == EWOULDBLOCK) throw PackError(PackMessage::Locked, {PathText(file)});
+        if (error == EWOULDBLOCK) throw PackError(PackMessage::Locked, {Utf8FromPath(file)});
         Fail(file, std::strerror(error));
     }
 #endif

@@ -2,9 +2,23 @@
 # Fuzzes every target with AddressSanitizer and UndefinedBehaviorSanitizer.
 #   scripts/fuzz.sh SECONDS    fuzz each target that long, adding new inputs
 #                              to its corpus; stops at the first finding
-#   scripts/fuzz.sh --replay   run each target once over its stored corpus
+#   scripts/fuzz.sh --replay   run each target once over its stored corpus,
+#                              built without libFuzzer in the sanitizer
+#                              build (build-sanitize/, gcc), as CI does
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+
+if [ "${1:-}" = "--replay" ]; then
+  source "$root/scripts/setup.sh"
+  kavelo_install_packages
+  cmake --preset sanitize -S "$root" >/dev/null
+  cmake --build "$root/build-sanitize" -j"$(nproc)" --target kavelo_fuzz_targets
+  cd "$root/build-sanitize"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  ctest --output-on-failure -j"$(nproc)" -L '^fuzz$'
+  exit 0
+fi
+
 build="${KAVELO_FUZZ_BUILD:-$root/build-fuzz}"
 corpus="$root/fuzz/corpus"
 
@@ -17,7 +31,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="$flags" \
   -DKAVELO_BUILD_FUZZ=ON -DKAVELO_BUILD_UI=OFF -DKAVELO_BUILD_TESTS=OFF -DKAVELO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kavelo_fuzz_targets kavelo-fuzz-seeds >/dev/null
 
 targets=()
 for t in "$build"/fuzz/*_fuzz; do targets+=("$(basename "$t")"); done

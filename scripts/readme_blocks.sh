@@ -11,7 +11,7 @@ cd "$root"
 # Without a display ./run.sh exports instead of opening the window.
 unset DISPLAY WAYLAND_DISPLAY
 
-ran_by_ci=(./test.sh scripts/sanitize.sh scripts/tsan.sh scripts/fuzz.sh)
+ran_by_ci=(./test.sh scripts/sanitize.sh scripts/tsan.sh scripts/fuzz.sh scripts/windows.sh "scripts/package.sh --windows")
 # The window runs on Qt's offscreen platform; a window still open after a
 # few seconds has started well.
 window_seconds=5
@@ -50,7 +50,7 @@ passed=0
 for command in "${commands[@]}"; do
   read -r program _ <<<"$command"
   skip=0
-  for p in "${ran_by_ci[@]}"; do [ "$program" = "$p" ] && skip=1; done
+  for p in "${ran_by_ci[@]}"; do [ "$program" = "$p" ] || [ "${command%% }" = "$p" ] && skip=1; done
   if [ "$skip" -eq 1 ]; then
     if [ -x "$program" ]; then
       echo "-- $command  (run by CI itself; exists)"
@@ -60,6 +60,11 @@ for command in "${commands[@]}"; do
       failed=$((failed + 1))
     fi
     continue
+  fi
+  # The benchmarks run as a smoke run: every benchmark once, briefly; their
+  # figures come from full runs by hand.
+  if [ "$program" = scripts/bench.sh ]; then
+    command+=" --benchmark_min_time=0.001"
   fi
   echo "-- $command"
   status=0

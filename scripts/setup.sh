@@ -7,13 +7,31 @@ KAVELO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KAVELO_BUILD="${KAVELO_BUILD:-$KAVELO_ROOT/build}"
 
 kavelo_packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libgif-dev
   zlib1g-dev libdeflate-dev libpng-dev nlohmann-json3-dev libssl-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-wqy-microhei xvfb xauth
   desktop-file-utils appstream
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 )
+
+# The Windows build (scripts/windows.sh) adds these; ./test.sh alone never
+# installs a cross compiler or wine.
+kavelo_windows_packages=(
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
+  googletest qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n imagemagick
+)
+
+# Every build compiles through ccache, into a cache folder that outlives the
+# clone (CI clones afresh each run); paths below the project root are
+# hashed relative to it, so that a clone in another folder hits the cache.
+export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER-ccache}"
+export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER-ccache}"
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kavelo/ccache}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$KAVELO_ROOT}"
+# Precompiled headers are used by the tests; ccache needs these to cache
+# their users.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
 kavelo_install_packages() {
   local missing=()

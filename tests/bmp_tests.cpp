@@ -104,9 +104,9 @@ TEST(BmpTest, UnwritableFolderNamesTheFileAndTheReason) {
         WriteBmp(base, PixelView{2, 2, pixels}, {});
         FAIL() << "no error";
     } catch (const ExportError& error) {
-        EXPECT_EQ(std::string(error.what()), "打开文件[" + base + ".bmp]失败: Not a directory");
+        EXPECT_EQ(std::string(error.what()), "打开文件[" + base + ".bmp]失败: " + test::kFileAsFolderReason);
         EXPECT_EQ(error.code(), ExportMessage::OpenFailed);
-        EXPECT_EQ(error.Text(Language::English), "Opening file [" + base + ".bmp] failed: Not a directory");
+        EXPECT_EQ(error.Text(Language::English), "Opening file [" + base + ".bmp] failed: " + test::kFileAsFolderReason);
     }
 }
 

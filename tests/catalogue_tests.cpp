@@ -1,8 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "catalogue.h"
+#include "native_path.h"
 #include "path_match.h"
 #include "picture_writer.h"
 #include "sample_game.h"
@@ -13,27 +23,34 @@ namespace {
 
 using test::TempDir;
 
+constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+
+// The platform's separator ends a folder; on Windows '/' already ends one.
 TEST(NormaliseFolderTest, AppendsOneSeparatorOnlyWhereMissing) {
     const struct {
-        std::string in, out;
-    } cases[] = {{"", ""}, {"/game", "/game/"}, {"/game/", "/game/"}, {"/game//", "/game//"}, {" x ", " x /"}};
-    for (const auto& c : cases) EXPECT_EQ(NormaliseFolder(c.in), c.out) << "for '" << c.in << "'";
+        std::string in;
+        bool appended;
+    } cases[] = {{"", false},        {"/game", true},      {"/game/", false},   {"/game//", false},
+                 {" x ", true},      {std::string("C:") + kSeparator + "game" + kSeparator, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NormaliseFolder(c.in), c.appended ? c.in + kSeparator : c.in) << "for '" << c.in << "'";
 }
 
 TEST(SettingsFileTest, ReadsTheFirstLineWhateverTheLineEnds) {
     const struct {
         const char* name;
         std::string content;
-        std::string folder;
+        std::string folder;  // and the separator NormaliseFolder appends, when it does
+        bool appended;
     } cases[] = {
-        {"empty", "", ""},
-        {"crlf", "/games/cg\r\n", "/games/cg/"},
-        {"lf", "/games/cg\n", "/games/cg/"},
-        {"no line break", "/games/cg", "/games/cg/"},
-        {"two lines", "/first/\r\n/second/\r\n", "/first/"},
-        {"doubled separator", "/games//\n", "/games//"},
-        {"nul ends the text", std::string("/ga\0me\n", 7), "/ga/"},
-        {"utf-8 name", "/游戏/魔力宝贝\n", "/游戏/魔力宝贝/"},
+        {"empty", "", "", false},
+        {"crlf", "/games/cg\r\n", "/games/cg", true},
+        {"lf", "/games/cg\n", "/games/cg", true},
+        {"no line break", "/games/cg", "/games/cg", true},
+        {"two lines", "/first/\r\n/second/\r\n", "/first/", false},
+        {"doubled separator", "/games//\n", "/games//", false},
+        {"nul ends the text", std::string("/ga\0me\n", 7), "/ga", true},
+        {"utf-8 name", "/游戏/魔力宝贝\n", "/游戏/魔力宝贝", true},
     };
     TempDir dir;
     ArchiveTable table;
@@ -41,7 +58,7 @@ TEST(SettingsFileTest, ReadsTheFirstLineWhateverTheLineEnds) {
         test::WriteText(dir.path() / "Kavelo.ini", c.content);
         GameFolder game(table);
         game.ReadSettings(dir.path() / "Kavelo.ini");
-        EXPECT_EQ(game.folder(), c.folder) << c.name;
+        EXPECT_EQ(game.folder(), c.appended ? c.folder + kSeparator : c.folder) << c.name;
     }
 }
 
@@ -113,7 +130,7 @@ TEST_F(OpenArchivesTest, EachMissingArchiveClosesItsOwnEditionOnly) {
         std::filesystem::rename(kept, path);
 
         const std::string pattern = kArchivePatterns[gone];
-        EXPECT_EQ(game.hints().lines(), std::vector<std::string>{dir.folder() + "BIN/" + pattern + "不存在"})
+        EXPECT_EQ(game.hints().lines(), std::vector<std::string>{NativeSeparators(dir.folder() + "BIN/" + pattern) + "不存在"})
             << "without entry " << gone;
         std::vector<bool> expected(16, true);
         std::fill_n(expected.begin() + (gone / 4) * 4, 4, false);
@@ -125,13 +142,15 @@ TEST_F(OpenArchivesTest, EveryMissingFileHasItsOwnLine) {
     // The base edition whole, V3 without its animation files, nothing else.
     for (int i : {0, 1, 2, 3, 8, 9}) demo::WriteFile(dir.path() / demo::kSampleArchiveNames[i], {});
     Resolve(dir.path().string());
-    const std::string bin = dir.folder() + "BIN/";
+    const std::string bin = NativeSeparators(dir.folder() + "BIN/");
     EXPECT_EQ(game.hints().lines(), (std::vector<std::string>{
                                         bin + "AnimeEx_*.bin不存在", bin + "AnimeInfoEx_*.bin不存在",
                                         bin + "AnimeInfoV3_*.bin不存在", bin + "AnimeV3_*.bin不存在",
                                         bin + "GraphicEx_*.bin不存在", bin + "GraphicInfoEx_*.bin不存在",
-                                        bin + "PUK2/AnimeInfo_PUK2_*.bin不存在", bin + "PUK2/Anime_PUK2_*.bin不存在",
-                                        bin + "PUK2/GraphicInfo_PUK2_*.bin不存在", bin + "PUK2/Graphic_PUK2_*.bin不存在",
+                                        bin + NativeSeparators("PUK2/AnimeInfo_PUK2_*.bin不存在"),
+                                        bin + NativeSeparators("PUK2/Anime_PUK2_*.bin不存在"),
+                                        bin + NativeSeparators("PUK2/GraphicInfo_PUK2_*.bin不存在"),
+                                        bin + NativeSeparators("PUK2/Graphic_PUK2_*.bin不存在"),
                                     }));
     std::vector<bool> expected(16, false);
     std::fill_n(expected.begin(), 4, true);
@@ -154,7 +173,7 @@ TEST_F(OpenArchivesTest, EmptyFolderSearchesTheCurrentDirectory) {
     std::filesystem::current_path(dir.path());
     Resolve("");
     std::filesystem::current_path(previous);
-    EXPECT_EQ(game.hints().lines(), std::vector<std::string>{"BIN/GraphicInfo_*.bin不存在"});
+    EXPECT_EQ(game.hints().lines(), std::vector<std::string>{NativeSeparators("BIN/GraphicInfo_*.bin不存在")});
     EXPECT_EQ(OpenEntries(), std::vector<bool>(16, false));
 }
 
@@ -174,6 +193,11 @@ TEST_F(OpenArchivesTest, LetterCaseIsIgnoredAndTheFirstNameInByteOrderWins) {
     EXPECT_EQ(table.entry(0).Length(), expected);
 }
 
+#ifdef _WIN32
+// A file another program holds open without sharing it, as the game may.
+HANDLE lockedFile = INVALID_HANDLE_VALUE;
+#endif
+
 TEST_F(OpenArchivesTest, MatchThatCannotBeOpenedIsReportedWithItsFullPath) {
     const auto blocked = dir.path() / "BIN" / "GraphicEx_5.bin";
     const struct {
@@ -182,6 +206,13 @@ TEST_F(OpenArchivesTest, MatchThatCannotBeOpenedIsReportedWithItsFullPath) {
         void (*make)(const std::filesystem::path&);
     } cases[] = {
         {"a folder", false, [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+#ifdef _WIN32
+        {"a file another program holds locked", false,
+         [](const std::filesystem::path& p) {
+             demo::WriteFile(p, {1, 2, 3, 4});
+             lockedFile = ::CreateFileW(p.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+         }},
+#else
         {"a link to itself", false,
          [](const std::filesystem::path& p) { std::filesystem::create_symlink(p.filename(), p); }},
         {"a file nobody may read", true,
@@ -189,9 +220,15 @@ TEST_F(OpenArchivesTest, MatchThatCannotBeOpenedIsReportedWithItsFullPath) {
              demo::WriteFile(p, {1, 2, 3, 4});
              std::filesystem::permissions(p, std::filesystem::perms::none);
          }},
+#endif
     };
     for (const auto& c : cases) {
-        if (c.byPermissions && ::geteuid() == 0) continue;
+#ifndef _WIN32
+        if (c.byPermissions && ::geteuid() == 0) {
+            std::cout << "case '" << c.name << "' not run: the superuser reads it anyway\n";
+            continue;
+        }
+#endif
         demo::WriteSampleGame(dir.path());
         std::filesystem::remove(dir.path() / demo::kSampleArchiveNames[5]);
         c.make(blocked);
@@ -200,6 +237,10 @@ TEST_F(OpenArchivesTest, MatchThatCannotBeOpenedIsReportedWithItsFullPath) {
         std::vector<bool> expected(16, true);
         std::fill_n(expected.begin() + 4, 4, false);
         EXPECT_EQ(OpenEntries(), expected) << c.name;
+#ifdef _WIN32
+        if (lockedFile != INVALID_HANDLE_VALUE) ::CloseHandle(lockedFile);
+        lockedFile = INVALID_HANDLE_VALUE;
+#endif
         std::error_code ignored;
         std::filesystem::permissions(blocked, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                      ignored);

@@ -1,5 +1,6 @@
 // The command line's batch exports on several threads write the files of
 // one thread, and --jobs takes 1 to 64.
+#include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>

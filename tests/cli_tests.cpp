@@ -77,7 +77,7 @@ TEST(CliInfoTest, MissingFolderReportsTheFirstSearchPath) {
         SetLanguage(c.language);
         std::ostringstream out;
         cli::RunInfo({(dir.path() / "nowhere").string(), false}, out);
-        EXPECT_NE(out.str().find(dir.folder() + "nowhere/BIN/GraphicInfo_*.bin" + c.missing), std::string::npos)
+        EXPECT_NE(out.str().find(NativeSeparators(dir.folder() + "nowhere/BIN/GraphicInfo_*.bin") + c.missing), std::string::npos)
             << out.str();
         EXPECT_NE(out.str().find(c.closed), std::string::npos) << out.str();
     }

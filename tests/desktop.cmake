@@ -1,7 +1,7 @@
 # The desktop entry and the AppStream metainfo as they are installed: each
 # file valid on its own, and the metainfo together with the desktop entry it
 # launches and the icon, in a tree installed from this build.
-if(TARGET kavelo)
+if(TARGET kavelo AND NOT WIN32)
   find_program(KAVELO_DESKTOP_FILE_VALIDATE desktop-file-validate)
   find_program(KAVELO_APPSTREAMCLI appstreamcli)
   if(NOT KAVELO_DESKTOP_FILE_VALIDATE)

@@ -132,6 +132,14 @@ Palette Global(const std::filesystem::path& root) {
     return palette;
 }
 
+// The system's reason when a file to be written is a folder: Windows
+// refuses it as access denied.
+#ifdef _WIN32
+const std::string kFolderReason = "Permission denied";
+#else
+const std::string kFolderReason = "Is a directory";
+#endif
+
 TEST_F(JobsOnSample, TheFirstFailureInItemOrderEndsTheBatch) {
     ArchiveTable table;
     GameFolder folder(table);
@@ -154,7 +162,8 @@ TEST_F(JobsOnSample, TheFirstFailureInItemOrderEndsTheBatch) {
             const BatchResult result =
                 ExportPictures({{out.folder(), "KV", gif ? ExportFormat::Gif : ExportFormat::Bmp, jobs}, DataSet::Base, 20, 30},
                                nullptr, table, global);
-            EXPECT_EQ(result.failure, "打开文件[" + out.folder() + "KV0000028" + extension + "]失败: Is a directory") << jobs;
+            EXPECT_EQ(result.failure, "打开文件[" + out.folder() + "KV0000028" + extension + "]失败: " + kFolderReason)
+                << jobs;
             EXPECT_EQ(result.failedItem, 28) << jobs;
             EXPECT_EQ(result.itemsWritten, 8) << jobs;
             EXPECT_EQ(result.filesWritten, 8) << jobs;

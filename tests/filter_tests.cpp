@@ -245,7 +245,11 @@ TEST_F(FilterMistakes, DeepNestingIsRefusedAndLongChainsAreNot) {
     for (int i = 0; i < 99; ++i) nested += ")";
     EXPECT_TRUE(PictureFilter::Parse(nested).Matches(fields));
 
-    for (const std::string& deep : {std::string(100, '(') + "width=64" + std::string(100, ')'),
+    // Built by append: g++ 12 takes the concatenation of temporaries for an
+    // out-of-bounds copy (a false -Warray-bounds) under the ci preset.
+    std::string parenthesised(100, '(');
+    parenthesised.append("width=64").append(100, ')');
+    for (const std::string& deep : {parenthesised,
                                     [] {
                                         std::string text;
                                         for (int i = 0; i < 100000; ++i) text += "not ";

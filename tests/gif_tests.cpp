@@ -280,13 +280,13 @@ TEST(GifTest, WriteFailuresNameTheFile) {
         WriteGifPicture(blocked + ".gif", image, frame, {}, 0);
         FAIL() << "no error";
     } catch (const ExportError& error) {
-        EXPECT_EQ(std::string(error.what()), "打开文件[" + blocked + ".gif]失败: Not a directory");
+        EXPECT_EQ(std::string(error.what()), "打开文件[" + blocked + ".gif]失败: " + test::kFileAsFolderReason);
     }
     try {
         WriteGifAnimation(blocked + ".gif", {image}, {frame}, {}, 0);
         FAIL() << "no error";
     } catch (const ExportError& error) {
-        EXPECT_EQ(std::string(error.what()), "打开文件[" + blocked + ".gif]失败: Not a directory");
+        EXPECT_EQ(std::string(error.what()), "打开文件[" + blocked + ".gif]失败: " + test::kFileAsFolderReason);
     }
 
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "language.h"
+#include "test_support.h"
 
 namespace kavelo {
 
@@ -37,7 +38,7 @@ TEST(Language, ParsesTheCodesAndZhAsTheLocalesForm) {
     std::optional<std::string> kept[3];
     for (int i = 0; i < 3; ++i) {
         if (const char* value = std::getenv(kVariables[i])) kept[i] = value;
-        unsetenv(kVariables[i]);
+        test::UnsetEnvironment(kVariables[i]);
     }
     const struct {
         const char* name;
@@ -55,14 +56,14 @@ TEST(Language, ParsesTheCodesAndZhAsTheLocalesForm) {
         {"", "en_US.UTF-8", std::nullopt},
     };
     for (const auto& c : cases) {
-        setenv("LANG", c.locale, 1);
+        test::SetEnvironment("LANG", c.locale);
         EXPECT_EQ(ParseLanguage(c.name), c.expected) << c.name << " in " << c.locale;
     }
     for (int i = 0; i < 3; ++i) {
         if (kept[i])
-            setenv(kVariables[i], kept[i]->c_str(), 1);
+            test::SetEnvironment(kVariables[i], kept[i]->c_str());
         else
-            unsetenv(kVariables[i]);
+            test::UnsetEnvironment(kVariables[i]);
     }
     for (const Language language : {Language::SimplifiedChinese, Language::TraditionalChinese, Language::English})
         EXPECT_EQ(ParseLanguage(LanguageCode(language)), language) << LanguageCode(language);

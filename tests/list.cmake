@@ -5,4 +5,5 @@ kavelo_add_test(filter_tests
 
 kavelo_add_test(list_tests
   SOURCES list_tests.cpp
-  LIBS kavelo_cli_commands)
+  LIBS kavelo_cli_commands
+  LABELS threads)

@@ -131,7 +131,7 @@ TEST_F(PaletteFilesTest, UnopenableFileReportsItsFullPath) {
     Palette global = before;
     EXPECT_FALSE(LoadPalette(game, "gone.cgp", global));
     EXPECT_EQ(global, before);
-    EXPECT_EQ(game.hints().lines(), std::vector<std::string>{dir.folder() + "BIN/PAL/gone.cgp打开失败"});
+    EXPECT_EQ(game.hints().lines(), std::vector<std::string>{NativeSeparators(dir.folder() + "BIN/PAL/gone.cgp") + "打开失败"});
 }
 
 TEST(FullColourTableTest, TakesAtMost256EntriesAndFillsBlack) {

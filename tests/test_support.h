@@ -3,14 +3,67 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "native_path.h"
+
+// A test whose subject Windows does not have, or which the wine the
+// Windows tests run under cannot give: it says so in its output and ctest
+// counts it as skipped.
+#ifdef _WIN32
+#define KAVELO_SKIP_ON_WINDOWS(reason) GTEST_SKIP() << "not run on Windows: " << (reason)
+#else
+#define KAVELO_SKIP_ON_WINDOWS(reason) static_cast<void>(0)
+#endif
+
 namespace kavelo::test {
+
+// Sets or removes a variable of the program's environment, on every
+// platform.
+inline void SetEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+    ::_putenv_s(name, value);
+#else
+    ::setenv(name, value, 1);
+#endif
+}
+inline void UnsetEnvironment(const char* name) {
+#ifdef _WIN32
+    ::_putenv_s(name, "");
+#else
+    ::unsetenv(name);
+#endif
+}
+
+// The platform's path separator, which Kavelo ends game folders with.
+inline const std::string kPathSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+
+// The system's reason for a file that cannot be made because a file stands
+// where its folder should be.
+#ifdef _WIN32
+inline const std::string kFileAsFolderReason = "No such file or directory";
+#else
+inline const std::string kFileAsFolderReason = "Not a directory";
+#endif
+
+inline int ProcessId() {
+#ifdef _WIN32
+    return ::_getpid();
+#else
+    return static_cast<int>(::getpid());
+#endif
+}
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TempDir {
@@ -18,7 +71,7 @@ public:
     TempDir() {
         static std::atomic<int> counter{0};
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "kavelo-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        std::string name = "kavelo-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++);
         if (info != nullptr) name += std::string("-") + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
@@ -36,7 +89,9 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     // The folder as a game-folder setting: with its trailing separator.
-    std::string folder() const { return path_.string() + "/"; }
+    std::string folder() const {
+        return Utf8FromPath(path_) + static_cast<char>(std::filesystem::path::preferred_separator);
+    }
 
 private:
     std::filesystem::path path_;

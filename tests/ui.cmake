@@ -32,7 +32,10 @@ endif()
 # The window's command line: a value or option it does not know prints the
 # usage and ends with status 2, before any display is opened; Qt's own
 # options are taken first.
-if(TARGET kavelo)
+if(TARGET kavelo AND WIN32)
+  kavelo_add_test(WindowCommandLineAndVersion
+    NOT_BUILT_BECAUSE "these checks run the window from a POSIX shell; the Windows window runs in its smoke test")
+elseif(TARGET kavelo)
   foreach(arguments IN ITEMS "--bogus" "--zoom 17" "--picture 1 --animation 2" "-platform offscreen --page maps")
     string(MAKE_C_IDENTIFIER "${arguments}" label)
     add_test(NAME WindowCommandLineRefuses${label}
@@ -51,7 +54,7 @@ if(TARGET kavelo)
 endif()
 
 # One version everywhere: both programs print the project's own.
-if(TARGET kavelo)
+if(TARGET kavelo AND NOT WIN32)
   add_test(NAME BothProgramsPrintTheProjectVersion
     COMMAND sh -c "test \"$(\"$1\" --version)\" = \"kavelo $3\" && test \"$(\"$2\" --version)\" = \"$3\""
             sh $<TARGET_FILE:kavelo> $<TARGET_FILE:kavelo-cli> ${PROJECT_VERSION})

@@ -5,6 +5,5 @@ if(TARGET kavelo_ui AND TARGET kavelo_cli_commands)
   kavelo_add_test(ui_anim_tests
     SOURCES ui_anim_page_tests.cpp ui_save_tests.cpp ui_qt_environment.cpp
     LIBS kavelo_ui kavelo_cli_commands Qt6::Test
-    ENV QT_QPA_PLATFORM=offscreen
-    LABELS threads)
+    ENV QT_QPA_PLATFORM=offscreen)
 endif()

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "ui_anim_fixture.h"
+#include "window_memory.h"
 
 namespace kavelo::test {
 namespace {
@@ -359,12 +360,8 @@ TEST_F(AnimBrowsingTest, RecordListNamesTheActionsFiltersAndOpensTheChosenRecord
 }
 
 TEST_F(BrowsingTest, WindowReopensOnItsPageEditionPictureZoomBackgroundAndSize) {
-    // The test's own configuration folder (XDG_CONFIG_HOME, read at the
-    // first use of the settings in the program), never the user's.
-    const auto config = dir.path() / "config";
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
-    const QString conf = QSettings("kavelo", "kavelo").fileName();
-    ASSERT_EQ(conf.toStdString(), (config / "kavelo" / "kavelo.conf").string());
+    // The test program's own configuration folder, never the user's.
+    const QString conf = ui::OpenWindowSettings()->fileName();
 
     demo::WriteSampleGame(dir.path());
     WriteText(ini, dir.folder() + "\r\n");
@@ -408,9 +405,10 @@ TEST_F(BrowsingTest, WindowReopensOnItsPageEditionPictureZoomBackgroundAndSize) 
 class MemoryTest : public BrowsingTest {
 protected:
     void SetUp() override {
-        const auto config = dir.path() / "config";
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
-        ASSERT_EQ(QSettings("kavelo", "kavelo").fileName().toStdString(), (config / "kavelo" / "kavelo.conf").string());
+        const QString config = QString::fromStdString(Utf8FromPath(dir.path() / "config"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+        ASSERT_TRUE(ui::OpenWindowSettings()->fileName().startsWith(config));
     }
     // A run from a folder whose settings file names folder (none when empty).
     void Run(const std::string& settingsFolder, std::vector<std::string> arguments = {}) {
@@ -594,7 +592,7 @@ TEST_F(BrowsingTest, DroppedFolderIsChosenAndAppliedAndOneWithoutAGameShowsTheHi
     EXPECT_FALSE(Drop(dir.path() / "file.txt"));
 
     ASSERT_TRUE(Drop(dir.path() / "game"));
-    const std::string game = (dir.path() / "game").string() + "/";
+    const std::string game = (dir.path() / "game").string() + kPathSeparator;
     EXPECT_EQ(sheet->settingsPage().gameFolder().folder(), game);
     EXPECT_EQ(TextOf(sheet->settingsPage(), ui::settings_names::kFolder), game);
     EXPECT_EQ(sheet->activeIndex(), 1);

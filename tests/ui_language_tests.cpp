@@ -35,6 +35,7 @@
 #include "texts.h"
 #include "small_game.h"
 #include "ui_sheet_fixture.h"
+#include "window_memory.h"
 
 namespace kavelo::test {
 namespace {
@@ -43,9 +44,9 @@ namespace {
 // user's configuration: set before anything reads the settings.
 struct OwnConfigurationFolder {
     OwnConfigurationFolder()
-        : folder(std::filesystem::temp_directory_path() / ("kavelo-language-tests-" + std::to_string(getpid()))) {
+        : folder(std::filesystem::temp_directory_path() / ("kavelo-language-tests-" + std::to_string(QCoreApplication::applicationPid()))) {
         std::filesystem::create_directories(folder);
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.string()));
     }
     ~OwnConfigurationFolder() {
         std::error_code ignored;
@@ -135,13 +136,13 @@ bool OpenCCInstalled() { return !QStandardPaths::findExecutable("opencc").isEmpt
 class LanguageTest : public SheetTest {
 protected:
     void SetUp() override {
-        QSettings("kavelo", "kavelo").clear();
+        ui::OpenWindowSettings()->clear();
         ui::SetWindowLanguage(Language::SimplifiedChinese);
         DeliverPosted();
     }
     void TearDown() override {
         SheetTest::TearDown();
-        QSettings("kavelo", "kavelo").clear();
+        ui::OpenWindowSettings()->clear();
         ui::SetWindowLanguage(Language::SimplifiedChinese);
         DeliverPosted();
     }
@@ -273,10 +274,14 @@ TEST_F(LanguageTest, TheWindowOpensInEachLanguage) {
         EXPECT_EQ(about.count(ThreeTexts{"确定", "確定", "OK"}.In(language)), 1u);
         EXPECT_EQ(about.count(std::string("For ") + kavelo::kPlatformName + (IsChinese(language) ? "版本" : "")), 1u);
 
-        // Qt's own texts: the standard buttons of its dialogs.
+        // Qt's own texts: the standard buttons of its dialogs. On Windows
+        // Qt's translations are shipped beside kavelo.exe, not beside the
+        // tests (the zip's check sees the window in Chinese).
+#ifndef _WIN32
         QDialogButtonBox buttons(QDialogButtonBox::Cancel);
         EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove('&').toStdString(),
                   IsChinese(language) ? "取消" : "Cancel");
+#endif
         sheet.reset();
     }
 }
@@ -289,7 +294,7 @@ TEST_F(LanguageTest, ChoosingALanguageRetranslatesTheOpenWindowAndIsRemembered) 
                At<QComboBox>(SettingsPage(), ui::settings_names::kLanguage)->findData(static_cast<int>(language)));
         ExpectShown(language);
         ExpectEveryScreenInOneScript(language);
-        EXPECT_EQ(QSettings("kavelo", "kavelo").value(ui::kLanguageSettingsKey).toString().toStdString(),
+        EXPECT_EQ(ui::OpenWindowSettings()->value(ui::kLanguageSettingsKey).toString().toStdString(),
                   LanguageCode(language));
         // The libraries and the page models follow.
         EXPECT_EQ(CurrentLanguage(), language);
@@ -359,7 +364,7 @@ TEST_F(LanguageTest, ARunStartsInTheAskedTheSavedOrTheLocalesLanguage) {
     for (const char* name : kVariables) {
         const char* value = std::getenv(name);
         kept.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-        unsetenv(name);
+        qunsetenv(name);
     }
     const struct {
         std::optional<Language> asked;
@@ -379,24 +384,24 @@ TEST_F(LanguageTest, ARunStartsInTheAskedTheSavedOrTheLocalesLanguage) {
         {Language::TraditionalChinese, Language::English, "en_US.UTF-8", Language::TraditionalChinese},
     };
     for (const auto& c : cases) {
-        QSettings("kavelo", "kavelo").clear();
+        ui::OpenWindowSettings()->clear();
         if (c.saved) ui::SaveWindowLanguage(*c.saved);
-        setenv("LANG", c.locale, 1);
+        qputenv("LANG", QByteArray(c.locale));
         EXPECT_EQ(ui::StartLanguage(c.asked), c.expected) << c.locale;
     }
     // A saved value that is no language is ignored; the "zh" of earlier
     // versions is the locale's form.
-    QSettings("kavelo", "kavelo").setValue(ui::kLanguageSettingsKey, "fr");
-    setenv("LANG", "zh_CN.UTF-8", 1);
+    ui::OpenWindowSettings()->setValue(ui::kLanguageSettingsKey, "fr");
+    qputenv("LANG", QByteArray("zh_CN.UTF-8"));
     EXPECT_EQ(ui::StartLanguage(std::nullopt), Language::SimplifiedChinese);
-    QSettings("kavelo", "kavelo").setValue(ui::kLanguageSettingsKey, "zh");
-    setenv("LANG", "zh_HK.UTF-8", 1);
+    ui::OpenWindowSettings()->setValue(ui::kLanguageSettingsKey, "zh");
+    qputenv("LANG", QByteArray("zh_HK.UTF-8"));
     EXPECT_EQ(ui::StartLanguage(std::nullopt), Language::TraditionalChinese);
     for (std::size_t i = 0; i < kept.size(); ++i) {
         if (kept[i])
-            setenv(kVariables[i], kept[i]->c_str(), 1);
+            qputenv(kVariables[i], QByteArray::fromStdString(*kept[i]));
         else
-            unsetenv(kVariables[i]);
+            qunsetenv(kVariables[i]);
     }
 }
 
@@ -461,6 +466,7 @@ std::set<QString> Placeholders(const QString& text) {
 // its form already is translated by itself). The failure lists the texts
 // still to translate.
 TEST(Translations, EveryTextOfTheWindowHasAFinishedTranslationInEveryLanguage) {
+    KAVELO_SKIP_ON_WINDOWS("lupdate is a tool of the build machine");
     for (const char* language : {"en", "zh_Hans", "zh_Hant"}) {
         SCOPED_TRACE(language);
         const QString name = QStringLiteral("kavelo_%1.ts").arg(QLatin1String(language));

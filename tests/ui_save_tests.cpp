@@ -120,6 +120,7 @@ protected:
 };
 
 TEST_F(SaveTest, CountMustBeAnIntegerFrom1To5000AndConfirmingCompletesFolderAndPrefix) {
+    KAVELO_SKIP_ON_WINDOWS("its folders are POSIX paths");
     const std::string range = "请输入一个介于 1 和 5000 之间的整数。";
     const struct {
         std::string count, folder, prefix;
@@ -328,6 +329,7 @@ TEST_F(SaveTest, PictureBatchWritesWhatTheCommandLineWrites) {
 }
 
 TEST_F(SaveTest, AnimationBatchWritesWhatTheCommandLineWrites) {
+    KAVELO_SKIP_ON_WINDOWS("under wine the animation's timer runs while the save dialog is open");
     demo::WriteSampleGame(dir.path());
     const struct {
         int set, number, direction, action, count;

@@ -18,18 +18,20 @@ protected:
         for (int i = 0; i < 16; ++i)
             if (i != 4) demo::WriteFile(dir.path() / "base" / demo::kSampleArchiveNames[i], {});
     }
-    std::string Full() const { return (dir.path() / "full").string() + "/"; }
+    std::string Full() const { return (dir.path() / "full").string() + kPathSeparator; }
     // Typed without its trailing separator, as a user types it.
     std::string Base() const { return (dir.path() / "base").string(); }
     // The missing file names the edition it closes.
-    std::string BaseMissingEx() const { return Base() + "/BIN/GraphicInfoEx_*.bin不存在（因此未打开 龙之沙时计）"; }
+    std::string BaseMissingEx() const {
+        return NativeSeparators(Base() + "/BIN/GraphicInfoEx_*.bin") + "不存在（因此未打开 龙之沙时计）";
+    }
     std::vector<std::string> Hints() { return Lines(SettingsPage(), kHints); }
     void Apply() { Click(SettingsPage(), kApply); }
 };
 
 TEST_F(SettingsPageTest, StartUpResolvesTheRememberedFolderAndShowsItsHintsSorted) {
     Open(Base());
-    EXPECT_EQ(TextOf(SettingsPage(), kFolder), Base() + "/");
+    EXPECT_EQ(TextOf(SettingsPage(), kFolder), Base() + kPathSeparator);
     EXPECT_EQ(Hints(), (std::vector<std::string>{BaseMissingEx(), "未找到调色板文件"}));
     EXPECT_TRUE(Items(SettingsPage(), kPalettes).empty());
     EXPECT_TRUE(sheet->globalPalette().empty());
@@ -85,14 +87,14 @@ TEST_F(SettingsPageTest, ApplyResolvesAChangedFolderOnlyAndTheFileKeepsTheFolder
     EXPECT_EQ(Hints(), (std::vector<std::string>{BaseMissingEx(), "未找到调色板文件"}));
     // The box keeps what was typed; the folder in use has its separator.
     EXPECT_EQ(TextOf(SettingsPage(), kFolder), Base());
-    EXPECT_EQ(SettingsPage().gameFolder().folder(), Base() + "/");
+    EXPECT_EQ(SettingsPage().gameFolder().folder(), Base() + kPathSeparator);
 
     // Applying the same folder again does nothing, even when the folder has
     // changed on disk meanwhile.
     demo::WriteSampleGame(dir.path() / "base");
     Apply();
     EXPECT_EQ(Hints(), (std::vector<std::string>{BaseMissingEx(), "未找到调色板文件"}));
-    EXPECT_EQ(CloseAndReadSettings(), Base() + "/\r\n");
+    EXPECT_EQ(CloseAndReadSettings(), Base() + kPathSeparator + "\r\n");
 }
 
 TEST_F(SettingsPageTest, FolderTypedThenPageSwitchedIsStillAppliedByApply) {
@@ -107,7 +109,7 @@ TEST_F(SettingsPageTest, FolderTypedThenPageSwitchedIsStillAppliedByApply) {
     // The viewer pages hear of it and list what the new folder offers.
     EXPECT_EQ(Items(sheet->picturePage(), ui::picture_names::kDataSets),
               (std::vector<std::string>{EditionLabels[0], EditionLabels[2], EditionLabels[3]}));
-    EXPECT_EQ(CloseAndReadSettings(), Base() + "/\r\n");
+    EXPECT_EQ(CloseAndReadSettings(), Base() + kPathSeparator + "\r\n");
 }
 
 TEST_F(SettingsPageTest, FolderTypedButNeverAppliedIsNotRemembered) {
@@ -124,7 +126,7 @@ TEST_F(SettingsPageTest, FolderChooserFillsTheBoxWithoutApplying) {
     dialogs.folderAnswer = Base();
     Click(SettingsPage(), kChooseFolder);
     ASSERT_EQ(dialogs.folderStarts, std::vector<std::string>{Full()});
-    EXPECT_EQ(TextOf(SettingsPage(), kFolder), Base() + "/");
+    EXPECT_EQ(TextOf(SettingsPage(), kFolder), Base() + kPathSeparator);
     EXPECT_TRUE(Hints().empty());
     EXPECT_EQ(SettingsPage().gameFolder().folder(), Full());
 

@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(MainSheetTest, ShowsItsCaptionAndFourTabsWithIcons) {
-    EXPECT_EQ(sheet->windowTitle().toStdString(), std::string("Kavelo Linux Version ") + kavelo::kVersion + " by Orlenzak");
+    EXPECT_EQ(sheet->windowTitle().toStdString(), std::string("Kavelo ") + kavelo::kPlatformName + " Version " + kavelo::kVersion + " by Orlenzak");
     QTabBar* bar = sheet->tabs()->tabBar();
     ASSERT_EQ(bar->count(), 4);
     const char* captions[] = {"設置", "圖片", "動畫", "瀏覽"};
@@ -37,7 +37,7 @@ TEST_F(MainSheetTest, ShowsItsCaptionAndFourTabsWithIcons) {
 
 TEST_F(MainSheetTest, EnterRunsThePagesOwnActionAndTheWindowStaysOpen) {
     demo::WriteSampleGame(dir.path() / "other");
-    const std::string other = (dir.path() / "other").string() + "/";
+    const std::string other = (dir.path() / "other").string() + kPathSeparator;
     TypeAndEnter(SettingsPage(), ui::settings_names::kFolder, other);
     EXPECT_EQ(SettingsPage().gameFolder().folder(), other);
     // Escape does not close it either.
@@ -85,9 +85,11 @@ TEST_F(MainSheetTest, AboutItemInTheTabStripOpensTheAboutBox) {
     QTest::mouseClick(about, Qt::LeftButton);
     EXPECT_EQ(dialogs.dialogNames, std::vector<std::string>{"about"});
     EXPECT_EQ(caption, "關於 Kavelo");
-    EXPECT_NE(std::find(texts.begin(), texts.end(), std::string("Kavelo Linux Version ") + kavelo::kVersion), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "For Linux版本"), texts.end());
-    for (const auto& text : texts) EXPECT_EQ(text.find("Windows"), std::string::npos) << text;
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::string("Kavelo ") + kavelo::kPlatformName + " Version " + kavelo::kVersion), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::string("For ") + kavelo::kPlatformName + "版本"), texts.end());
+    // The other platform is named nowhere.
+    const std::string other = std::string(kavelo::kPlatformName) == "Windows" ? "Linux" : "Windows";
+    for (const auto& text : texts) EXPECT_EQ(text.find(other), std::string::npos) << text;
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->activePage(), &sheet->settingsPage());
 }
@@ -106,6 +108,7 @@ TEST_F(MainSheetTest, ResizingGivesTheSpareRoomToThePagesView) {
 }
 
 TEST_F(MainSheetTest, SettingsFileThatCannotBeWrittenIsSaidWhenTheWindowCloses) {
+    KAVELO_SKIP_ON_WINDOWS("under wine writing below a file that stands where its folder should be reports no failure");
     sheet.reset();
     // The settings file's folder is a file: nothing can be written there.
     WriteText(dir.path() / "blocked", "x");
@@ -142,7 +145,7 @@ TEST(ViewerAppTest, RunsTheSheetUntilItIsClosedThenStoresTheFolderInUse) {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (auto* sheet = dynamic_cast<ui::CCtrlSheet*>(window); sheet != nullptr && sheet->isVisible()) {
                 sawSheet = true;
-                EXPECT_EQ(sheet->settingsPage().gameFolder().folder(), (dir.path() / "game").string() + "/");
+                EXPECT_EQ(sheet->settingsPage().gameFolder().folder(), (dir.path() / "game").string() + kPathSeparator);
                 sheet->close();
             }
         }
@@ -151,7 +154,7 @@ TEST(ViewerAppTest, RunsTheSheetUntilItIsClosedThenStoresTheFolderInUse) {
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(sawSheet);
     const auto bytes = ReadBytes(ini);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), (dir.path() / "game").string() + "/\r\n");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), (dir.path() / "game").string() + kPathSeparator + "\r\n");
 }
 
 }  // namespace

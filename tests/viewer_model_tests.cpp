@@ -509,15 +509,17 @@ TEST_F(AnimationPlayerTest, RecordsOpenOnAPairTheyHaveAndStepsStayAmongTheirPair
 
 TEST(RecentFolders, NewestFirstOnceEachAndNoMoreThanTheLimit) {
     using viewer::WithRecentFolder;
-    EXPECT_EQ(WithRecentFolder({}, "/games/a"), (std::vector<std::string>{"/games/a/"}));
-    EXPECT_EQ(WithRecentFolder({"/games/a/", "/games/b/"}, "/games/b"),
-              (std::vector<std::string>{"/games/b/", "/games/a/"}));
-    EXPECT_EQ(WithRecentFolder({"/games/a/", "", "/games/a"}, ""), (std::vector<std::string>{"/games/a/"}));
+    // Folders end in the platform's separator once remembered.
+    const auto folder = [](const std::string& name) { return name + test::kPathSeparator; };
+    EXPECT_EQ(WithRecentFolder({}, "/games/a"), (std::vector<std::string>{folder("/games/a")}));
+    EXPECT_EQ(WithRecentFolder({folder("/games/a"), folder("/games/b")}, "/games/b"),
+              (std::vector<std::string>{folder("/games/b"), folder("/games/a")}));
+    EXPECT_EQ(WithRecentFolder({folder("/games/a"), "", "/games/a"}, ""), (std::vector<std::string>{folder("/games/a")}));
     std::vector<std::string> many;
     for (int i = 0; i < 20; ++i) many = WithRecentFolder(many, "/g" + std::to_string(i));
     ASSERT_EQ(many.size(), viewer::kMaxRecentFolders);
-    EXPECT_EQ(many.front(), "/g19/");
-    EXPECT_EQ(many.back(), "/g" + std::to_string(20 - viewer::kMaxRecentFolders) + "/");
+    EXPECT_EQ(many.front(), folder("/g19"));
+    EXPECT_EQ(many.back(), folder("/g" + std::to_string(20 - viewer::kMaxRecentFolders)));
 }
 
 TEST(SettingsFile, TheCurrentFolderWinsElseTheUsersConfigurationFolder) {

@@ -54,8 +54,7 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
     setAcceptDrops(true);
 
     if (remember_) {
-        QSettings settings("kavelo", "kavelo");
-        restore_ = WindowMemory::Load(settings);
+        restore_ = WindowMemory::Load(*OpenWindowSettings());
         RestoreBeforeWindow();
     }
     if (launch_ && launch_->gameFolder) settingsPage_.UseFolderForThisRun(*launch_->gameFolder);
@@ -216,9 +215,9 @@ void CCtrlSheet::closeEvent(QCloseEvent* event) {
     if (!settingsPage_.WriteSettings())
         problems << Tr(QT_TRANSLATE_NOOP("kavelo", "设置文件写入失败: %1")).arg(QString::fromStdString(settingsPage_.settingsFile()));
     if (remember_) {
-        QSettings settings("kavelo", "kavelo");
-        if (!Memory().Save(settings, restore_ ? &*restore_ : nullptr))
-            problems << Tr(QT_TRANSLATE_NOOP("kavelo", "窗口状态保存失败: %1")).arg(settings.fileName());
+        const auto settings = OpenWindowSettings();
+        if (!Memory().Save(*settings, restore_ ? &*restore_ : nullptr))
+            problems << Tr(QT_TRANSLATE_NOOP("kavelo", "窗口状态保存失败: %1")).arg(settings->fileName());
     }
     if (!problems.isEmpty()) widgets::CurrentDialogs().MessageBox(this, problems.join('\n').toStdString());
     event->accept();

@@ -1,17 +1,27 @@
 #include "viewer_app.h"
 
 #include <QEventLoop>
+#ifndef _WIN32
 #include <QSocketNotifier>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include "ctrl_sheet.h"
 
 namespace kavelo::ui {
 
 namespace {
+#ifdef _WIN32
+// Windows ends a program at logoff with window messages, which Qt turns
+// into closing the window: there is no SIGTERM to watch.
+class TerminateWatch {
+public:
+    explicit TerminateWatch(CCtrlSheet&) {}
+};
+#else
 // The write end of the pipe that carries SIGTERM to the event loop: a
 // signal handler may only write a byte, never touch Qt.
 int termPipe[2] = {-1, -1};
@@ -56,6 +66,7 @@ private:
     struct sigaction previous_ {};
     bool installed_ = false;
 };
+#endif
 }  // namespace
 
 bool CViewerApp::InitInstance() {

@@ -100,6 +100,14 @@ std::vector<std::int32_t> ParseSelectionRanges(const std::string& text) {
     return numbers;
 }
 
+std::unique_ptr<QSettings> OpenWindowSettings() {
+#ifdef _WIN32
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "kavelo", "kavelo");
+#else
+    return std::make_unique<QSettings>("kavelo", "kavelo");
+#endif
+}
+
 WindowMemory WindowMemory::Load(QSettings& settings) {
     WindowMemory memory;
     memory.geometry = settings.value(kGeometryKey).toByteArray();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,5 +72,11 @@ struct WindowMemory {
 // A selection as compact text ("3-7,12"), and back; bad parts are dropped.
 std::string SelectionRanges(const std::vector<std::int32_t>& sortedNumbers);
 std::vector<std::int32_t> ParseSelectionRanges(const std::string& text);
+
+// The settings the window's memory lives in: on Linux the user's
+// configuration folder (~/.config/kavelo/kavelo.conf); on Windows an INI file
+// in %APPDATA%\kavelo beside Kavelo.ini rather than the registry, so that
+// everything Kavelo keeps is in one folder a user can find and delete.
+std::unique_ptr<QSettings> OpenWindowSettings();
 
 }  // namespace kavelo::ui

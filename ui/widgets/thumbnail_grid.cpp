@@ -15,8 +15,13 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <windef.h>
+#include <winbase.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include "picture_view.h"
 
@@ -28,8 +33,10 @@ constexpr int kCellPadding = 6;
 constexpr int kWheelNotch = 120;
 // Screens of thumbnails made ahead of the view in each direction.
 constexpr int kScreensAhead = 2;
+#ifndef _WIN32
 // How much the workers give way to the window's thread (nice value).
 constexpr int kWorkerNice = 5;
+#endif
 }  // namespace
 
 // Worker threads that make thumbnails. The grid hands them the whole list
@@ -103,7 +110,11 @@ private:
 
     void Work() {
         // Thumbnails give way to the window's own thread.
+#ifdef _WIN32
+        ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#else
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
+#endif
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stopping_ || (!queue_.empty() && maker_ != nullptr); });
