@@ -102,7 +102,9 @@ std::vector<std::int32_t> ParseSelectionRanges(const std::string& text) {
 
 std::unique_ptr<QSettings> OpenWindowSettings() {
 #ifdef _WIN32
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "kavelo", "kavelo");
+    // Not kavelo.ini: Windows' names ignore case, and Kavelo.ini beside it
+    // is the settings file with the game folder.
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "kavelo", "window");
 #else
     return std::make_unique<QSettings>("kavelo", "kavelo");
 #endif

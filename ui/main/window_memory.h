@@ -74,9 +74,10 @@ std::string SelectionRanges(const std::vector<std::int32_t>& sortedNumbers);
 std::vector<std::int32_t> ParseSelectionRanges(const std::string& text);
 
 // The settings the window's memory lives in: on Linux the user's
-// configuration folder (~/.config/kavelo/kavelo.conf); on Windows an INI file
-// in %APPDATA%\kavelo beside Kavelo.ini rather than the registry, so that
-// everything Kavelo keeps is in one folder a user can find and delete.
+// configuration folder (~/.config/kavelo/kavelo.conf); on Windows
+// %APPDATA%\kavelo\window.ini beside Kavelo.ini rather than the registry,
+// so that everything Kavelo keeps is in one folder a user can find and
+// delete.
 std::unique_ptr<QSettings> OpenWindowSettings();
 
 }  // namespace kavelo::ui

@@ -16,6 +16,7 @@
 #include "archive_error.h"
 #include "batch.h"
 #include "edition_list.h"
+#include "indexed_render.h"
 #include "palette_files.h"
 #include "widgets/user_dialogs.h"
 #include "widgets/translate.h"
@@ -52,10 +53,7 @@ QImage MakeThumbnail(const PictureImage& picture, const Palette& palette, int si
         for (int x = 0; x < columns; ++x) line[x] = source[static_cast<std::size_t>(x) * static_cast<std::size_t>(step)];
     }
     const auto colours = FullColourTable(palette);
-    QList<QRgb> table(static_cast<qsizetype>(colours.size()));
-    for (std::size_t k = 0; k < colours.size(); ++k) table[static_cast<qsizetype>(k)] = 0xFF000000u | colours[k];
-    table[0] = 0;  // index 0 is transparent
-    indexed.setColorTable(table);
+    indexed.setColorTable(widgets::ColourTable(colours, true));
     QImage image = indexed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (width > size || height > size) {
         // Larger than the square at 1:1: shrunk to fit, aspect kept, and

@@ -17,30 +17,16 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace kavelo::widgets {
 
 namespace {
-constexpr int kColourCount = 256;
-constexpr QRgb kOpaque = 0xFF000000u;
 // The outline's dots: three pixels drawn, three left out.
 constexpr qreal kDotLength = 3;
 // One notch of a mouse wheel, in eighths of a degree.
 constexpr int kWheelNotch = 120;
 
-QImage CheckerTile() {
-    QImage tile(2 * kCheckerSquare, 2 * kCheckerSquare, QImage::Format_RGB32);
-    for (int y = 0; y < tile.height(); ++y)
-        for (int x = 0; x < tile.width(); ++x) tile.setPixel(x, y, kOpaque | CheckerColour(x, y));
-    return tile;
-}
-
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 }  // namespace
-
-std::uint32_t CheckerColour(int x, int y) {
-    return ((x / kCheckerSquare + y / kCheckerSquare) % 2 == 0) ? kCheckerLight : kCheckerDark;
-}
 
 ViewPicture::ViewPicture(int width, int height, std::span<const std::uint8_t> rows, bool bottomUp,
                          std::span<const std::uint32_t> colours, QPoint anchor)
@@ -51,10 +37,7 @@ ViewPicture::ViewPicture(int width, int height, std::span<const std::uint8_t> ro
     if (w == 0 || h == 0 || rows.size() / w < h) return;
     indexed_ = QImage(width, height, QImage::Format_Indexed8);
     if (indexed_.isNull()) return;
-    QList<QRgb> table(kColourCount, kOpaque);
-    const std::size_t entries = std::min<std::size_t>(colours.size(), kColourCount);
-    for (std::size_t k = 0; k < entries; ++k) table[static_cast<qsizetype>(k)] = kOpaque | (colours[k] & 0xFFFFFFu);
-    indexed_.setColorTable(table);
+    indexed_.setColorTable(ColourTable(colours, false));
     for (std::size_t y = 0; y < h; ++y) {
         const std::size_t source = bottomUp ? h - 1 - y : y;
         std::memcpy(indexed_.scanLine(static_cast<int>(y)), rows.data() + source * w, w);
@@ -64,12 +47,7 @@ ViewPicture::ViewPicture(int width, int height, std::span<const std::uint8_t> ro
 const QImage& ViewPicture::Rendered(bool indexZeroTransparent) const {
     QImage& cached = indexZeroTransparent ? transparent_ : opaque_;
     if (cached.isNull() && !indexed_.isNull()) {
-        QImage source = indexed_;
-        if (indexZeroTransparent) {
-            QList<QRgb> table = source.colorTable();
-            table[0] = 0;
-            source.setColorTable(table);
-        }
+        const QImage source = indexZeroTransparent ? WithIndexZeroTransparent(indexed_) : indexed_;
         // Converted once: painting a premultiplied image is the raster
         // engine's fast path.
         cached = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -79,11 +57,7 @@ const QImage& ViewPicture::Rendered(bool indexZeroTransparent) const {
 
 QImage ViewPicture::WithAlpha() const {
     if (indexed_.isNull()) return {};
-    QImage source = indexed_;
-    QList<QRgb> table = source.colorTable();
-    table[0] = 0;
-    source.setColorTable(table);
-    return source.convertToFormat(QImage::Format_ARGB32);
+    return WithIndexZeroTransparent(indexed_).convertToFormat(QImage::Format_ARGB32);
 }
 
 // The scrolled drawing area: hands its events to the view.
@@ -372,7 +346,7 @@ const QImage& PictureView::Scaled() const {
 void PictureView::PaintBackground(QPainter& painter, const QRect& exposed) const {
     switch (background_) {
         case ViewBackground::Checkerboard: {
-            static const QImage tile = CheckerTile();
+            const QImage& tile = CheckerTile();
             painter.setBrushOrigin(0, 0);
             painter.fillRect(exposed, QBrush(tile));
             break;

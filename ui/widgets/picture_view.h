@@ -13,6 +13,8 @@
 
 #include "picture_view_limits.h"
 
+#include "indexed_render.h"
+
 class QKeyEvent;
 class QMenu;
 
@@ -52,12 +54,6 @@ private:
 // What transparent pixels and the area around the picture show.
 enum class ViewBackground { Checkerboard, White, Black };
 
-// The light and dark squares of the checkerboard, and their side in pixels.
-inline constexpr std::uint32_t kCheckerLight = 0xFFFFFF;
-inline constexpr std::uint32_t kCheckerDark = 0xCCCCCC;
-inline constexpr int kCheckerSquare = 8;
-// The colour (0xRRGGBB) the checkerboard has at a point of the view's area.
-std::uint32_t CheckerColour(int x, int y);
 
 // Zoom by whole steps, nearest neighbour.
 inline constexpr int kMinZoom = viewer::kMinViewZoom;

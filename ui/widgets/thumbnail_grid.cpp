@@ -158,15 +158,7 @@ ThumbnailGrid::ThumbnailGrid(viewer::BrowseModel& model, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    QPixmap tile(2 * kCheckerSquare, 2 * kCheckerSquare);
-    {
-        QPainter painter(&tile);
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                painter.fillRect(x * kCheckerSquare, y * kCheckerSquare, kCheckerSquare, kCheckerSquare,
-                                 QColor::fromRgb(CheckerColour(x * kCheckerSquare, y * kCheckerSquare)));
-    }
-    checker_ = QBrush(tile);
+    checker_ = QBrush(CheckerTile());
     loader_ = std::make_unique<Loader>(*this);
     // The user moves the view: a place asked for before is no longer kept.
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { shownFrom_ = -1; });
