@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>窗口状态保存失败: %1</source>
-        <translation>Could not save the window's state: %1</translation>
+        <translation>Could not save the window&apos;s state: %1</translation>
     </message>
     <message>
         <source>没有可保存的动画</source>
@@ -218,10 +218,6 @@
     <message>
         <source>黑色背景</source>
         <translation>Black</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
     </message>
     <message>
         <source>For %1版本</source>
@@ -529,7 +525,7 @@
     </message>
     <message>
         <source>请选择游戏的安装目录（含有 BIN 的目录）</source>
-        <translation>Choose the game's installation folder (the one holding BIN)</translation>
+        <translation>Choose the game&apos;s installation folder (the one holding BIN)</translation>
     </message>
     <message>
         <source>目录 %1 不存在：%2</source>

@@ -1,519 +1,547 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_Hans" sourcelanguage="zh_CN">
-    <context>
-        <name>kavelo</name>
-        <message>
-            <source>设置文件写入失败: %1</source>
-            <translation>设置文件写入失败: %1</translation>
-        </message>
-        <message>
-            <source>窗口状态保存失败: %1</source>
-            <translation>窗口状态保存失败: %1</translation>
-        </message>
-        <message>
-            <source>没有可保存的动画</source>
-            <translation>没有可保存的动画</translation>
-        </message>
-        <message>
-            <source>正在保存动画...</source>
-            <translation>正在保存动画...</translation>
-        </message>
-        <message>
-            <source>没有可保存的图片</source>
-            <translation>没有可保存的图片</translation>
-        </message>
-        <message>
-            <source>正在保存图片...</source>
-            <translation>正在保存图片...</translation>
-        </message>
-        <message>
-            <source>命运的开启者</source>
-            <translation>命运的开启者</translation>
-        </message>
-        <message>
-            <source>龙之沙时计</source>
-            <translation>龙之沙时计</translation>
-        </message>
-        <message>
-            <source>乐园之卵(精灵)</source>
-            <translation>乐园之卵(精灵)</translation>
-        </message>
-        <message>
-            <source>乐园之卵</source>
-            <translation>乐园之卵</translation>
-        </message>
-        <message>
-            <source>站立</source>
-            <translation>站立</translation>
-        </message>
-        <message>
-            <source>走路</source>
-            <translation>走路</translation>
-        </message>
-        <message>
-            <source>跑步准备</source>
-            <translation>跑步准备</translation>
-        </message>
-        <message>
-            <source>跑步</source>
-            <translation>跑步</translation>
-        </message>
-        <message>
-            <source>跑步结束</source>
-            <translation>跑步结束</translation>
-        </message>
-        <message>
-            <source>攻击</source>
-            <translation>攻击</translation>
-        </message>
-        <message>
-            <source>魔法</source>
-            <translation>魔法</translation>
-        </message>
-        <message>
-            <source>投掷</source>
-            <translation>投掷</translation>
-        </message>
-        <message>
-            <source>受伤</source>
-            <translation>受伤</translation>
-        </message>
-        <message>
-            <source>防御</source>
-            <translation>防御</translation>
-        </message>
-        <message>
-            <source>倒下</source>
-            <translation>倒下</translation>
-        </message>
-        <message>
-            <source>坐下</source>
-            <translation>坐下</translation>
-        </message>
-        <message>
-            <source>招手</source>
-            <translation>招手</translation>
-        </message>
-        <message>
-            <source>高兴</source>
-            <translation>高兴</translation>
-        </message>
-        <message>
-            <source>生气</source>
-            <translation>生气</translation>
-        </message>
-        <message>
-            <source>悲伤</source>
-            <translation>悲伤</translation>
-        </message>
-        <message>
-            <source>点头</source>
-            <translation>点头</translation>
-        </message>
-        <message>
-            <source>拳</source>
-            <translation>拳</translation>
-        </message>
-        <message>
-            <source>剪</source>
-            <translation>剪</translation>
-        </message>
-        <message>
-            <source>包</source>
-            <translation>包</translation>
-        </message>
-        <message>
-            <source>钓鱼</source>
-            <translation>钓鱼</translation>
-        </message>
-        <message>
-            <source>%1毫秒</source>
-            <translation>%1毫秒</translation>
-        </message>
-        <message>
-            <source>全局</source>
-            <translation>全局</translation>
-        </message>
-        <message>
-            <source>隐藏</source>
-            <translation>隐藏</translation>
-        </message>
-        <message>
-            <source>读取编号[%1]时错误: %2</source>
-            <translation>读取编号[%1]时错误: %2</translation>
-        </message>
-        <message>
-            <source>东%1 南%2</source>
-            <translation>东%1 南%2</translation>
-        </message>
-        <message>
-            <source>可穿越</source>
-            <translation>可穿越</translation>
-        </message>
-        <message>
-            <source>不可穿越</source>
-            <translation>不可穿越</translation>
-        </message>
-        <message>
-            <source>局部</source>
-            <translation>局部</translation>
-        </message>
-        <message>
-            <source>请输入一个整数。</source>
-            <translation>请输入一个整数。</translation>
-        </message>
-        <message>
-            <source>请输入一个介于 %1 和 %2 之间的整数。</source>
-            <translation>请输入一个介于 %1 和 %2 之间的整数。</translation>
-        </message>
-        <message>
-            <source>取消</source>
-            <translation>取消</translation>
-        </message>
-        <message>
-            <source>缩放 %1%</source>
-            <translation>缩放 %1%</translation>
-        </message>
-        <message>
-            <source>适合</source>
-            <translation>适合</translation>
-        </message>
-        <message>
-            <source>索引 %1</source>
-            <translation>索引 %1</translation>
-        </message>
-        <message>
-            <source>复制图片</source>
-            <translation>复制图片</translation>
-        </message>
-        <message>
-            <source>放大</source>
-            <translation>放大</translation>
-        </message>
-        <message>
-            <source>缩小</source>
-            <translation>缩小</translation>
-        </message>
-        <message>
-            <source>原始大小</source>
-            <translation>原始大小</translation>
-        </message>
-        <message>
-            <source>适合窗口</source>
-            <translation>适合窗口</translation>
-        </message>
-        <message>
-            <source>显示轮廓</source>
-            <translation>显示轮廓</translation>
-        </message>
-        <message>
-            <source>棋盘格背景</source>
-            <translation>棋盘格背景</translation>
-        </message>
-        <message>
-            <source>白色背景</source>
-            <translation>白色背景</translation>
-        </message>
-        <message>
-            <source>黑色背景</source>
-            <translation>黑色背景</translation>
-        </message>
-        <message>
-            <source>确定</source>
-            <translation>确定</translation>
-        </message>
-        <message>
-            <source>For %1版本</source>
-            <translation>For %1版本</translation>
-        </message>
-        <message>
-            <source>關於 Kavelo</source>
-            <translation>关于 Kavelo</translation>
-        </message>
-        <message>
-            <source>Kavelo 开发组 · Qt 6 版</source>
-            <translation>Kavelo 开发组 · Qt 6 版</translation>
-        </message>
-        <message>
-            <source>確定</source>
-            <translation>确定</translation>
-        </message>
-        <message>
-            <source>設置</source>
-            <translation>设置</translation>
-        </message>
-        <message>
-            <source>游戲目錄</source>
-            <translation>游戏目录</translation>
-        </message>
-        <message>
-            <source>選取</source>
-            <translation>选取</translation>
-        </message>
-        <message>
-            <source>全局調色板</source>
-            <translation>全局调色板</translation>
-        </message>
-        <message>
-            <source>應用</source>
-            <translation>应用</translation>
-        </message>
-        <message>
-            <source>语言</source>
-            <translation>语言</translation>
-        </message>
-        <message>
-            <source>提示信息</source>
-            <translation>提示信息</translation>
-        </message>
-        <message>
-            <source>圖片</source>
-            <translation>图片</translation>
-        </message>
-        <message>
-            <source>物理編號</source>
-            <translation>物理编号</translation>
-        </message>
-        <message>
-            <source>背景透明</source>
-            <translation>背景透明</translation>
-        </message>
-        <message>
-            <source>保存</source>
-            <translation>保存</translation>
-        </message>
-        <message>
-            <source>圖片總數</source>
-            <translation>图片总数</translation>
-        </message>
-        <message>
-            <source>圖片編號</source>
-            <translation>图片编号</translation>
-        </message>
-        <message>
-            <source>圖片寬度</source>
-            <translation>图片宽度</translation>
-        </message>
-        <message>
-            <source>圖片高度</source>
-            <translation>图片高度</translation>
-        </message>
-        <message>
-            <source>佔地面積</source>
-            <translation>占地面积</translation>
-        </message>
-        <message>
-            <source>X偏移</source>
-            <translation>X偏移</translation>
-        </message>
-        <message>
-            <source>Y偏移</source>
-            <translation>Y偏移</translation>
-        </message>
-        <message>
-            <source>地圖編號</source>
-            <translation>地图编号</translation>
-        </message>
-        <message>
-            <source>地圖屬性</source>
-            <translation>地图属性</translation>
-        </message>
-        <message>
-            <source>調色板</source>
-            <translation>调色板</translation>
-        </message>
-        <message>
-            <source>樂園之卵以后的角色顏色在動畫模式才能正常顯示</source>
-            <translation>乐园之卵以后的角色颜色在动画模式才能正常显示</translation>
-        </message>
-        <message>
-            <source>動畫</source>
-            <translation>动画</translation>
-        </message>
-        <message>
-            <source>動作選擇</source>
-            <translation>动作选择</translation>
-        </message>
-        <message>
-            <source>方向轉換</source>
-            <translation>方向转换</translation>
-        </message>
-        <message>
-            <source>動作名</source>
-            <translation>动作名</translation>
-        </message>
-        <message>
-            <source>週期</source>
-            <translation>周期</translation>
-        </message>
-        <message>
-            <source>總幀數</source>
-            <translation>总帧数</translation>
-        </message>
-        <message>
-            <source>實際幀數</source>
-            <translation>实际帧数</translation>
-        </message>
-        <message>
-            <source>保存到...</source>
-            <translation>保存到...</translation>
-        </message>
-        <message>
-            <source>文件名前綴</source>
-            <translation>文件名前缀</translation>
-        </message>
-        <message>
-            <source>(后面会自动加上数字)</source>
-            <translation>(后面会自动加上数字)</translation>
-        </message>
-        <message>
-            <source>從當前位置開始保存</source>
-            <translation>从当前位置开始保存</translation>
-        </message>
-        <message>
-            <source>幅圖片/動畫</source>
-            <translation>幅图片/动画</translation>
-        </message>
-        <message>
-            <source>保存為GIF</source>
-            <translation>保存为GIF</translation>
-        </message>
-        <message>
-            <source>或保存為</source>
-            <translation>或保存为</translation>
-        </message>
-        <message>
-            <source>关于 Kavelo(&amp;A)...</source>
-            <translation>关于 Kavelo(&amp;A)...</translation>
-        </message>
-        <message>
-            <source>(無)</source>
-            <translation>(无)</translation>
-        </message>
-        <message>
-            <source>PNG (每段一幅)</source>
-            <translation>PNG (每段一幅)</translation>
-        </message>
-        <message>
-            <source>精靈表 PNG+JSON</source>
-            <translation>精灵表 PNG+JSON</translation>
-        </message>
-        <message>
-            <source>搜索编号或动作名</source>
-            <translation>搜索编号或动作名</translation>
-        </message>
-        <message>
-            <source>播放</source>
-            <translation>播放</translation>
-        </message>
-        <message>
-            <source>暂停</source>
-            <translation>暂停</translation>
-        </message>
-        <message>
-            <source>保存选中的 %1 幅图片</source>
-            <translation>保存选中的 %1 幅图片</translation>
-        </message>
-        <message>
-            <source>例如 mapNumber=12000 或 width&gt;=64 and height&lt;32</source>
-            <translation>例如 mapNumber=12000 或 width&gt;=64 and height&lt;32</translation>
-        </message>
-        <message>
-            <source>没有选中的图片</source>
-            <translation>没有选中的图片</translation>
-        </message>
-        <message>
-            <source>（无动作）</source>
-            <translation>（无动作）</translation>
-        </message>
-        <message>
-            <source>（无法读取）</source>
-            <translation>（无法读取）</translation>
-        </message>
-        <message>
-            <source>↑ 北</source>
-            <translation>↑ 北</translation>
-        </message>
-        <message>
-            <source>↗ 东北</source>
-            <translation>↗ 东北</translation>
-        </message>
-        <message>
-            <source>→ 东</source>
-            <translation>→ 东</translation>
-        </message>
-        <message>
-            <source>↘ 东南</source>
-            <translation>↘ 东南</translation>
-        </message>
-        <message>
-            <source>↓ 南</source>
-            <translation>↓ 南</translation>
-        </message>
-        <message>
-            <source>↙ 西南</source>
-            <translation>↙ 西南</translation>
-        </message>
-        <message>
-            <source>← 西</source>
-            <translation>← 西</translation>
-        </message>
-        <message>
-            <source>↖ 西北</source>
-            <translation>↖ 西北</translation>
-        </message>
-        <message>
-            <source>这个版本的动画文件没有打开</source>
-            <translation>这个版本的动画文件没有打开</translation>
-        </message>
-        <message>
-            <source>动画 %1 没有方向 %2 的动作 %3（%4）</source>
-            <translation>动画 %1 没有方向 %2 的动作 %3（%4）</translation>
-        </message>
-        <message>
-            <source>这个序列没有帧</source>
-            <translation>这个序列没有帧</translation>
-        </message>
-        <message>
-            <source>帧 %1/%2 · 图 %3/%4 · %5/%6毫秒 · %7</source>
-            <translation>帧 %1/%2 · 图 %3/%4 · %5/%6毫秒 · %7</translation>
-        </message>
-        <message>
-            <source> · 已暂停</source>
-            <translation> · 已暂停</translation>
-        </message>
-        <message>
-            <source>第 %1 列：%2</source>
-            <translation>第 %1 列：%2</translation>
-        </message>
-        <message>
-            <source>已选 %1 幅</source>
-            <translation>已选 %1 幅</translation>
-        </message>
-        <message>
-            <source>最近目录</source>
-            <translation>最近目录</translation>
-        </message>
-        <message>
-            <source>筛选</source>
-            <translation>筛选</translation>
-        </message>
-        <message>
-            <source>图片</source>
-            <translation>图片</translation>
-        </message>
-        <message>
-            <source>已取消: 已向%2写入%1个文件</source>
-            <translation>已取消: 已向%2写入%1个文件</translation>
-        </message>
-        <message>
-            <source>已向%2写入%1个文件</source>
-            <translation>已向%2写入%1个文件</translation>
-        </message>
-        <message>
-            <source>瀏覽</source>
-            <translation>浏览</translation>
-        </message>
-    </context>
+<context>
+    <name>kavelo</name>
+    <message>
+        <source>设置文件写入失败: %1</source>
+        <translation>设置文件写入失败: %1</translation>
+    </message>
+    <message>
+        <source>窗口状态保存失败: %1</source>
+        <translation>窗口状态保存失败: %1</translation>
+    </message>
+    <message>
+        <source>没有可保存的动画</source>
+        <translation>没有可保存的动画</translation>
+    </message>
+    <message>
+        <source>正在保存动画...</source>
+        <translation>正在保存动画...</translation>
+    </message>
+    <message>
+        <source>没有可保存的图片</source>
+        <translation>没有可保存的图片</translation>
+    </message>
+    <message>
+        <source>正在保存图片...</source>
+        <translation>正在保存图片...</translation>
+    </message>
+    <message>
+        <source>命运的开启者</source>
+        <translation>命运的开启者</translation>
+    </message>
+    <message>
+        <source>龙之沙时计</source>
+        <translation>龙之沙时计</translation>
+    </message>
+    <message>
+        <source>乐园之卵(精灵)</source>
+        <translation>乐园之卵(精灵)</translation>
+    </message>
+    <message>
+        <source>乐园之卵</source>
+        <translation>乐园之卵</translation>
+    </message>
+    <message>
+        <source>站立</source>
+        <translation>站立</translation>
+    </message>
+    <message>
+        <source>走路</source>
+        <translation>走路</translation>
+    </message>
+    <message>
+        <source>跑步准备</source>
+        <translation>跑步准备</translation>
+    </message>
+    <message>
+        <source>跑步</source>
+        <translation>跑步</translation>
+    </message>
+    <message>
+        <source>跑步结束</source>
+        <translation>跑步结束</translation>
+    </message>
+    <message>
+        <source>攻击</source>
+        <translation>攻击</translation>
+    </message>
+    <message>
+        <source>魔法</source>
+        <translation>魔法</translation>
+    </message>
+    <message>
+        <source>投掷</source>
+        <translation>投掷</translation>
+    </message>
+    <message>
+        <source>受伤</source>
+        <translation>受伤</translation>
+    </message>
+    <message>
+        <source>防御</source>
+        <translation>防御</translation>
+    </message>
+    <message>
+        <source>倒下</source>
+        <translation>倒下</translation>
+    </message>
+    <message>
+        <source>坐下</source>
+        <translation>坐下</translation>
+    </message>
+    <message>
+        <source>招手</source>
+        <translation>招手</translation>
+    </message>
+    <message>
+        <source>高兴</source>
+        <translation>高兴</translation>
+    </message>
+    <message>
+        <source>生气</source>
+        <translation>生气</translation>
+    </message>
+    <message>
+        <source>悲伤</source>
+        <translation>悲伤</translation>
+    </message>
+    <message>
+        <source>点头</source>
+        <translation>点头</translation>
+    </message>
+    <message>
+        <source>拳</source>
+        <translation>拳</translation>
+    </message>
+    <message>
+        <source>剪</source>
+        <translation>剪</translation>
+    </message>
+    <message>
+        <source>包</source>
+        <translation>包</translation>
+    </message>
+    <message>
+        <source>钓鱼</source>
+        <translation>钓鱼</translation>
+    </message>
+    <message>
+        <source>%1毫秒</source>
+        <translation>%1毫秒</translation>
+    </message>
+    <message>
+        <source>全局</source>
+        <translation>全局</translation>
+    </message>
+    <message>
+        <source>隐藏</source>
+        <translation>隐藏</translation>
+    </message>
+    <message>
+        <source>读取编号[%1]时错误: %2</source>
+        <translation>读取编号[%1]时错误: %2</translation>
+    </message>
+    <message>
+        <source>东%1 南%2</source>
+        <translation>东%1 南%2</translation>
+    </message>
+    <message>
+        <source>可穿越</source>
+        <translation>可穿越</translation>
+    </message>
+    <message>
+        <source>不可穿越</source>
+        <translation>不可穿越</translation>
+    </message>
+    <message>
+        <source>局部</source>
+        <translation>局部</translation>
+    </message>
+    <message>
+        <source>请输入一个整数。</source>
+        <translation>请输入一个整数。</translation>
+    </message>
+    <message>
+        <source>请输入一个介于 %1 和 %2 之间的整数。</source>
+        <translation>请输入一个介于 %1 和 %2 之间的整数。</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>缩放 %1%</source>
+        <translation>缩放 %1%</translation>
+    </message>
+    <message>
+        <source>适合</source>
+        <translation>适合</translation>
+    </message>
+    <message>
+        <source>索引 %1</source>
+        <translation>索引 %1</translation>
+    </message>
+    <message>
+        <source>复制图片</source>
+        <translation>复制图片</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>原始大小</source>
+        <translation>原始大小</translation>
+    </message>
+    <message>
+        <source>适合窗口</source>
+        <translation>适合窗口</translation>
+    </message>
+    <message>
+        <source>显示轮廓</source>
+        <translation>显示轮廓</translation>
+    </message>
+    <message>
+        <source>棋盘格背景</source>
+        <translation>棋盘格背景</translation>
+    </message>
+    <message>
+        <source>白色背景</source>
+        <translation>白色背景</translation>
+    </message>
+    <message>
+        <source>黑色背景</source>
+        <translation>黑色背景</translation>
+    </message>
+    <message>
+        <source>For %1版本</source>
+        <translation>For %1版本</translation>
+    </message>
+    <message>
+        <source>關於 Kavelo</source>
+        <translation>关于 Kavelo</translation>
+    </message>
+    <message>
+        <source>Kavelo 开发组 · Qt 6 版</source>
+        <translation>Kavelo 开发组 · Qt 6 版</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>設置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>游戲目錄</source>
+        <translation>游戏目录</translation>
+    </message>
+    <message>
+        <source>選取</source>
+        <translation>选取</translation>
+    </message>
+    <message>
+        <source>全局調色板</source>
+        <translation>全局调色板</translation>
+    </message>
+    <message>
+        <source>應用</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>提示信息</source>
+        <translation>提示信息</translation>
+    </message>
+    <message>
+        <source>圖片</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>物理編號</source>
+        <translation>物理编号</translation>
+    </message>
+    <message>
+        <source>背景透明</source>
+        <translation>背景透明</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>圖片總數</source>
+        <translation>图片总数</translation>
+    </message>
+    <message>
+        <source>圖片編號</source>
+        <translation>图片编号</translation>
+    </message>
+    <message>
+        <source>圖片寬度</source>
+        <translation>图片宽度</translation>
+    </message>
+    <message>
+        <source>圖片高度</source>
+        <translation>图片高度</translation>
+    </message>
+    <message>
+        <source>佔地面積</source>
+        <translation>占地面积</translation>
+    </message>
+    <message>
+        <source>X偏移</source>
+        <translation>X偏移</translation>
+    </message>
+    <message>
+        <source>Y偏移</source>
+        <translation>Y偏移</translation>
+    </message>
+    <message>
+        <source>地圖編號</source>
+        <translation>地图编号</translation>
+    </message>
+    <message>
+        <source>地圖屬性</source>
+        <translation>地图属性</translation>
+    </message>
+    <message>
+        <source>調色板</source>
+        <translation>调色板</translation>
+    </message>
+    <message>
+        <source>樂園之卵以后的角色顏色在動畫模式才能正常顯示</source>
+        <translation>乐园之卵以后的角色颜色在动画模式才能正常显示</translation>
+    </message>
+    <message>
+        <source>動畫</source>
+        <translation>动画</translation>
+    </message>
+    <message>
+        <source>動作選擇</source>
+        <translation>动作选择</translation>
+    </message>
+    <message>
+        <source>方向轉換</source>
+        <translation>方向转换</translation>
+    </message>
+    <message>
+        <source>動作名</source>
+        <translation>动作名</translation>
+    </message>
+    <message>
+        <source>週期</source>
+        <translation>周期</translation>
+    </message>
+    <message>
+        <source>總幀數</source>
+        <translation>总帧数</translation>
+    </message>
+    <message>
+        <source>實際幀數</source>
+        <translation>实际帧数</translation>
+    </message>
+    <message>
+        <source>保存到...</source>
+        <translation>保存到...</translation>
+    </message>
+    <message>
+        <source>文件名前綴</source>
+        <translation>文件名前缀</translation>
+    </message>
+    <message>
+        <source>(后面会自动加上数字)</source>
+        <translation>(后面会自动加上数字)</translation>
+    </message>
+    <message>
+        <source>從當前位置開始保存</source>
+        <translation>从当前位置开始保存</translation>
+    </message>
+    <message>
+        <source>幅圖片/動畫</source>
+        <translation>幅图片/动画</translation>
+    </message>
+    <message>
+        <source>保存為GIF</source>
+        <translation>保存为GIF</translation>
+    </message>
+    <message>
+        <source>或保存為</source>
+        <translation>或保存为</translation>
+    </message>
+    <message>
+        <source>关于 Kavelo(&amp;A)...</source>
+        <translation>关于 Kavelo(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>(無)</source>
+        <translation>(无)</translation>
+    </message>
+    <message>
+        <source>PNG (每段一幅)</source>
+        <translation>PNG (每段一幅)</translation>
+    </message>
+    <message>
+        <source>精靈表 PNG+JSON</source>
+        <translation>精灵表 PNG+JSON</translation>
+    </message>
+    <message>
+        <source>搜索编号或动作名</source>
+        <translation>搜索编号或动作名</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>保存选中的 %1 幅图片</source>
+        <translation>保存选中的 %1 幅图片</translation>
+    </message>
+    <message>
+        <source>例如 mapNumber=12000 或 width&gt;=64 and height&lt;32</source>
+        <translation>例如 mapNumber=12000 或 width&gt;=64 and height&lt;32</translation>
+    </message>
+    <message>
+        <source>没有选中的图片</source>
+        <translation>没有选中的图片</translation>
+    </message>
+    <message>
+        <source>（无动作）</source>
+        <translation>（无动作）</translation>
+    </message>
+    <message>
+        <source>（无法读取）</source>
+        <translation>（无法读取）</translation>
+    </message>
+    <message>
+        <source>↑ 北</source>
+        <translation>↑ 北</translation>
+    </message>
+    <message>
+        <source>↗ 东北</source>
+        <translation>↗ 东北</translation>
+    </message>
+    <message>
+        <source>→ 东</source>
+        <translation>→ 东</translation>
+    </message>
+    <message>
+        <source>↘ 东南</source>
+        <translation>↘ 东南</translation>
+    </message>
+    <message>
+        <source>↓ 南</source>
+        <translation>↓ 南</translation>
+    </message>
+    <message>
+        <source>↙ 西南</source>
+        <translation>↙ 西南</translation>
+    </message>
+    <message>
+        <source>← 西</source>
+        <translation>← 西</translation>
+    </message>
+    <message>
+        <source>↖ 西北</source>
+        <translation>↖ 西北</translation>
+    </message>
+    <message>
+        <source>这个版本的动画文件没有打开</source>
+        <translation>这个版本的动画文件没有打开</translation>
+    </message>
+    <message>
+        <source>动画 %1 没有方向 %2 的动作 %3（%4）</source>
+        <translation>动画 %1 没有方向 %2 的动作 %3（%4）</translation>
+    </message>
+    <message>
+        <source>这个序列没有帧</source>
+        <translation>这个序列没有帧</translation>
+    </message>
+    <message>
+        <source>帧 %1/%2 · 图 %3/%4 · %5/%6毫秒 · %7</source>
+        <translation>帧 %1/%2 · 图 %3/%4 · %5/%6毫秒 · %7</translation>
+    </message>
+    <message>
+        <source> · 已暂停</source>
+        <translation> · 已暂停</translation>
+    </message>
+    <message>
+        <source>第 %1 列：%2</source>
+        <translation>第 %1 列：%2</translation>
+    </message>
+    <message>
+        <source>已选 %1 幅</source>
+        <translation>已选 %1 幅</translation>
+    </message>
+    <message>
+        <source>最近目录</source>
+        <translation>最近目录</translation>
+    </message>
+    <message>
+        <source>筛选</source>
+        <translation>筛选</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>已取消: 已向%2写入%1个文件</source>
+        <translation>已取消: 已向%2写入%1个文件</translation>
+    </message>
+    <message>
+        <source>已向%2写入%1个文件</source>
+        <translation>已向%2写入%1个文件</translation>
+    </message>
+    <message>
+        <source>瀏覽</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>数据超出文件末尾（偏移 %1，长度 %2）</source>
+        <translation>数据超出文件末尾（偏移 %1，长度 %2）</translation>
+    </message>
+    <message>
+        <source>；显示的是全部图片</source>
+        <translation>；显示的是全部图片</translation>
+    </message>
+    <message>
+        <source>；显示的是上一个有效筛选“%1”的结果</source>
+        <translation>；显示的是上一个有效筛选“%1”的结果</translation>
+    </message>
+    <message>
+        <source>请选择游戏的安装目录（含有 BIN 的目录）</source>
+        <translation>请选择游戏的安装目录（含有 BIN 的目录）</translation>
+    </message>
+    <message>
+        <source>目录 %1 不存在：%2</source>
+        <translation>目录 %1 不存在：%2</translation>
+    </message>
+    <message>
+        <source>%1 中没有 BIN 目录：%2</source>
+        <translation>%1 中没有 BIN 目录：%2</translation>
+    </message>
+    <message>
+        <source>%1（因此未打开 %2）</source>
+        <translation>%1（因此未打开 %2）</translation>
+    </message>
+    <message>
+        <source>%1（没有可打开的版本）</source>
+        <translation>%1（没有可打开的版本）</translation>
+    </message>
+</context>
 </TS>
