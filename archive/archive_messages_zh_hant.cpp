@@ -24,6 +24,7 @@ constexpr std::array<MessageEntry<ArchiveMessage>, kArchiveMessageCount> kTable 
     {M::CanvasTooLarge, "畫布過大[%1 x %2]"},
     {M::HeaderIncomplete, "數據頭不完整: 長度[%1]"},
     {M::HeaderPastEnd, "數據頭超出文件末尾"},
+    {M::ReadFailed, "讀取檔案文件失敗: %1"},
     {M::ArchiveMissing, "%1不存在"},
     {M::ArchiveOpenFailed, "打開%1失敗"},
     {M::NoPaletteFiles, "未找到調色板文件"},

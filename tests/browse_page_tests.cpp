@@ -173,7 +173,8 @@ TEST_F(BrowsePageTest, FiltersOnDataHeadersAreListedOffTheWindowsThreadAndStaleL
             std::filesystem::copy(dir.path() / "game", dir.path() / "again", std::filesystem::copy_options::recursive);
             SettingsPage().ApplyFolder((dir.path() / "again").string() + "/");
             DeliverPosted();
-            EXPECT_EQ(TextOf(page, kCount), "");
+            // The page chose its first edition again, in the new folder.
+            EXPECT_EQ(At<QComboBox>(page, kDataSets)->currentIndex(), 0);
             Choose(page, kDataSets, 0);
         }
         TypeAndEnter(page, kFilter, "index<3");

@@ -348,9 +348,12 @@ TEST_F(LanguageTest, ASwitchReachesWhatThePagesShowAlready) {
         EXPECT_EQ(TextOf(animations, anim::kPlaybackStatus),
                   (ThreeTexts{"动画 0 没有方向 ↘ 东南 的动作 1（走路）", "動畫 0 沒有方向 ↘ 東南 的動作 1（走路）",
                               "Animation 0 has no action 1 (Walk) in direction ↘ SE"}.In(language)));
+        // The mistake, then whose results the grid still shows.
         EXPECT_EQ(TextOf(browse, ui::browse_names::kFilterError),
-                  (ThreeTexts{"第 8 列：'>' 之后应为数字，却是筛选条件的结尾", "第 8 列：'>' 之後應為數字，卻是篩選條件的結尾",
-                              "Column 8: expected a number after '>' but found the end of the filter"}.In(language)));
+                  (ThreeTexts{"第 8 列：'>' 之后应为数字，却是筛选条件的结尾；显示的是全部图片",
+                              "第 8 列：'>' 之後應為數字，卻是篩選條件的結尾；顯示的是全部圖片",
+                              "Column 8: expected a number after '>' but found the end of the filter; showing every picture"}
+                       .In(language)));
         const std::string reading = ThreeTexts{"读取编号[99999]时错误: 编号超出范围", "讀取編號[99999]時錯誤: 編號超出範圍",
                                                "Error reading number [99999]: Number out of range"}.In(language);
         EXPECT_EQ(pictureView->StatusText().rfind(reading, 0), 0u) << pictureView->StatusText();

@@ -65,7 +65,7 @@ TEST_F(SettingsPageTest, HintsSayWhichFolderIsWantedAndWhatAMissingFileCloses) {
         ui::SetWindowLanguage(Language::English);
         DeliverPosted();
         EXPECT_EQ(Hints().front(), c.english);
-        ui::SetWindowLanguage(Language::Chinese);
+        ui::SetWindowLanguage(Language::SimplifiedChinese);
         DeliverPosted();
     }
 }
