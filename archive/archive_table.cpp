@@ -8,6 +8,10 @@ void ArchiveTable::Reset(std::uint32_t n) {
     entries_.resize(n);
 }
 
+void ArchiveTable::CloseAll() {
+    for (ArchiveFile& entry : entries_) entry.Close();
+}
+
 bool ArchiveTable::IsOpen(DataSet set, ArchiveKind kind) const {
     return IsOpen(EntryIndex(set, kind));
 }

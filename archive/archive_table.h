@@ -14,6 +14,10 @@ class ArchiveTable {
 public:
     // Does nothing for n = 0; otherwise closes every entry and makes n closed ones.
     void Reset(std::uint32_t n);
+    // Closes every entry and keeps their number. Files are replaced (an
+    // import's index swap) only once nothing of ours holds them: Windows
+    // refuses to replace a file that is open.
+    void CloseAll();
 
     std::uint32_t count() const { return static_cast<std::uint32_t>(entries_.size()); }
     ArchiveFile& entry(std::uint32_t i) { return entries_.at(i); }

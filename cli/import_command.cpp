@@ -139,6 +139,10 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
                 << '\n';
             return 0;
         }
+        // The plan holds what it read; the files it replaces must not be
+        // held open by us while they are (Windows would refuse, and the
+        // copy of --out shares the original's files through hard links).
+        open.table.CloseAll();
         WriteResult result;
         if (!options.out.empty()) {
             const auto target = PathFromUtf8(options.out);

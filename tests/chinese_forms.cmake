@@ -1,7 +1,13 @@
 # Each Chinese form is written in one script: the libraries' messages, the
 # window's table and command line and kavelo-cli's help, checked with OpenCC
 # (skipped with a note where it is not installed).
-if(TARGET kavelo_ui AND TARGET kavelo-cli)
+if(TARGET kavelo_ui AND TARGET kavelo-cli AND CMAKE_CROSSCOMPILING)
+  # The tables are the same for every platform: the build machine's own
+  # build checks them.
+  add_test(NAME ChineseFormIsInOneScript.NotBuilt
+    COMMAND ${CMAKE_COMMAND} -E echo "ChineseFormIsInOneScript is not built here: the tables are checked by the build machine's own build")
+  set_tests_properties(ChineseFormIsInOneScript.NotBuilt PROPERTIES SKIP_REGULAR_EXPRESSION "is not built here")
+elseif(TARGET kavelo_ui AND TARGET kavelo-cli)
   add_executable(kavelo_text_dump text_dump.cpp)
   target_link_libraries(kavelo_text_dump PRIVATE kavelo_viewer_model kavelo_export kavelo_pack kavelo_compare Qt6::Core)
   foreach(form IN ITEMS zh-Hans zh-Hant)

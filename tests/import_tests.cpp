@@ -220,7 +220,10 @@ TEST_F(ImportTest, OneFileCheckedThenApplied) {
     EXPECT_EQ(checked.pixels.size(), static_cast<std::size_t>(checked.info.width) * static_cast<std::size_t>(checked.info.height));
     EXPECT_EQ(Snapshot(game()), original);
     const auto pixels = checked.pixels;
-    ApplyImport(PlanChecked(game(), g.table(), DataSet::Base, {std::move(checked)}));
+    ImportPlan plan = PlanChecked(game(), g.table(), DataSet::Base, {std::move(checked)});
+    // What a page does before it writes: nothing of ours holds the files.
+    g.table().CloseAll();
+    ApplyImport(plan);
     EXPECT_EQ(Pictures(game(), DataSet::Base)[3].pixels, pixels);
 }
 

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QScrollBar>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -156,7 +157,11 @@ TEST_F(BrowsingTest, ViewKeysWorkAnywhereOnThePageButInTextFieldsAndCtrlGSelects
     EXPECT_EQ(edit->selectedText().toStdString(), "123");
     edit->deselect();
     press(save, Qt::Key_G, Qt::ControlModifier);
-    EXPECT_TRUE(edit->hasFocus());
+    // (Only an active window gives the focus; under wine the offscreen
+    // window is never activated.)
+    if (page.window()->isActiveWindow()) {
+        EXPECT_TRUE(edit->hasFocus());
+    }
     EXPECT_EQ(edit->selectedText().toStdString(), "123");
     // The field is wide enough for every digit it takes.
     edit->setText("2147483647");
@@ -408,7 +413,7 @@ protected:
         const QString config = QString::fromStdString(Utf8FromPath(dir.path() / "config"));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
-        ASSERT_TRUE(ui::OpenWindowSettings()->fileName().startsWith(config));
+        ASSERT_TRUE(ui::OpenWindowSettings()->fileName().startsWith(QDir::fromNativeSeparators(config)));
     }
     // A run from a folder whose settings file names folder (none when empty).
     void Run(const std::string& settingsFolder, std::vector<std::string> arguments = {}) {
@@ -424,7 +429,7 @@ protected:
         sheet->close();
         sheet.reset();
     }
-    static QVariant Stored(const char* key) { return QSettings("kavelo", "kavelo").value(key); }
+    static QVariant Stored(const char* key) { return ui::OpenWindowSettings()->value(key); }
 };
 
 TEST_F(MemoryTest, EveryPageShowsAgainWhatItShowedAndRunsKeepWhatTheyDidNotChange) {
@@ -489,7 +494,7 @@ TEST_F(MemoryTest, EveryPageShowsAgainWhatItShowedAndRunsKeepWhatTheyDidNotChang
     EXPECT_EQ(sheet->browsePage().grid()->thumbSize(), 128);
     // Meanwhile another window changes the transparency; this run changes
     // only the black background, which is all it writes.
-    QSettings("kavelo", "kavelo").setValue("pictures/transparent", true);
+    ui::OpenWindowSettings()->setValue("pictures/transparent", true);
     sheet->animationPage().SetBlackBackground(false);
     Close();
     EXPECT_TRUE(Stored("pictures/transparent").toBool());
@@ -498,7 +503,7 @@ TEST_F(MemoryTest, EveryPageShowsAgainWhatItShowedAndRunsKeepWhatTheyDidNotChang
 
     // An edition alone opens the page shown last (the browse page before
     // the settings page was asked for here), on that edition.
-    QSettings("kavelo", "kavelo").setValue("window/page", 3);
+    ui::OpenWindowSettings()->setValue("window/page", 3);
     Run(game, {"--dataset", "0"});
     EXPECT_EQ(sheet->activeIndex(), 3);
     EXPECT_EQ(sheet->browsePage().model().edition(), 0);
@@ -602,7 +607,7 @@ TEST_F(BrowsingTest, DroppedFolderIsChosenAndAppliedAndOneWithoutAGameShowsTheHi
     EXPECT_EQ(sheet->activeIndex(), 0);
     const auto hints = Lines(sheet->settingsPage(), ui::settings_names::kHints);
     ASSERT_EQ(hints.size(), 1u);
-    EXPECT_EQ(hints.front(), (dir.path() / "empty").string() + "/ 中没有 BIN 目录：请选择游戏的安装目录（含有 BIN 的目录）");
+    EXPECT_EQ(hints.front(), (dir.path() / "empty").string() + kPathSeparator + " 中没有 BIN 目录：请选择游戏的安装目录（含有 BIN 的目录）");
 
     // The game folder is offered again among the recent ones, and choosing
     // it applies it.

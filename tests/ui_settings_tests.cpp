@@ -54,7 +54,7 @@ TEST_F(SettingsPageTest, HintsSayWhichFolderIsWantedAndWhatAMissingFileCloses) {
         {nowhere, {"目录 " + nowhere + " 不存在：" + wanted}, ""},
         {noBin, {noBin + " 中没有 BIN 目录：" + wanted},
          noBin + " has no BIN folder. Choose the game's installation folder (the one holding BIN)"},
-        {emptyBin, {emptyBin + "BIN/GraphicInfo_*.bin不存在（没有可打开的版本）", "未找到调色板文件"}, ""},
+        {emptyBin, {NativeSeparators(emptyBin + "BIN/GraphicInfo_*.bin") + "不存在（没有可打开的版本）", "未找到调色板文件"}, ""},
         {Base(), {BaseMissingEx(), "未找到调色板文件"}, ""},
     };
     for (const auto& c : cases) {

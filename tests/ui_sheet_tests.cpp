@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QApplication>
 #include <QTimer>
+#include <functional>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -120,14 +121,29 @@ TEST_F(MainSheetTest, SettingsFileThatCannotBeWrittenIsSaidWhenTheWindowCloses) 
     EXPECT_FALSE(sheet->isVisible());
 }
 
+// Runs act on the event loop's rounds until it says it is done: a window
+// that a modal loop shows may be there only a round or two after the loop
+// starts (under wine it is).
+void WhenShown(std::function<bool()> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+        if (!act()) return;
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
 TEST(MessageBoxTest, IsTitledWithTheProgramsNameAsTheUserKnowsIt) {
     QString title, text;
-    QTimer::singleShot(0, [&] {
+    WhenShown([&] {
         QWidget* box = QApplication::activeModalWidget();
-        if (box == nullptr) return;
+        if (box == nullptr) return false;
         title = box->windowTitle();
         if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) text = label->text();
         box->close();
+        return true;
     });
     widgets::QtDialogs().MessageBox(nullptr, "Nothing was written");
     EXPECT_EQ(title.toStdString(), "Kavelo");
@@ -141,14 +157,16 @@ TEST(ViewerAppTest, RunsTheSheetUntilItIsClosedThenStoresTheFolderInUse) {
     WriteText(ini, (dir.path() / "game").string() + "\r\nsecond line\r\n");
     bool sawSheet = false;
     // Closing the window from its title bar ends the program's run.
-    QTimer::singleShot(0, [&] {
+    WhenShown([&] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (auto* sheet = dynamic_cast<ui::CCtrlSheet*>(window); sheet != nullptr && sheet->isVisible()) {
                 sawSheet = true;
                 EXPECT_EQ(sheet->settingsPage().gameFolder().folder(), (dir.path() / "game").string() + kPathSeparator);
                 sheet->close();
+                return true;
             }
         }
+        return false;
     });
     ui::CViewerApp app(ini);
     EXPECT_FALSE(app.InitInstance());

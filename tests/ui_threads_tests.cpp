@@ -34,7 +34,15 @@ std::size_t FilesIn(const std::filesystem::path& folder) {
     return count;
 }
 
-// Files of this process open below folder (what /proc says).
+// Whether this platform lets a test see which files the process holds open.
+#ifdef _WIN32
+constexpr bool kSeesOpenFiles = false;
+#else
+constexpr bool kSeesOpenFiles = true;
+#endif
+
+// Files of this process open below folder (what /proc says; none where
+// there is no /proc).
 std::size_t OpenFilesBelow(const std::filesystem::path& folder) {
     const std::string prefix = std::filesystem::canonical(folder).string() + "/";
     std::size_t count = 0;
@@ -96,7 +104,9 @@ TEST_F(ThreadsTest, AnotherFolderAppliedWhileThumbnailsAndABatchRunClosesNothing
     QCoreApplication::processEvents();
     sheet->settingsPage().ApplyFolder(second.string() + "/");
     // The batch holds the first folder's files open.
-    EXPECT_GT(OpenFilesBelow(first), 0u);
+    if (kSeesOpenFiles) {
+        EXPECT_GT(OpenFilesBelow(first), 0u);
+    }
     DeliverPosted();
 
     // The batch read on from the first folder to its end (a damaged
@@ -111,7 +121,9 @@ TEST_F(ThreadsTest, AnotherFolderAppliedWhileThumbnailsAndABatchRunClosesNothing
     // Nothing holds the first folder's files any more; the second's are open
     // and the pages show them.
     EXPECT_TRUE(WaitUntil([&] { return OpenFilesBelow(first) == 0; }));
-    EXPECT_GT(OpenFilesBelow(second), 0u);
+    if (kSeesOpenFiles) {
+        EXPECT_GT(OpenFilesBelow(second), 0u);
+    }
     Choose(page, kDataSets, 0);
     EXPECT_TRUE(WaitUntil([&] { return Grid().VisibleReady(); }));
     EXPECT_EQ(TextOf(page, kCount), std::to_string(selected));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "texts.h"
+#include "window_memory.h"
 
 // The translation tables are compiled into a static library: nothing would
 // pull them into a program unless asked for by name.
@@ -76,13 +77,11 @@ void SetWindowLanguage(Language language) {
 Language WindowLanguage() { return g_language; }
 
 std::optional<Language> SavedWindowLanguage() {
-    const QSettings settings("kavelo", "kavelo");
-    return ParseLanguage(settings.value(kLanguageSettingsKey).toString().toStdString());
+    return ParseLanguage(OpenWindowSettings()->value(kLanguageSettingsKey).toString().toStdString());
 }
 
 void SaveWindowLanguage(Language language) {
-    QSettings settings("kavelo", "kavelo");
-    settings.setValue(kLanguageSettingsKey, QString::fromLatin1(LanguageCode(language)));
+    OpenWindowSettings()->setValue(kLanguageSettingsKey, QString::fromLatin1(LanguageCode(language)));
 }
 
 Language StartLanguage(std::optional<Language> asked) {
