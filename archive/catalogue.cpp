@@ -86,12 +86,12 @@ std::optional<GameFolder::EntryFailure> GameFolder::OpenEntry(std::uint32_t i) {
     entry.Close();
     const std::string pattern = i < patterns_.size() ? patterns_[i] : std::string();
     const auto match = ResolveNoCase(Root(), std::filesystem::path(kBinFolder) / pattern);
-    if (!match) return EntryFailure{ArchiveMessage::ArchiveMissing, SearchPathText(pattern)};
+    if (!match) return EntryFailure{ArchiveMessage::ArchiveMissing, SearchPathText(pattern), i};
     std::error_code error;
     auto full = std::filesystem::absolute(*match, error);
     if (error) full = *match;
     full = full.lexically_normal();
-    if (!entry.Open(full)) return EntryFailure{ArchiveMessage::ArchiveOpenFailed, NativeSeparators(Utf8FromPath(full))};
+    if (!entry.Open(full)) return EntryFailure{ArchiveMessage::ArchiveOpenFailed, NativeSeparators(Utf8FromPath(full)), i};
     return std::nullopt;
 }
 
@@ -119,7 +119,7 @@ void GameFolder::OpenArchives() {
     // A folder without a single archive is one mistake, not sixteen: it is
     // named by the first file looked for.
     if (missing == table_.count() && !failures.empty()) failures.resize(1);
-    for (auto& failure : failures) hints_.Add(failure.code, {std::move(failure.path)});
+    for (auto& failure : failures) hints_.Add(failure.code, {std::move(failure.path)}, failure.entry);
 }
 
 }  // namespace kavelo

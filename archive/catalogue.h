@@ -80,6 +80,7 @@ private:
     struct EntryFailure {
         ArchiveMessage code;  // missing (no file matched), or found but would not open
         std::string path;     // the search path or the file's full path
+        std::uint32_t entry;  // of the archive table
     };
     // Closes entry i and opens it on its pattern's first match.
     std::optional<EntryFailure> OpenEntry(std::uint32_t i);

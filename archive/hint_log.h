@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,13 +20,16 @@ public:
     struct Entry {
         ArchiveMessage code;
         std::vector<std::string> args;
+        // The archive table's entry the line is about, when it is about one.
+        std::optional<std::uint32_t> archive;
     };
 
     void Clear() { entries_.clear(); }
     // The messages in order of arrival.
     const std::vector<Entry>& entries() const { return entries_; }
-    void Add(ArchiveMessage code, std::vector<std::string> args = {}) {
-        entries_.push_back({code, std::move(args)});
+    void Add(ArchiveMessage code, std::vector<std::string> args = {},
+             std::optional<std::uint32_t> archive = std::nullopt) {
+        entries_.push_back({code, std::move(args), archive});
     }
     std::vector<std::string> lines() const { return lines(CurrentLanguage()); }
     std::vector<std::string> lines(Language language) const {

@@ -17,16 +17,6 @@
 
 namespace kavelo {
 
-SystemFile::SystemFile(SystemFile&& other) noexcept : handle_(std::exchange(other.handle_, kClosed)) {}
-
-SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = std::exchange(other.handle_, kClosed);
-    }
-    return *this;
-}
-
 bool SystemFile::Open(const std::filesystem::path& path) {
     Close();
     int descriptor;

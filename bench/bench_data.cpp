@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -197,6 +200,34 @@ struct ScaledSampleHolder {
     }
 };
 }  // namespace
+
+const std::filesystem::path& InstallationWithPictures(int basePictures) {
+    struct Holder {
+        std::filesystem::path root;
+        explicit Holder(int count) {
+            root = std::filesystem::temp_directory_path() /
+                   ("kavelo-bench-pictures-" + std::to_string(::getpid()) + "-" + std::to_string(count));
+            std::filesystem::remove_all(root);
+            demo::SampleOptions options;
+            options.basePictures = count;
+            demo::WriteSampleGame(root, options);
+        }
+        ~Holder() {
+            std::error_code error;
+            std::filesystem::remove_all(root, error);
+        }
+    };
+    static std::map<int, std::unique_ptr<Holder>> holders;
+    auto& holder = holders[basePictures];
+    if (!holder) holder = std::make_unique<Holder>(basePictures);
+    return holder->root;
+}
+
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 const SampleInstallation& ScaledSample() {
     const char* env = std::getenv("KAVELO_BENCH_SCALE");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -34,5 +35,19 @@ inline constexpr int kBatchSampleScale = 1250;  // 15 000 pictures and 5 000 ani
 // pixels. Written once per process; the other editions are the sample's.
 const SampleInstallation& RealisticSample();
 inline constexpr int kRealisticRounds = 50;  // 41 pictures a round, one of them a background
+
+// An installation whose base edition has basePictures pictures (and the
+// sample's damaged records after them), written once per process and
+// count by the writers of kavelo-demo --pictures, removed at exit.
+const std::filesystem::path& InstallationWithPictures(int basePictures);
+
+// A duration in milliseconds.
+inline double Milliseconds(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// The CPU time of the calling thread in milliseconds: what a thread itself
+// spent, without the time other programs on a busy machine took from it.
+double ThreadCpuMs();
 
 }  // namespace kavelo::bench

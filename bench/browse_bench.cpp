@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_data.h"
 #include "child_process.h"
 #include "ctrl_sheet.h"
 #include <QComboBox>
@@ -35,39 +36,6 @@ constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 800;
 constexpr int kFirstScreenRounds = 15;
 
-double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
-
-// The CPU time of the calling thread: what the GUI thread itself spent,
-// without the time other programs on a busy machine took from it.
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
-}
-
-// An installation whose base edition has pictures pictures, written once
-// per process by the writers of kavelo-demo --pictures.
-const std::filesystem::path& Installation(int pictures) {
-    struct Holder {
-        std::filesystem::path root;
-        explicit Holder(int pictures) {
-            root = std::filesystem::temp_directory_path() /
-                   ("kavelo-browse-bench-" + std::to_string(::getpid()) + "-" + std::to_string(pictures));
-            std::filesystem::remove_all(root);
-            demo::SampleOptions options;
-            options.basePictures = pictures;
-            demo::WriteSampleGame(root, options);
-        }
-        ~Holder() {
-            std::error_code error;
-            std::filesystem::remove_all(root, error);
-        }
-    };
-    static std::map<int, std::unique_ptr<Holder>> holders;
-    auto& holder = holders[pictures];
-    if (!holder) holder = std::make_unique<Holder>(pictures);
-    return holder->root;
-}
 
 // The window on the browse page of an installation, edition chosen.
 struct BrowseWindow {
@@ -102,7 +70,7 @@ struct BrowseWindow {
 // screen of thumbnails is painted; another edition is chosen in between,
 // so that every round starts without a thumbnail.
 void BM_BrowseFirstScreen(benchmark::State& state) {
-    BrowseWindow window(Installation(static_cast<int>(state.range(0))));
+    BrowseWindow window(InstallationWithPictures(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         std::vector<double> times;
         for (int round = 0; round < kFirstScreenRounds; ++round) {
@@ -159,7 +127,7 @@ std::string g_self;
 
 void BM_BrowseScroll(benchmark::State& state) {
     const int pictures = static_cast<int>(state.range(0));
-    const std::filesystem::path& root = Installation(pictures);
+    const std::filesystem::path& root = InstallationWithPictures(pictures);
     const std::filesystem::path out = root / "scroll.txt";
     for (auto _ : state) {
         const ChildRun run = RunChild(g_self, {"--scroll-child", root.string(), out.string()});

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_data.h"
 #include "list_command.h"
 #include "paired.h"
 #include "sample_game.h"
@@ -19,27 +20,6 @@ namespace kavelo::bench {
 namespace {
 
 constexpr int kLargeEditionPictures = 100000;
-
-// The large installation, written once per process by the writers of
-// kavelo-demo --pictures.
-const std::filesystem::path& LargeInstallation() {
-    struct Holder {
-        std::filesystem::path root;
-        Holder() {
-            root = std::filesystem::temp_directory_path() / ("kavelo-bench-large-" + std::to_string(::getpid()));
-            std::filesystem::remove_all(root);
-            demo::SampleOptions options;
-            options.basePictures = kLargeEditionPictures;
-            demo::WriteSampleGame(root, options);
-        }
-        ~Holder() {
-            std::error_code error;
-            std::filesystem::remove_all(root, error);
-        }
-    };
-    static Holder holder;
-    return holder.root;
-}
 
 // A stream that counts what it is given and keeps nothing, standing in for
 // stdout redirected to a file.
@@ -60,7 +40,7 @@ protected:
 
 void List(const char* where, bool csv) {
     cli::ListOptions options;
-    options.gameFolder = LargeInstallation().string();
+    options.gameFolder = InstallationWithPictures(kLargeEditionPictures).string();
     options.dataset = 0;
     options.csv = csv;
     if (where != nullptr) {
@@ -74,7 +54,7 @@ void List(const char* where, bool csv) {
 }
 
 void ReadIndexOnce() {
-    const auto path = LargeInstallation() / demo::kSampleArchiveNames[0];
+    const auto path = InstallationWithPictures(kLargeEditionPictures) / demo::kSampleArchiveNames[0];
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (in == nullptr) throw std::runtime_error("cannot open the index");
     std::vector<char> bytes(static_cast<std::size_t>(std::filesystem::file_size(path)));
@@ -87,7 +67,7 @@ void ReadIndexOnce() {
 // that keeps about half, and one read of the index file. Wall clock: a
 // listing waits for the file system as much as it computes.
 void BM_ListLargeEdition(benchmark::State& state) {
-    LargeInstallation();
+    InstallationWithPictures(kLargeEditionPictures);
     RunRounds(state,
               {{"list", [] { List(nullptr, false); }},
                {"csv", [] { List(nullptr, true); }},

@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include "batch.h"
+#include "bench_data.h"
 #include "child_process.h"
 #include "ctrl_sheet.h"
 #include "export_command.h"
@@ -45,39 +46,6 @@ constexpr std::int32_t kBatchPictures = 5000;
 // The timer whose ticks show how long the GUI thread was held.
 constexpr int kTickMs = 2;
 
-double Milliseconds(SteadyClock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
-}
-
-// An installation whose base edition has pictures pictures (and the two
-// damaged records of the sample after them), written once per process.
-const std::filesystem::path& Installation(int pictures) {
-    struct Holder {
-        std::filesystem::path root;
-        explicit Holder(int count) {
-            root = std::filesystem::temp_directory_path() /
-                   ("kavelo-window-batch-bench-" + std::to_string(::getpid()) + "-" + std::to_string(count));
-            std::filesystem::remove_all(root);
-            demo::SampleOptions options;
-            options.basePictures = count;
-            demo::WriteSampleGame(root, options);
-        }
-        ~Holder() {
-            std::error_code error;
-            std::filesystem::remove_all(root, error);
-        }
-    };
-    static std::map<int, std::unique_ptr<Holder>> holders;
-    auto& holder = holders[pictures];
-    if (!holder) holder = std::make_unique<Holder>(pictures);
-    return holder->root;
-}
 
 void EmptyFolder(const std::filesystem::path& folder) {
     std::filesystem::remove_all(folder);
@@ -138,7 +106,7 @@ struct StallWatch {
 // 5 000 pictures selected on the browse page and saved as BMP, against
 // kavelo-cli --from 0 --count 5000 with the same --jobs.
 void BM_WindowBatchAgainstCli(benchmark::State& state) {
-    const std::filesystem::path& root = Installation(kBatchPictures + 1000);
+    const std::filesystem::path& root = InstallationWithPictures(kBatchPictures + 1000);
     const std::filesystem::path windowOut = root / "out-window";
     const std::filesystem::path cliOut = root / "out-cli";
     const std::int32_t jobs = DefaultBatchJobs();
@@ -219,7 +187,7 @@ int StartupChild(const std::string& root, const std::string& out, SteadyClock::t
 std::string g_self;
 
 void BM_WindowStartup(benchmark::State& state) {
-    const std::filesystem::path& root = Installation(static_cast<int>(state.range(0)));
+    const std::filesystem::path& root = InstallationWithPictures(static_cast<int>(state.range(0)));
     const std::filesystem::path out = root / "startup.txt";
     for (auto _ : state) {
         std::vector<double> times;

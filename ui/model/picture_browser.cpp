@@ -107,10 +107,8 @@ bool PictureBrowser::Load() {
     // as zeros there and is shown so, but the user is told it is no true
     // picture.
     const PictureInfo& info = current_.info;
-    std::uint8_t last = 0;
     if (info.dataLength > 0 &&
-        table_->entry(set, ArchiveKind::PictureData)
-                .ReadAt(std::uint64_t{info.dataOffset} + info.dataLength - 1, &last, 1) != 1)
+        std::uint64_t{info.dataOffset} + info.dataLength > table_->entry(set, ArchiveKind::PictureData).Length())
         error_ = [number, offset = info.dataOffset, length = info.dataLength] {
             return model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "读取编号[%1]时错误: %2")),
                                  {std::to_string(number),

@@ -277,37 +277,35 @@ void CConfigPage::ShowHints() {
     // folder is wanted, and which edition a missing file closes.
     std::vector<std::string> lines;
     const bool any = AnyEditionOpen();
-    const QString wanted = Tr(QT_TRANSLATE_NOOP("kavelo", "请选择游戏的安装目录（含有 BIN 的目录）"));
-    std::error_code error;
-    const auto bin = any ? std::nullopt : ResolveNoCase(game_.Root(), kBinFolder);
-    if (!any && game_.folder().empty()) {
-        lines.push_back(wanted.toStdString());
-    } else if (!any && !std::filesystem::is_directory(game_.Root(), error)) {
-        lines.push_back(Tr(QT_TRANSLATE_NOOP("kavelo", "目录 %1 不存在：%2"))
-                            .arg(QString::fromStdString(game_.folder()), wanted)
-                            .toStdString());
-    } else if (!any && (!bin || !std::filesystem::is_directory(*bin, error))) {
-        lines.push_back(Tr(QT_TRANSLATE_NOOP("kavelo", "%1 中没有 BIN 目录：%2"))
-                            .arg(QString::fromStdString(game_.folder()), wanted)
-                            .toStdString());
+    if (const QString problem = any ? QString() : FolderProblem(); !problem.isEmpty()) {
+        lines.push_back(problem.toStdString());
     } else {
         for (const HintLog::Entry& entry : game_.hints().entries()) {
             std::string line = MessageText(entry.code, entry.args);
-            if (entry.code == ArchiveMessage::ArchiveMissing && !entry.args.empty()) {
-                for (std::size_t i = 0; i < game_.patterns().size(); ++i) {
-                    if (game_.SearchPathText(game_.patterns()[i]) != entry.args[0]) continue;
-                    const auto set = static_cast<std::size_t>(i / kArchiveKindCount);
-                    const QString edition = widgets::Translated(EditionLabels[std::min<std::size_t>(set, kDataSetCount - 1)]);
-                    line = (any ? Tr(QT_TRANSLATE_NOOP("kavelo", "%1（因此未打开 %2）")).arg(QString::fromStdString(line), edition)
-                                : Tr(QT_TRANSLATE_NOOP("kavelo", "%1（没有可打开的版本）")).arg(QString::fromStdString(line)))
-                               .toStdString();
-                    break;
-                }
+            if (entry.code == ArchiveMessage::ArchiveMissing && entry.archive) {
+                const auto set = static_cast<std::size_t>(*entry.archive / kArchiveKindCount);
+                const QString edition = widgets::Translated(EditionLabels[std::min<std::size_t>(set, kDataSetCount - 1)]);
+                line = (any ? Tr(QT_TRANSLATE_NOOP("kavelo", "%1（因此未打开 %2）")).arg(QString::fromStdString(line), edition)
+                            : Tr(QT_TRANSLATE_NOOP("kavelo", "%1（没有可打开的版本）")).arg(QString::fromStdString(line)))
+                           .toStdString();
             }
             lines.push_back(std::move(line));
         }
     }
     FillSorted(*hints_, std::move(lines));
+}
+
+QString CConfigPage::FolderProblem() const {
+    const QString wanted = Tr(QT_TRANSLATE_NOOP("kavelo", "请选择游戏的安装目录（含有 BIN 的目录）"));
+    if (game_.folder().empty()) return wanted;
+    const QString folder = QString::fromStdString(game_.folder());
+    std::error_code error;
+    if (!std::filesystem::is_directory(game_.Root(), error))
+        return Tr(QT_TRANSLATE_NOOP("kavelo", "目录 %1 不存在：%2")).arg(folder, wanted);
+    const auto bin = ResolveNoCase(game_.Root(), kBinFolder);
+    if (!bin || !std::filesystem::is_directory(*bin, error))
+        return Tr(QT_TRANSLATE_NOOP("kavelo", "%1 中没有 BIN 目录：%2")).arg(folder, wanted);
+    return {};
 }
 
 std::vector<std::string> CConfigPage::hintLines() const {

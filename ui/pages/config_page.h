@@ -110,6 +110,9 @@ private:
     void Retranslate();
     void Resolve();
     void ShowHints();
+    // Why a folder with no edition open holds no game (none chosen, not
+    // there, no BIN in it); empty when it has a BIN folder.
+    QString FolderProblem() const;
     void ChooseFolder();
     // Loads the palette chosen in the list; false when it could not be.
     bool LoadChosenPalette();
