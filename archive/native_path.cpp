@@ -53,6 +53,25 @@ std::string FolderWriteProblem(const std::filesystem::path& folder) {
     return {};
 }
 
+std::uintmax_t HardLinkCount(const std::filesystem::path& file, std::error_code& error) {
+    error.clear();
+#ifdef _WIN32
+    const HANDLE handle = ::CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error.assign(static_cast<int>(::GetLastError()), std::system_category());
+        return 0;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
+    if (!known) error.assign(static_cast<int>(::GetLastError()), std::system_category());
+    ::CloseHandle(handle);
+    return known ? information.nNumberOfLinks : 0;
+#else
+    return std::filesystem::hard_link_count(file, error);
+#endif
+}
+
 #ifdef _WIN32
 // The system's text for an error, in UTF-8 like every other text of Kavelo.
 std::string WindowsErrorText(unsigned long error) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace kavelo {
 
@@ -32,6 +33,12 @@ std::FILE* OpenStdioFile(const std::string& utf8Name, const char* mode);
 // created there and removed again, since on Windows access() says nothing
 // about folders. Empty when they can; else the system's reason.
 std::string FolderWriteProblem(const std::filesystem::path& folder);
+
+// How many names the file has. std::filesystem::hard_link_count cannot be
+// trusted for this on Windows (the C runtime always says 1): there the
+// count comes from the file's own information. 0 and the error when the
+// system cannot tell.
+std::uintmax_t HardLinkCount(const std::filesystem::path& file, std::error_code& error);
 
 #ifdef _WIN32
 // The system's text for a Windows error code, in UTF-8 like every other

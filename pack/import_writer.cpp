@@ -123,10 +123,11 @@ Manifest ReadManifest(const std::filesystem::path& file) {
 }
 
 // A file that other names share gets a copy of its own, so that appending
-// to it changes no other installation.
+// to it changes no other installation. A file whose names cannot be counted
+// is copied too.
 void OwnCopy(const std::filesystem::path& file) {
     std::error_code error;
-    if (std::filesystem::hard_link_count(file, error) <= 1 || error) return;
+    if (HardLinkCount(file, error) == 1) return;
     const auto copy = WithSuffix(file, kNewSuffix);
     std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing, error);
     if (error) throw PackError(PackMessage::WriteFailed, {Utf8FromPath(copy), error.message()});

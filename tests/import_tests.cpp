@@ -497,8 +497,9 @@ TEST_F(ImportTest, OutWritesANewInstallationAndLeavesTheOriginal) {
     newPictures[3] = oldPictures[3];
     EXPECT_EQ(newPictures, oldPictures);
     for (int d = 1; d < kDataSetCount; ++d) EXPECT_EQ(Pictures(copy, static_cast<DataSet>(d)), Pictures(game(), static_cast<DataSet>(d)));
-    EXPECT_EQ(fs::hard_link_count(copy / demo::kSampleArchiveNames[5]), 2u);
-    EXPECT_EQ(fs::hard_link_count(copy / demo::kSampleArchiveNames[1]), 1u);
+    std::error_code error;
+    EXPECT_EQ(HardLinkCount(copy / demo::kSampleArchiveNames[5], error), 2u);
+    EXPECT_EQ(HardLinkCount(copy / demo::kSampleArchiveNames[1], error), 1u);
 
     std::ostringstream out2, err2;
     EXPECT_EQ(cli::RunImport(options, out2, err2), 1);
@@ -514,10 +515,15 @@ TEST_F(ImportTest, OutWritesANewInstallationAndLeavesTheOriginal) {
 // says how many pixels it changed, restore lists and restores.
 TEST_F(ImportTest, CommandLineImportsAndRestores) {
     const fs::path edits = folder("edits");
-    Game g(game());
     PictureImage image;
-    ReadPicture(g.table(), DataSet::Base, 3, image, true);
-    Palette off = g.open.global;
+    Palette global;
+    {
+        // Closed before the import: Windows replaces no file that is open.
+        Game g(game());
+        ReadPicture(g.table(), DataSet::Base, 3, image, true);
+        global = g.open.global;
+    }
+    Palette off = global;
     off[image.pixels[0]] ^= 0x000001;  // one colour slightly off in the file
     WriteBmp(NormaliseFolder(edits.string()) + "KV0000003", image, off);
     const auto original = Snapshot(game());
@@ -536,7 +542,7 @@ TEST_F(ImportTest, CommandLineImportsAndRestores) {
     WriteBmp(NormaliseFolder(edits.string()) + "KV0000003", image, off);
     PictureImage wide = image;
     Widen(wide);
-    WriteBmp(NormaliseFolder(edits.string()) + "KV0000003", wide, g.open.global);
+    WriteBmp(NormaliseFolder(edits.string()) + "KV0000003", wide, global);
     options.dryRun = false;
     std::ostringstream out2, err2;
     ASSERT_EQ(cli::RunImport(options, out2, err2), 0) << err2.str();

@@ -386,7 +386,7 @@ TEST_F(BrowsingTest, WindowReopensOnItsPageEditionPictureZoomBackgroundAndSize) 
     Click(page, pictures::kTransparent);
     sheet->resize(sheet->width() + 120, sheet->height() + 80);
     const QSize size = sheet->size();
-    sheet->close();
+    CloseAsTheTitleBarDoes(sheet.get());
     sheet.reset();
     EXPECT_TRUE(std::filesystem::exists(conf.toStdString()));
 
@@ -426,7 +426,7 @@ protected:
         DeliverPosted();
     }
     void Close() {
-        sheet->close();
+        CloseAsTheTitleBarDoes(sheet.get());
         sheet.reset();
     }
     static QVariant Stored(const char* key) { return ui::OpenWindowSettings()->value(key); }

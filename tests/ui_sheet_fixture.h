@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +24,14 @@
 #include "widgets/number_spin.h"
 
 namespace kavelo::test {
+
+// Closes a window as its title bar does: the platform's close goes to the
+// window, which asks the widget. (QWidget::close() is not used: under wine
+// the offscreen platform drops it.)
+inline void CloseAsTheTitleBarDoes(QWidget* window) {
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+}
 
 // The main window on a settings file in a temporary folder, shown on the
 // offscreen platform, with every question to the user answered by fakes.

@@ -1,6 +1,6 @@
 #include "kavelo_version.h"
-#include <QLabel>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <functional>
 #include <QDialogButtonBox>
@@ -115,7 +115,7 @@ TEST_F(MainSheetTest, SettingsFileThatCannotBeWrittenIsSaidWhenTheWindowCloses) 
     WriteText(dir.path() / "blocked", "x");
     ini = dir.path() / "blocked" / "Kavelo.ini";
     OpenAsIs();
-    sheet->close();
+    CloseAsTheTitleBarDoes(sheet.get());
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, "设置文件写入失败: " + ini.string());
     EXPECT_FALSE(sheet->isVisible());
@@ -123,12 +123,18 @@ TEST_F(MainSheetTest, SettingsFileThatCannotBeWrittenIsSaidWhenTheWindowCloses) 
 
 // Runs act on the event loop's rounds until it says it is done: a window
 // that a modal loop shows may be there only a round or two after the loop
-// starts (under wine it is).
+// starts (under wine it is). A window that never comes is a failure, and
+// every window is hidden so that the loop ends.
 void WhenShown(std::function<bool()> act) {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
-        if (!act()) return;
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act), rounds = 0]() mutable {
+        const bool done = act();
+        if (!done && ++rounds < 1000) return;
+        if (!done) {
+            ADD_FAILURE() << "the window did not come within ten seconds";
+            for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+        }
         timer->stop();
         timer->deleteLater();
     });
@@ -138,12 +144,17 @@ void WhenShown(std::function<bool()> act) {
 TEST(MessageBoxTest, IsTitledWithTheProgramsNameAsTheUserKnowsIt) {
     QString title, text;
     WhenShown([&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (box == nullptr) return false;
-        title = box->windowTitle();
-        if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) text = label->text();
-        box->close();
-        return true;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box == nullptr || !box->isVisible()) continue;
+            title = box->windowTitle();
+            text = box->text();
+            // Hidden as its button hides it: under wine the offscreen
+            // platform drops the close that a button asks for.
+            box->hide();
+            return true;
+        }
+        return false;
     });
     widgets::QtDialogs().MessageBox(nullptr, "Nothing was written");
     EXPECT_EQ(title.toStdString(), "Kavelo");
@@ -162,7 +173,7 @@ TEST(ViewerAppTest, RunsTheSheetUntilItIsClosedThenStoresTheFolderInUse) {
             if (auto* sheet = dynamic_cast<ui::CCtrlSheet*>(window); sheet != nullptr && sheet->isVisible()) {
                 sawSheet = true;
                 EXPECT_EQ(sheet->settingsPage().gameFolder().folder(), (dir.path() / "game").string() + kPathSeparator);
-                sheet->close();
+                CloseAsTheTitleBarDoes(sheet);
                 return true;
             }
         }
