@@ -228,6 +228,27 @@ TEST_F(BrowsePageTest, SavesTheSelectionInTheChosenFormat) {
     for (int n : {1, 3, 7})
         expected.insert(std::filesystem::path(PictureBaseName(out + "/", "S", DataSet::Base, n) + ".png").filename().string());
     EXPECT_EQ(files, expected);
+    // Said beside the selection, with a link that opens the folder.
+    const std::string written = out + ui::kFolderSeparator;
+    EXPECT_NE(TextOf(page, kSaveNote).find("已向" + written + "写入3个文件"), std::string::npos) << TextOf(page, kSaveNote);
+    Q_EMIT At<QLabel>(page, kSaveNote)->linkActivated("folder");
+    EXPECT_EQ(dialogs.openedFolders, std::vector<std::string>{written});
+
+    // A batch that fails on its way says where and how many files it wrote
+    // before: here the second file's name is taken by a folder.
+    const std::string blocked = dir.folder() + "blocked";
+    std::filesystem::create_directories(PictureBaseName(blocked + ui::kFolderSeparator, "S", DataSet::Base, 3) + ".png");
+    dialogs.onDialog = [&](QDialog& dialog) {
+        SetText(dialog, ui::save_names::kFolder, blocked);
+        Click(dialog, ui::save_names::kSave);
+    };
+    Click(page, kSave);
+    FinishBatch();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes.back().text.rfind("保存图片[3]时出错: ", 0), 0u) << dialogs.boxes.back().text;
+    EXPECT_NE(dialogs.boxes.back().text.find("此前已向" + blocked + ui::kFolderSeparator + "写入1个文件。"), std::string::npos)
+        << dialogs.boxes.back().text;
+    EXPECT_EQ(TextOf(page, kSaveNote), "");
 
     // Ctrl+A takes everything the filter lets through.
     TypeAndEnter(page, kFilter, "index=20..29");

@@ -41,7 +41,10 @@ public:
         return dialog.result();
     }
 
+    void OpenFolder(const std::string& folder) override { openedFolders.push_back(folder); }
+
     std::vector<Box> boxes;
+    std::vector<std::string> openedFolders;
     std::optional<std::string> folderAnswer;
     std::vector<std::string> folderStarts;
     std::optional<std::string> fileAnswer;

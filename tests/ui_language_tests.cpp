@@ -25,6 +25,8 @@
 #include "animation.h"
 #include "archive_messages.h"
 #include "browse_page.h"
+#include "save_dlg.h"
+#include "save_progress.h"
 #include "i18n/library_texts.h"
 #include "i18n/window_language.h"
 #include "kavelo_version.h"
@@ -283,6 +285,47 @@ TEST_F(LanguageTest, TheWindowOpensInEachLanguage) {
                   IsChinese(language) ? "取消" : "Cancel");
 #endif
         sheet.reset();
+    }
+}
+
+// The save dialog names what it saves on each page and shows the prefix the
+// files get; the line after a save counts its files in words that fit.
+TEST_F(LanguageTest, SaveTextsNameWhatIsSavedAndFitTheCount) {
+    for (const Language language : kLanguages) {
+        SCOPED_TRACE(LanguageCode(language));
+        ui::SetWindowLanguage(language);
+        const struct {
+            ui::SaveItems items;
+            ThreeTexts words;
+        } kinds[] = {{ui::SaveItems::Pictures, {"幅图片/动画", "幅圖片/動畫", "pictures"}},
+                     {ui::SaveItems::Animations, {"幅图片/动画", "幅圖片/動畫", "animations"}}};
+        for (const auto& kind : kinds) {
+            ui::CSaveDlg dialog(kind.items);
+            dialog.show();
+            const std::set<std::string> texts = ControlTexts(dialog);
+            EXPECT_EQ(texts.count(kind.words.In(language)), 1u);
+            EXPECT_EQ(texts.count(ThreeTexts{"(后面会自动加上数字)", "(後面會自動加上數字)", "(numbers are appended automatically)"}
+                                      .In(language)),
+                      1u);
+            EXPECT_EQ(TextOf(dialog, ui::save_names::kPrefix), "KV");
+        }
+        const struct {
+            int files;
+            bool cancelled;
+            ThreeTexts text;
+        } summaries[] = {
+            {1, false, {"已向out/写入1个文件", "已向out/寫入1個文件", "1 file written to out/"}},
+            {3, false, {"已向out/写入3个文件", "已向out/寫入3個文件", "3 files written to out/"}},
+            {1, true, {"已取消: 已向out/写入1个文件", "已取消: 已向out/寫入1個文件", "Cancelled: 1 file written to out/"}},
+            {0, true, {"已取消: 已向out/写入0个文件", "已取消: 已向out/寫入0個文件", "Cancelled: 0 files written to out/"}},
+        };
+        for (const auto& summary : summaries) {
+            BatchResult result;
+            result.filesWritten = summary.files;
+            result.cancelled = summary.cancelled;
+            EXPECT_EQ(ui::SummaryText(result, ExportTarget{"out/", "KV", ExportFormat::Bmp}),
+                      summary.text.In(language));
+        }
     }
 }
 

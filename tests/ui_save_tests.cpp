@@ -229,10 +229,11 @@ TEST_F(SaveTest, EachPageKeepsItsOwnSettingsAndCountStartsAtOneEveryTime) {
             FinishBatch();
         }
         ASSERT_EQ(opened.size(), 2u);
-        // First: the page's initial settings. Then: what was confirmed,
-        // "KV" for the empty prefix and the folder with its separator.
+        // First: the page's initial settings, the empty prefix shown as the
+        // "KV" the files get. Then: what was confirmed, the folder with its
+        // separator.
         EXPECT_EQ(opened[0].folder, "");
-        EXPECT_EQ(opened[0].prefix, "");
+        EXPECT_EQ(opened[0].prefix, "KV");
         EXPECT_EQ(opened[0].count, "1");
         EXPECT_EQ(opened[0].gif, p.gifFirst) << "page " << p.tab;
         EXPECT_EQ(opened[1].folder, folder + "/");

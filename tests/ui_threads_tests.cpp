@@ -115,7 +115,8 @@ TEST_F(ThreadsTest, AnotherFolderAppliedWhileThumbnailsAndABatchRunClosesNothing
     const BatchResult expected = ExportPictures(*alone, nullptr, sheet->archiveTable(), sheet->globalPalette());
     ASSERT_FALSE(expected.failure.empty());
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, expected.failure);
+    EXPECT_EQ(dialogs.boxes[0].text.rfind("保存图片[" + std::to_string(*expected.failedItem) + "]时出错: " + expected.failure, 0), 0u)
+        << dialogs.boxes[0].text;
     EXPECT_EQ(FilesIn(out), static_cast<std::size_t>(expected.filesWritten));
     EXPECT_GT(expected.filesWritten, 1000);
     // Nothing holds the first folder's files any more; the second's are open

@@ -365,11 +365,17 @@
     </message>
     <message>
         <source>從當前位置開始保存</source>
-        <translation>Save from the current one on</translation>
+        <translation>Starting at the current one, save</translation>
     </message>
     <message>
         <source>幅圖片/動畫</source>
-        <translation>pictures/animations</translation>
+        <comment>pictures</comment>
+        <translation>pictures</translation>
+    </message>
+    <message>
+        <source>幅圖片/動畫</source>
+        <comment>animations</comment>
+        <translation>animations</translation>
     </message>
     <message>
         <source>保存為GIF</source>
@@ -506,6 +512,20 @@
     <message>
         <source>已向%2写入%1个文件</source>
         <translation>%1 files written to %2</translation>
+    </message>
+    <message>
+        <source>已向%2写入%1个文件</source>
+        <comment>one file</comment>
+        <translation>%1 file written to %2</translation>
+    </message>
+    <message>
+        <source>已取消: 已向%2写入%1个文件</source>
+        <comment>one file</comment>
+        <translation>Cancelled: %1 file written to %2</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
     </message>
     <message>
         <source>瀏覽</source>

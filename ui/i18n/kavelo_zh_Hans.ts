@@ -369,6 +369,12 @@
     </message>
     <message>
         <source>幅圖片/動畫</source>
+        <comment>pictures</comment>
+        <translation>幅图片/动画</translation>
+    </message>
+    <message>
+        <source>幅圖片/動畫</source>
+        <comment>animations</comment>
         <translation>幅图片/动画</translation>
     </message>
     <message>
@@ -506,6 +512,20 @@
     <message>
         <source>已向%2写入%1个文件</source>
         <translation>已向%2写入%1个文件</translation>
+    </message>
+    <message>
+        <source>已向%2写入%1个文件</source>
+        <comment>one file</comment>
+        <translation>已向%2写入%1个文件</translation>
+    </message>
+    <message>
+        <source>已取消: 已向%2写入%1个文件</source>
+        <comment>one file</comment>
+        <translation>已取消: 已向%2写入%1个文件</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>打开文件夹</translation>
     </message>
     <message>
         <source>瀏覽</source>

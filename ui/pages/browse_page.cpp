@@ -98,6 +98,12 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
     count_->setObjectName(kCount);
     selection_ = new QLabel;
     selection_->setObjectName(kSelection);
+    saveNote_ = new QLabel;
+    saveNote_->setObjectName(kSaveNote);
+    saveNote_->setTextFormat(Qt::RichText);
+    saveNote_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(saveNote_, &QLabel::linkActivated, this,
+            [this] { widgets::CurrentDialogs().OpenFolder(savedFolder_); });
     grid_ = new widgets::ThumbnailGrid(model_);
     grid_->setObjectName(kGrid);
 
@@ -113,6 +119,7 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
     toolRow_->addSpacing(12);
     toolRow_->addWidget(selection_);
     toolRow_->addStretch(1);
+    toolRow_->addWidget(saveNote_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filterRow);
     layout->addWidget(filterError_);
@@ -320,10 +327,24 @@ void CBrowsePage::ExportSelection(const SaveSettings& settings) {
         [batch, global, archives = archives_](BatchProgress& progress) {
             return ExportPictures(batch, nullptr, archives->table(), *global, &progress);
         },
-        [this](const BatchResult& result) {
-            // The progress window is closed before a failure is told.
-            if (!result.failure.empty()) Tell(result.failure);
+        [this, batch](const BatchResult& result) {
+            // A failure is told in a box (the progress window is closed
+            // first), with how many files were written before it; a batch
+            // that ran to its end or was cancelled says so beside the
+            // selection, with a link to the folder.
+            if (!result.failure.empty()) {
+                saveNote_->clear();
+                Tell(StopText(batch, result));
+                return;
+            }
+            ShowSaveNote(SummaryText(result, batch.target), batch.target.folder);
         });
+}
+
+void CBrowsePage::ShowSaveNote(const std::string& text, const std::string& folder) {
+    savedFolder_ = folder;
+    saveNote_->setText(QString::fromStdString(text).toHtmlEscaped() + QStringLiteral(" <a href=\"folder\">") +
+                       Tr(QT_TRANSLATE_NOOP("kavelo", "打开文件夹")).toHtmlEscaped() + QStringLiteral("</a>"));
 }
 
 void CBrowsePage::ArchivesReopened(viewer::InstallationPtr archives) {

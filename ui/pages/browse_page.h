@@ -34,6 +34,7 @@ inline constexpr char kFilter[] = "filter";
 inline constexpr char kFilterError[] = "filterError";
 inline constexpr char kCount[] = "count";
 inline constexpr char kSelection[] = "selection";
+inline constexpr char kSaveNote[] = "saveNote";
 inline constexpr char kSave[] = "save";
 inline constexpr char kGrid[] = "grid";
 }  // namespace browse_names
@@ -98,6 +99,7 @@ private:
     void UseThumbnailsOf(DataSet set);
     void ShowTexts();
     void Tell(const std::string& text);
+    void ShowSaveNote(const std::string& text, const std::string& folder);
     // Makes the listing the model waits for, if any, on a thread of its
     // own; a listing still being made for an older filter stops.
     void StartListing();
@@ -123,6 +125,9 @@ private:
     QLabel* countLabel_;
     QLabel* count_;
     QLabel* selection_;
+    // What the last save wrote, with a link that opens its folder.
+    QLabel* saveNote_;
+    std::string savedFolder_;
     QHBoxLayout* toolRow_;
     widgets::ThumbnailGrid* grid_ = nullptr;
 };

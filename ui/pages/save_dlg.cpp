@@ -70,7 +70,10 @@ CSaveDlg::CSaveDlg(SaveItems items, QWidget* parent) : QDialog(parent), items_(i
 
     auto* countRow = new QHBoxLayout;
     countBefore_ = new QLabel(Tr(QT_TRANSLATE_NOOP("kavelo", "從當前位置開始保存")));
-    countAfter_ = new QLabel(Tr(QT_TRANSLATE_NOOP("kavelo", "幅圖片/動畫")));
+    // One Chinese text for both kinds; other languages name the kind saved.
+    countAfter_ = new QLabel(items_ == SaveItems::Animations
+                                 ? QCoreApplication::translate("kavelo", "幅圖片/動畫", "animations")
+                                 : QCoreApplication::translate("kavelo", "幅圖片/動畫", "pictures"));
     countRow->addWidget(countBefore_);
     countRow->addWidget(count_);
     countRow->addWidget(countAfter_);
@@ -119,7 +122,8 @@ void CSaveDlg::ShowValues() {
     gif_->setChecked(gif != 0);
     format_->setCurrentIndex(format >= 0 && format < format_->count() ? format : 0);
     folder_->setText(QString::fromStdString(folder));
-    prefix_->setText(QString::fromStdString(prefix));
+    // An empty prefix is the default one: the box shows what the files get.
+    prefix_->setText(QString::fromStdString(prefix.empty() ? std::string(kDefaultPrefix) : prefix));
     count_->setText(QString::number(count));
 }
 

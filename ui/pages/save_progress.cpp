@@ -6,12 +6,16 @@ namespace kavelo::ui {
 
 std::string SummaryText(const BatchResult& result, const ExportTarget& target) {
     const QString folder = QString::fromStdString(ShownFolder(target.folder));
-    const QString text = result.cancelled
-                             ? QCoreApplication::translate("kavelo", "已取消: 已向%2写入%1个文件")
-                                   .arg(result.filesWritten)
-                                   .arg(folder)
-                             : QCoreApplication::translate("kavelo", "已向%2写入%1个文件").arg(result.filesWritten).arg(folder);
-    return text.toStdString();
+    // English says "1 file" apart from any other number.
+    const bool one = result.filesWritten == 1;
+    QString text;
+    if (result.cancelled)
+        text = one ? QCoreApplication::translate("kavelo", "已取消: 已向%2写入%1个文件", "one file")
+                   : QCoreApplication::translate("kavelo", "已取消: 已向%2写入%1个文件");
+    else
+        text = one ? QCoreApplication::translate("kavelo", "已向%2写入%1个文件", "one file")
+                   : QCoreApplication::translate("kavelo", "已向%2写入%1个文件");
+    return text.arg(result.filesWritten).arg(folder).toStdString();
 }
 
 }  // namespace kavelo::ui

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QDesktopServices>
 #include <QMessageBox>
+#include <QUrl>
 #include <QProgressDialog>
 
 #include "res/strings.h"
@@ -64,6 +66,10 @@ std::optional<std::string> QtDialogs::ChooseFile(QWidget* owner, const std::stri
 
 int QtDialogs::RunModal(QDialog& dialog) {
     return dialog.exec();
+}
+
+void QtDialogs::OpenFolder(const std::string& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
 }
 
 std::unique_ptr<Progress> QtDialogs::BeginProgress(QWidget* owner, const std::string& text, int total) {

@@ -38,6 +38,8 @@ public:
     // Runs a Qt dialog in Qt's own modal loop and returns its result
     // (QDialog::Accepted or Rejected).
     virtual int RunModal(QDialog& dialog) = 0;
+    // Shows a folder in the desktop's file manager.
+    virtual void OpenFolder(const std::string& folder) = 0;
     // Opens a progress window for a job of total steps; it closes when the
     // object is destroyed. None by default: the job then runs to its end.
     virtual std::unique_ptr<Progress> BeginProgress(QWidget* /*owner*/, const std::string& /*text*/, int /*total*/) {
@@ -52,6 +54,7 @@ public:
     std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& start) override;
     std::optional<std::string> ChooseFile(QWidget* owner, const std::string& initialPath) override;
     int RunModal(QDialog& dialog) override;
+    void OpenFolder(const std::string& folder) override;
     std::unique_ptr<Progress> BeginProgress(QWidget* owner, const std::string& text, int total) override;
 };
 
