@@ -12,7 +12,7 @@ build="${KAVELO_TSAN_BUILD:-$root/build-tsan}"
 source "$root/scripts/setup.sh"
 kavelo_install_packages
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DKAVELO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target kavelo_tsan_tests
