@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QSettings>
 #include <QUrl>
@@ -16,6 +17,8 @@
 #include <variant>
 
 #include "ui_anim_fixture.h"
+#include "widgets/colour_scheme.h"
+#include "widgets/picture_view.h"
 #include "window_memory.h"
 
 namespace kavelo::test {
@@ -543,6 +546,42 @@ TEST_F(MemoryTest, TheFolderUsedLastIsOpenedWhereNoneIsNamedAndAnotherFoldersNum
     EXPECT_TRUE(sheet->picturePage().view()->HasPicture());
     EXPECT_TRUE(dialogs.boxes.empty());
     Close();
+}
+
+// The colours chosen in a picture view's menu recolour the whole window at
+// once and are the next run's; "as the desktop" returns to the platform's
+// own style and palette.
+TEST_F(MemoryTest, ColourSchemeChosenInTheMenuRecoloursTheWindowAndIsKept) {
+    demo::WriteSampleGame(dir.path() / "game");
+    const std::string game = (dir.path() / "game").string() + "/";
+    const QString platformStyle = QApplication::style()->name();
+    const QPalette platformPalette = QApplication::palette();
+    ASSERT_FALSE(widgets::IsDark(platformPalette));
+    const auto choose = [&](int entry) {
+        std::unique_ptr<QMenu> menu(PicturePage().view()->MakeContextMenu(nullptr));
+        auto* schemes = menu->findChild<QMenu*>("colourScheme");
+        ASSERT_NE(schemes, nullptr);
+        ASSERT_EQ(schemes->actions().size(), 3);
+        schemes->actions()[entry]->trigger();
+        DeliverPosted();
+    };
+    Run(game);
+    choose(2);  // dark
+    EXPECT_TRUE(widgets::IsDark(QApplication::palette()));
+    EXPECT_TRUE(widgets::IsDark(PicturePage().palette()));
+    EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+    EXPECT_EQ(Stored(ui::kColourSchemeKey).toString(), "dark");
+    Close();
+
+    Run(game);
+    EXPECT_TRUE(widgets::IsDark(QApplication::palette()));
+    std::unique_ptr<QMenu> menu(PicturePage().view()->MakeContextMenu(nullptr));
+    EXPECT_TRUE(menu->findChild<QMenu*>("colourScheme")->actions()[2]->isChecked());
+    choose(0);  // as the desktop
+    EXPECT_FALSE(widgets::IsDark(QApplication::palette()));
+    EXPECT_EQ(QApplication::style()->name(), platformStyle);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), platformPalette.color(QPalette::Window));
+    EXPECT_EQ(Stored(ui::kColourSchemeKey).toString(), "system");
 }
 
 TEST_F(MemoryTest, RecentFolderKeepsThePaletteItWasUsedWith) {

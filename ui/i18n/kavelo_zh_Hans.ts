@@ -563,5 +563,21 @@
         <source>%1（没有可打开的版本）</source>
         <translation>%1（没有可打开的版本）</translation>
     </message>
+    <message>
+        <source>配色</source>
+        <translation>配色</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>跟随系统</translation>
+    </message>
+    <message>
+        <source>浅色</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>深色</source>
+        <translation>深色</translation>
+    </message>
 </context>
 </TS>

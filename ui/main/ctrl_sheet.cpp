@@ -22,6 +22,7 @@
 #include <map>
 
 #include "animation.h"
+#include "widgets/colour_scheme.h"
 #include "widgets/user_dialogs.h"
 #include "res/icons.h"
 #include "res/strings.h"
@@ -56,6 +57,14 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
     if (remember_) {
         restore_ = WindowMemory::Load(*OpenWindowSettings());
         RestoreBeforeWindow();
+        // The colours chosen in an earlier run, and every choice kept for
+        // the next.
+        if (const auto scheme =
+                widgets::ParseScheme(OpenWindowSettings()->value(kColourSchemeKey).toString().toStdString()))
+            widgets::ApplyColourScheme(*scheme);
+        widgets::SetColourSchemeChosenHandler([](widgets::ColourScheme scheme) {
+            OpenWindowSettings()->setValue(kColourSchemeKey, QString::fromStdString(widgets::SchemeCode(scheme)));
+        });
     }
     if (launch_ && launch_->gameFolder) settingsPage_.UseFolderForThisRun(*launch_->gameFolder);
     if (launch_ && launch_->zoom) {
@@ -93,7 +102,10 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
 
 // A batch still running stops first: its end would be told to pages that
 // are going.
-CCtrlSheet::~CCtrlSheet() { batches_.Stop(); }
+CCtrlSheet::~CCtrlSheet() {
+    batches_.Stop();
+    if (remember_) widgets::SetColourSchemeChosenHandler(nullptr);
+}
 
 void CCtrlSheet::Retranslate() {
     for (int i = 0; i < tabs_->count(); ++i) tabs_->setTabText(i, Tr(kPageCaptions[i]));

@@ -80,4 +80,8 @@ std::vector<std::int32_t> ParseSelectionRanges(const std::string& text);
 // delete.
 std::unique_ptr<QSettings> OpenWindowSettings();
 
+// The key of the colours chosen in a picture view's menu ("system",
+// "light" or "dark"), written when the user chooses.
+inline constexpr const char* kColourSchemeKey = "window/colourScheme";
+
 }  // namespace kavelo::ui

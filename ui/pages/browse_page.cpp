@@ -18,6 +18,7 @@
 #include "edition_list.h"
 #include "indexed_render.h"
 #include "palette_files.h"
+#include "widgets/colour_scheme.h"
 #include "widgets/user_dialogs.h"
 #include "widgets/translate.h"
 #include "res/strings.h"
@@ -88,9 +89,7 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
     // A line of its own under the filter, wrapped when long.
     filterError_->setWordWrap(true);
     filterError_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette colours = filterError_->palette();
-    colours.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    filterError_->setPalette(colours);
+    ColourFilterError();
     save_ = new QPushButton;
     save_->setObjectName(kSave);
     countLabel_ = new QLabel;
@@ -199,7 +198,15 @@ void CBrowsePage::changeEvent(QEvent* event) {
         model_.Retranslate();
         ShowTexts();
     }
+    if (event->type() == QEvent::PaletteChange) ColourFilterError();
     QWidget::changeEvent(event);
+}
+
+// Red that reads on the window, light or dark.
+void CBrowsePage::ColourFilterError() {
+    QPalette colours = filterError_->palette();
+    colours.setColor(QPalette::WindowText, widgets::ErrorTextColour(palette()));
+    filterError_->setPalette(colours);
 }
 
 void CBrowsePage::keyPressEvent(QKeyEvent* event) {

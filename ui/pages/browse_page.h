@@ -100,6 +100,7 @@ private:
     void ShowTexts();
     void Tell(const std::string& text);
     void ShowSaveNote(const std::string& text, const std::string& folder);
+    void ColourFilterError();
     // Makes the listing the model waits for, if any, on a thread of its
     // own; a listing still being made for an older filter stops.
     void StartListing();

@@ -1,0 +1,141 @@
+#include "colour_scheme.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace kavelo::widgets {
+
+namespace {
+
+// What the platform gave before Kavelo changed anything.
+struct PlatformLook {
+    bool taken = false;
+    QString style;
+    QPalette palette;
+};
+PlatformLook g_platform;
+ColourScheme g_scheme = ColourScheme::System;
+std::function<void(ColourScheme)> g_chosen;
+
+double Channel(int value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(QColor colour) {
+    return 0.2126 * Channel(colour.red()) + 0.7152 * Channel(colour.green()) + 0.0722 * Channel(colour.blue());
+}
+
+// Whether the desktop asks programs for dark windows. Windows says so in
+// the user's personalisation settings; elsewhere the platform's palette
+// follows the desktop's theme.
+bool DesktopPrefersDark(const QPalette& platform) {
+#ifdef _WIN32
+    const QSettings personalise(
+        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+        QSettings::NativeFormat);
+    return personalise.value(QStringLiteral("AppsUseLightTheme"), 1).toInt() == 0;
+#else
+    return IsDark(platform);
+#endif
+}
+
+}  // namespace
+
+std::string SchemeCode(ColourScheme scheme) {
+    switch (scheme) {
+        case ColourScheme::Light: return "light";
+        case ColourScheme::Dark: return "dark";
+        case ColourScheme::System: break;
+    }
+    return "system";
+}
+
+std::optional<ColourScheme> ParseScheme(std::string_view code) {
+    for (const ColourScheme scheme : {ColourScheme::System, ColourScheme::Light, ColourScheme::Dark})
+        if (code == SchemeCode(scheme)) return scheme;
+    return std::nullopt;
+}
+
+bool IsDark(const QPalette& palette) {
+    return Luminance(palette.color(QPalette::Window)) < Luminance(palette.color(QPalette::WindowText));
+}
+
+SchemeLook LookFor(ColourScheme chosen, bool desktopDark, bool platformPaletteDark) {
+    SchemeLook look;
+    look.dark = chosen == ColourScheme::Dark || (chosen == ColourScheme::System && desktopDark);
+    look.ownPalette = look.dark != platformPaletteDark;
+    return look;
+}
+
+QPalette DarkPalette() {
+    const QColor window(45, 45, 48), base(30, 30, 32), text(230, 230, 230), button(55, 55, 58);
+    const QColor disabledText(140, 140, 140), highlight(42, 110, 187), link(110, 170, 255);
+    QPalette palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool disabled = group == QPalette::Disabled;
+        palette.setColor(group, QPalette::Window, window);
+        palette.setColor(group, QPalette::WindowText, disabled ? disabledText : text);
+        palette.setColor(group, QPalette::Base, base);
+        palette.setColor(group, QPalette::AlternateBase, window);
+        palette.setColor(group, QPalette::Text, disabled ? disabledText : text);
+        palette.setColor(group, QPalette::PlaceholderText, disabledText);
+        palette.setColor(group, QPalette::Button, button);
+        palette.setColor(group, QPalette::ButtonText, disabled ? disabledText : text);
+        palette.setColor(group, QPalette::BrightText, QColor(255, 120, 120));
+        palette.setColor(group, QPalette::ToolTipBase, button);
+        palette.setColor(group, QPalette::ToolTipText, text);
+        palette.setColor(group, QPalette::Highlight, disabled ? button : highlight);
+        palette.setColor(group, QPalette::HighlightedText, disabled ? disabledText : Qt::white);
+        palette.setColor(group, QPalette::Link, link);
+        palette.setColor(group, QPalette::LinkVisited, link.lighter(120));
+        palette.setColor(group, QPalette::Light, button.lighter(150));
+        palette.setColor(group, QPalette::Midlight, button.lighter(125));
+        palette.setColor(group, QPalette::Mid, button.darker(125));
+        palette.setColor(group, QPalette::Dark, button.darker(150));
+        palette.setColor(group, QPalette::Shadow, Qt::black);
+    }
+    return palette;
+}
+
+double Contrast(QColor a, QColor b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ErrorTextColour(const QPalette& palette) {
+    return IsDark(palette) ? QColor(255, 130, 130) : QColor(192, 0, 0);
+}
+
+void ApplyColourScheme(ColourScheme scheme) {
+    if (!g_platform.taken) {
+        g_platform = {true, QApplication::style()->name(), QApplication::palette()};
+    }
+    g_scheme = scheme;
+    const SchemeLook look =
+        LookFor(scheme, DesktopPrefersDark(g_platform.palette), IsDark(g_platform.palette));
+    if (!look.ownPalette) {
+        if (QApplication::style()->name() != g_platform.style) QApplication::setStyle(g_platform.style);
+        QApplication::setPalette(g_platform.palette);
+        return;
+    }
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(look.dark ? DarkPalette() : QApplication::style()->standardPalette());
+}
+
+ColourScheme CurrentColourScheme() { return g_scheme; }
+
+void ChooseColourScheme(ColourScheme scheme) {
+    ApplyColourScheme(scheme);
+    if (g_chosen) g_chosen(scheme);
+}
+
+void SetColourSchemeChosenHandler(std::function<void(ColourScheme)> handler) { g_chosen = std::move(handler); }
+
+}  // namespace kavelo::widgets
