@@ -6,6 +6,11 @@ if(TARGET kavelo_widgets)
     SOURCES ui_picture_view_tests.cpp ui_number_spin_tests.cpp ui_qt_environment.cpp
     LIBS kavelo_widgets Qt6::Test
     ENV QT_QPA_PLATFORM=offscreen)
+  # The zoom steps and the checkerboard once more at 150 % display scaling.
+  add_test(NAME PictureViewTest.ZoomStepsAreWholeScreenPixelsAt150Percent
+    COMMAND widget_tests --gtest_filter=PictureViewTest.ZoomStepsAreWholeScreenPixelsAtAnyScaling)
+  set_tests_properties(PictureViewTest.ZoomStepsAreWholeScreenPixelsAt150Percent PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1.5")
 endif()
 
 if(TARGET kavelo_ui)

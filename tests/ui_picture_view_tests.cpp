@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "widgets/colour_scheme.h"
 #include "widgets/picture_view.h"
 #include "ui_fakes.h"
 
@@ -117,6 +118,52 @@ TEST_F(PictureViewTest, PixelsAreThePictureScaledByHandOverItsBackground) {
     view->SetZoom(1);
     const QPoint origin = view->PictureOrigin();
     EXPECT_EQ(Shot().pixel(origin.x(), origin.y() - 1) & 0xFFFFFF, 0x000000u) << "no outline";
+}
+
+// At any display scaling a zoom step is a whole number of the screen's own
+// pixels per picture pixel: every column of the picture is as wide as the
+// next (nearest neighbour at 150 % would make them one and two pixels wide
+// by turns), and the checkerboard's squares are whole. ctest runs this also
+// at 150 % (QT_SCALE_FACTOR).
+TEST_F(PictureViewTest, ZoomStepsAreWholeScreenPixelsAtAnyScaling) {
+    const double ratio = view->viewport()->devicePixelRatioF();
+    view->SetOutline(false);
+    view->SetBackground(ViewBackground::Black);
+    view->SetPicture(std::make_shared<ViewPicture>(5, 1, std::vector<std::uint8_t>{1, 2, 3, 1, 2}, false, kColours,
+                                                   QPoint(0, 0)));
+    for (const int zoom : {1, 2, 3}) {
+        view->SetZoom(zoom);
+        test::DeliverPosted();
+        const int n = std::max(1, static_cast<int>(std::lround(zoom * ratio)));
+        EXPECT_DOUBLE_EQ(view->scale(), n / ratio) << "zoom " << zoom << " at " << ratio;
+        // The runs of colour along a row through the picture.
+        const QImage shot = Shot();
+        const int y = static_cast<int>((view->PictureOrigin().y() + view->scale() / 2) * ratio);
+        std::vector<int> runs;
+        QRgb last = 0;
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb pixel = shot.pixel(x, y) & 0xFFFFFF;
+            if (pixel == 0) continue;
+            if (runs.empty() || pixel != last) runs.push_back(0);
+            ++runs.back();
+            last = pixel;
+        }
+        EXPECT_EQ(runs, std::vector<int>(5, n)) << "zoom " << zoom << " at " << ratio;
+    }
+    // The checkerboard's squares, along the top row of the view.
+    view->SetBackground(ViewBackground::Checkerboard);
+    test::DeliverPosted();
+    const QImage shot = Shot();
+    std::vector<int> squares;
+    QRgb last = shot.pixel(0, 0);
+    squares.push_back(0);
+    for (int x = 0; x < shot.width() / 2; ++x) {
+        if (shot.pixel(x, 0) != last) squares.push_back(0);
+        ++squares.back();
+        last = shot.pixel(x, 0);
+    }
+    squares.pop_back();  // cut by the end of the scan
+    for (const int width : squares) EXPECT_EQ(width, squares.front()) << "at " << ratio;
 }
 
 TEST_F(PictureViewTest, PictureLargerThanTheViewScrollsAndFitsSmoothly) {
@@ -247,4 +294,53 @@ TEST_F(PictureViewTest, ExtentKeepsTheAnchorInPlaceAndADamagedBufferShowsNothing
 }
 
 }  // namespace
+// The window follows the desktop's light or dark scheme; Kavelo brings
+// Fusion and a palette of its own only where the platform's palette is not
+// the one wanted (Qt on Windows stays light on a dark desktop), or where
+// the user chose otherwise.
+TEST(ColourSchemeTest, LookFollowsTheDesktopUnlessChosen) {
+    const struct {
+        ColourScheme chosen;
+        bool desktopDark, platformDark;
+        SchemeLook look;
+    } cases[] = {
+        {ColourScheme::System, false, false, {false, false}},
+        {ColourScheme::System, true, true, {true, false}},
+        {ColourScheme::System, true, false, {true, true}},
+        {ColourScheme::Light, true, true, {false, true}},
+        {ColourScheme::Light, false, false, {false, false}},
+        {ColourScheme::Dark, false, false, {true, true}},
+        {ColourScheme::Dark, true, true, {true, false}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LookFor(c.chosen, c.desktopDark, c.platformDark), c.look)
+            << SchemeCode(c.chosen) << " desktop dark " << c.desktopDark << " platform dark " << c.platformDark;
+    }
+    for (const ColourScheme scheme : {ColourScheme::System, ColourScheme::Light, ColourScheme::Dark})
+        EXPECT_EQ(ParseScheme(SchemeCode(scheme)), scheme);
+    EXPECT_EQ(ParseScheme("Dark "), std::nullopt);
+}
+
+TEST(ColourSchemeTest, EveryTextReadsInTheDarkPaletteAndErrorsInBoth) {
+    const QPalette dark = DarkPalette();
+    EXPECT_TRUE(IsDark(dark));
+    const struct {
+        QPalette::ColorRole text, ground;
+    } pairs[] = {{QPalette::WindowText, QPalette::Window}, {QPalette::Text, QPalette::Base},
+                 {QPalette::ButtonText, QPalette::Button}, {QPalette::HighlightedText, QPalette::Highlight},
+                 {QPalette::ToolTipText, QPalette::ToolTipBase}, {QPalette::Link, QPalette::Base}};
+    for (const auto& pair : pairs) {
+        EXPECT_GE(Contrast(dark.color(QPalette::Active, pair.text), dark.color(QPalette::Active, pair.ground)), 4.5)
+            << pair.text;
+        EXPECT_GE(Contrast(dark.color(QPalette::Disabled, pair.text), dark.color(QPalette::Disabled, pair.ground)), 3.0)
+            << pair.text;
+    }
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(239, 239, 239));
+    light.setColor(QPalette::WindowText, Qt::black);
+    EXPECT_FALSE(IsDark(light));
+    for (const QPalette& palette : {dark, light})
+        EXPECT_GE(Contrast(ErrorTextColour(palette), palette.color(QPalette::Window)), 4.5);
+}
+
 }  // namespace kavelo::widgets

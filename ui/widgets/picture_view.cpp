@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "colour_scheme.h"
+
 namespace kavelo::widgets {
 
 namespace {
@@ -205,7 +207,17 @@ void PictureView::SetOutline(bool on) {
     area_->viewport()->update();
 }
 
-double PictureView::scale() const { return fit_ ? fitScale_ : zoom_; }
+double PictureView::DeviceRatio() const { return area_->viewport()->devicePixelRatioF(); }
+
+// A whole zoom step is the nearest whole number of the screen's own pixels
+// per picture pixel (at least one): at 150 % display scaling step 1 is two
+// of them, so that no column of the picture is narrower than the next.
+double PictureView::StepScale(int zoom) const {
+    const double ratio = DeviceRatio();
+    return std::max(1.0, std::round(zoom * ratio)) / ratio;
+}
+
+double PictureView::scale() const { return fit_ ? fitScale_ : StepScale(zoom_); }
 
 void PictureView::SetZoom(int zoom, std::optional<QPoint> around) {
     ZoomTo(std::clamp(zoom, kMinZoom, kMaxZoom), false, around);
@@ -280,7 +292,10 @@ double PictureView::FitScale() const {
                                 static_cast<double>(room.height()) / extent_.height());
     // Whole steps while the extent fits at 1:1 or more; smaller only when
     // it does not.
-    if (fit >= 1.0) return std::min<double>(std::floor(fit), kMaxZoom);
+    if (fit >= 1.0) {
+        const double ratio = DeviceRatio();
+        return std::min(std::floor(fit * ratio) / ratio, StepScale(kMaxZoom));
+    }
     return std::max(fit, 1.0 / std::max(extent_.width(), extent_.height()));
 }
 
@@ -346,9 +361,15 @@ const QImage& PictureView::Scaled() const {
 void PictureView::PaintBackground(QPainter& painter, const QRect& exposed) const {
     switch (background_) {
         case ViewBackground::Checkerboard: {
+            // In the screen's own pixels, so that the squares stay whole at
+            // any display scaling.
+            const double ratio = painter.device()->devicePixelRatioF();
             const QImage& tile = CheckerTile();
+            painter.save();
+            painter.scale(1 / ratio, 1 / ratio);
             painter.setBrushOrigin(0, 0);
-            painter.fillRect(exposed, QBrush(tile));
+            painter.fillRect(QRectF(exposed.topLeft() * ratio, exposed.size() * ratio).toAlignedRect(), QBrush(tile));
+            painter.restore();
             break;
         }
         case ViewBackground::White:
@@ -365,20 +386,26 @@ void PictureView::PaintArea(QPainter& painter, const QRect& exposed) {
     if (picture_ == nullptr) return;
     const double s = scale();
     const QPoint origin = PictureOrigin();
-    const QSize size(Round(picture_->width() * s), Round(picture_->height() * s));
-    const QRect target(origin, size);
+    // The picture is placed in the screen's own pixels: its corner on one
+    // of them and, enlarged, a whole number of them per picture pixel.
+    const double ratio = painter.device()->devicePixelRatioF();
+    const QPoint deviceOrigin(Round(origin.x() * ratio), Round(origin.y() * ratio));
+    const int n = std::max(1, Round(s * ratio));
+    QRect target(deviceOrigin, QSize(Round(picture_->width() * s * ratio), Round(picture_->height() * s * ratio)));
+    painter.save();
+    painter.scale(1 / ratio, 1 / ratio);
     if (s < 1.0) {
-        painter.drawImage(origin, Scaled());
+        painter.drawImage(target, Scaled());
     } else {
         // Only the source pixels that reach the exposed part are scaled:
         // 640 × 480 at 16× would be forty million pixels otherwise.
-        const int z = Round(s);
-        const QRect visible = target & exposed;
+        target.setSize(QSize(picture_->width() * n, picture_->height() * n));
+        const QRect visible = target & QRectF(exposed.topLeft() * ratio, exposed.size() * ratio).toAlignedRect();
         if (!visible.isEmpty()) {
-            const int x0 = (visible.left() - target.left()) / z, x1 = (visible.right() - target.left()) / z;
-            const int y0 = (visible.top() - target.top()) / z, y1 = (visible.bottom() - target.top()) / z;
+            const int x0 = (visible.left() - target.left()) / n, x1 = (visible.right() - target.left()) / n;
+            const int y0 = (visible.top() - target.top()) / n, y1 = (visible.bottom() - target.top()) / n;
             const QRect source(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-            const QRect dest(target.left() + x0 * z, target.top() + y0 * z, source.width() * z, source.height() * z);
+            const QRect dest(target.left() + x0 * n, target.top() + y0 * n, source.width() * n, source.height() * n);
             painter.drawImage(dest, picture_->Rendered(transparent_), source);
         }
     }
@@ -394,15 +421,19 @@ void PictureView::PaintArea(QPainter& painter, const QRect& exposed) {
         painter.setPen(dots);
         painter.drawRect(frame);
     }
+    painter.restore();
 }
 
 void PictureView::PointerAt(QPoint position) {
     pointerInside_ = false;
     if (picture_ != nullptr && position.x() >= 0) {
+        // In the screen's own pixels, as the picture is drawn.
+        const double ratio = DeviceRatio();
         const double s = scale();
+        const double perPixel = s >= 1.0 ? std::max(1, Round(s * ratio)) : s * ratio;
         const QPoint origin = PictureOrigin();
-        const int x = static_cast<int>(std::floor((position.x() - origin.x()) / s));
-        const int y = static_cast<int>(std::floor((position.y() - origin.y()) / s));
+        const int x = static_cast<int>(std::floor((position.x() * ratio - Round(origin.x() * ratio)) / perPixel));
+        const int y = static_cast<int>(std::floor((position.y() * ratio - Round(origin.y() * ratio)) / perPixel));
         if (x >= 0 && y >= 0 && x < picture_->width() && y < picture_->height()) {
             pointer_ = {x, y};
             pointerInside_ = true;
@@ -477,6 +508,25 @@ QMenu* PictureView::MakeContextMenu(QWidget* parent) {
         action->setCheckable(true);
         action->setChecked(background_ == background);
         backgrounds->addAction(action);
+    }
+    // The window's colours: as the desktop has them, or light or dark.
+    menu->addSeparator();
+    QMenu* schemes = menu->addMenu(QCoreApplication::translate("kavelo", "配色"));
+    schemes->setObjectName("colourScheme");
+    auto* schemeGroup = new QActionGroup(schemes);
+    const struct {
+        const char* text;
+        ColourScheme scheme;
+    } schemeChoices[] = {{QT_TRANSLATE_NOOP("kavelo", "跟随系统"), ColourScheme::System},
+                         {QT_TRANSLATE_NOOP("kavelo", "浅色"), ColourScheme::Light},
+                         {QT_TRANSLATE_NOOP("kavelo", "深色"), ColourScheme::Dark}};
+    for (const auto& choice : schemeChoices) {
+        const ColourScheme scheme = choice.scheme;
+        QAction* action = schemes->addAction(QCoreApplication::translate("kavelo", choice.text),
+                                             [scheme] { ChooseColourScheme(scheme); });
+        action->setCheckable(true);
+        action->setChecked(CurrentColourScheme() == scheme);
+        schemeGroup->addAction(action);
     }
     return menu;
 }

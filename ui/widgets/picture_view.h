@@ -108,7 +108,9 @@ public:
     // A zoom as the command line gives it: 0 fits, anything else is SetZoom.
     void SetZoomOrFit(int zoom) { zoom == 0 ? Fit() : SetZoom(zoom); }
     bool fitting() const { return fit_; }
-    // Screen pixels per picture pixel.
+    // Logical pixels per picture pixel: a zoom step is a whole number of
+    // the screen's own pixels per picture pixel, which at a display scaling
+    // other than 100 % is a fraction of logical ones.
     double scale() const;
 
     // The picture at 1:1 with index 0 transparent onto the clipboard; false
@@ -143,6 +145,9 @@ private:
     void ZoomTo(double scale, bool fit, std::optional<QPoint> around = std::nullopt);
     void Relayout();
     double FitScale() const;
+    // Device pixels per logical pixel of the screen the view is on.
+    double DeviceRatio() const;
+    double StepScale(int zoom) const;
     void PaintArea(QPainter& painter, const QRect& exposed);
     void PaintBackground(QPainter& painter, const QRect& exposed) const;
     const QImage& Scaled() const;
