@@ -72,7 +72,7 @@ printf '%s\\\r\n' "$(winepath -w "$work/sample game")" >"$work/run/Kavelo.ini"
 cat >"$work/window.sh" <<WINDOW
 wineserver -k >/dev/null 2>&1 || true  # a wine desktop started without this display
 cd "$work/run"
-wine "$app/kavelo.exe" --lang en >"$work/window.log" 2>&1 &
+wine "$app/kavelo.exe" --lang en --page pictures >"$work/window.log" 2>&1 &
 pid=\$!
 sleep 12
 kill -0 \$pid || { echo "FAILED: kavelo.exe ended at once" >&2; cat "$work/window.log" >&2; exit 1; }

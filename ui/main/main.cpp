@@ -12,6 +12,13 @@
 #include <variant>
 #include <vector>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include "catalogue.h"
 #include "i18n/window_language.h"
 #include "launch_options.h"
@@ -30,6 +37,18 @@ bool MayHoldQtOptions(const std::vector<std::string>& arguments) {
     return std::any_of(arguments.begin(), arguments.end(),
                        [](const std::string& a) { return a.size() > 1 && a[0] == '-' && a[1] != '-'; });
 }
+
+#ifdef _WIN32
+// Under wine, Qt's Windows font engine leaves the text of line edits and
+// spin boxes undrawn; its FreeType engine draws every text. Windows itself
+// keeps its own engine, and a platform the user names wins.
+void PreferFreeTypeUnderWine() {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    if (ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr)
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+}
+#endif
 
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "kavelo: %s\n%s", problem.c_str(), kavelo::viewer::LaunchUsage("kavelo").c_str());
@@ -59,6 +78,9 @@ int main(int argc, char** argv) {
     }
 
     // Qt takes its own options out of argv.
+#ifdef _WIN32
+    PreferFreeTypeUnderWine();
+#endif
     QApplication qt(argc, argv);
     QApplication::setApplicationName(kavelo::ui::kApplicationName);
     QApplication::setApplicationVersion(kavelo::kVersion);

@@ -34,7 +34,7 @@ double Luminance(QColor colour) {
 // Whether the desktop asks programs for dark windows. Windows says so in
 // the user's personalisation settings; elsewhere the platform's palette
 // follows the desktop's theme.
-bool DesktopPrefersDark(const QPalette& platform) {
+bool DesktopPrefersDark([[maybe_unused]] const QPalette& platform) {
 #ifdef _WIN32
     const QSettings personalise(
         QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
