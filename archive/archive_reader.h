@@ -2,17 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "archive_file.h"
 
 namespace kavelo {
 
-// A position in one ArchiveFile and a window of the file read ahead, both
-// owned by whoever reads: a reader serves one operation on one thread, and
-// the file behind it may be read by many readers at once. Records read one
-// after another, a few bytes at a time (sequence headers, frames, data
-// headers of a listing), then cost no system call each.
+// A position in one ArchiveFile, owned by whoever reads: a reader serves one
+// operation on one thread, and the file behind it may be read by many
+// readers at once. Its reads go through the file's read-ahead window of the
+// calling thread, so that records read one after another, a few bytes at a
+// time (sequence headers, frames, data headers of a listing), cost no
+// system call each.
 class ArchiveReader {
 public:
     explicit ArchiveReader(const ArchiveFile& file) : file_(&file) {}
@@ -26,13 +26,8 @@ public:
     std::size_t Read(void* buffer, std::size_t size);
 
 private:
-    bool Fill(std::uint64_t position);
-
     const ArchiveFile* file_;
-    std::uint64_t position_ = 0;          // where the next read starts
-    std::vector<std::uint8_t> window_;    // file bytes from windowStart_ on
-    std::size_t windowSize_ = 0;          // of them valid
-    std::uint64_t windowStart_ = 0;
+    std::uint64_t position_ = 0;  // where the next read starts
 };
 
 }  // namespace kavelo
