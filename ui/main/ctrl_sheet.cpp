@@ -57,13 +57,14 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
     if (remember_) {
         restore_ = WindowMemory::Load(*OpenWindowSettings());
         RestoreBeforeWindow();
-        // The colours chosen in an earlier run, and every choice kept for
-        // the next.
-        if (const auto scheme =
-                widgets::ParseScheme(OpenWindowSettings()->value(kColourSchemeKey).toString().toStdString()))
-            widgets::ApplyColourScheme(*scheme);
-        widgets::SetColourSchemeChosenHandler([](widgets::ColourScheme scheme) {
-            OpenWindowSettings()->setValue(kColourSchemeKey, QString::fromStdString(widgets::SchemeCode(scheme)));
+        // The colours chosen in an earlier run, else the desktop's (which
+        // on Windows may ask for Kavelo's own dark look), and every choice
+        // kept for the next run.
+        const auto saved =
+            widgets::ParseScheme(OpenWindowSettings()->value(kColourSchemeKey).toString().toStdString());
+        widgets::ApplyColourScheme(saved.value_or(widgets::ColourScheme::System));
+        widgets::SetColourSchemeChosenHandler([](widgets::ColourScheme chosen) {
+            OpenWindowSettings()->setValue(kColourSchemeKey, QString::fromStdString(widgets::SchemeCode(chosen)));
         });
     }
     if (launch_ && launch_->gameFolder) settingsPage_.UseFolderForThisRun(*launch_->gameFolder);

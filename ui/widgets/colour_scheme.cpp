@@ -20,6 +20,8 @@ struct PlatformLook {
 };
 PlatformLook g_platform;
 ColourScheme g_scheme = ColourScheme::System;
+// Whether the style and palette in use are Kavelo's own.
+bool g_ownLook = false;
 std::function<void(ColourScheme)> g_chosen;
 
 double Channel(int value) {
@@ -120,10 +122,14 @@ void ApplyColourScheme(ColourScheme scheme) {
     const SchemeLook look =
         LookFor(scheme, DesktopPrefersDark(g_platform.palette), IsDark(g_platform.palette));
     if (!look.ownPalette) {
-        if (QApplication::style()->name() != g_platform.style) QApplication::setStyle(g_platform.style);
+        // The platform's own look is left alone unless Kavelo replaced it.
+        if (!g_ownLook) return;
+        QApplication::setStyle(g_platform.style);
         QApplication::setPalette(g_platform.palette);
+        g_ownLook = false;
         return;
     }
+    g_ownLook = true;
     if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(look.dark ? DarkPalette() : QApplication::style()->standardPalette());
