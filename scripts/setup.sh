@@ -29,6 +29,11 @@ export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER-ccache}"
 export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER-ccache}"
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kavelo/ccache}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$KAVELO_ROOT}"
+# Objects with debug information name the folder they were compiled in, and
+# ccache keeps them apart by that folder unless told not to: a clone
+# elsewhere then found nothing in the cache. Line tables that name the
+# first clone's folder are good enough for CI's reports.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR-1}"
 # Precompiled headers are used by the tests; ccache needs these to cache
 # their users.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"

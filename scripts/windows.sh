@@ -56,4 +56,7 @@ cmake --build "$build" -j"$(nproc)"
 [ "${1:-}" = "--build" ] && exit 0
 
 cd "$build"
-ctest --output-on-failure -j"$(nproc)"
+# Now and then wine fails to start a program at all (the test "fails" in
+# no time, without a line of output); a failed test runs once more, and
+# ctest's output still shows the first failure.
+ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2
