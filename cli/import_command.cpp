@@ -170,14 +170,11 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
 }
 
 int RunRestore(const RestoreOptions& options, std::ostream& out, std::ostream& err) {
-    OpenGame open(options.gameFolder);
-    const std::filesystem::path root = open.game.Root();
+    const std::filesystem::path root = GameRootOf(options.gameFolder);
     if (options.list) {
         for (const auto& name : ListBackups(root)) out << name << '\n';
         return 0;
     }
-    // The backup replaces files that must not be held open meanwhile.
-    open.table.CloseAll();
     try {
         const RestoreResult result = RestoreBackup(root, options.backup);
         out << Say("已按备份 %1 恢复 %2 和 %3", "已按備份 %1 恢復 %2 和 %3", "restored %2 and %3 from the backup %1",

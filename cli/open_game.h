@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "archive_table.h"
@@ -23,5 +24,15 @@ struct OpenGame {
     GameFolder game;
     Palette global;
 };
+
+// The root of the game folder the command line names, found as OpenGame
+// finds it but without opening an archive (restore replaces the files they
+// would hold open).
+inline std::filesystem::path GameRootOf(const std::string& folder) {
+    ArchiveTable table;
+    GameFolder game(table);
+    game.set_folder(NormaliseFolder(folder));
+    return game.Root();
+}
 
 }  // namespace kavelo::cli

@@ -55,13 +55,13 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
     setAcceptDrops(true);
 
     if (remember_) {
-        restore_ = WindowMemory::Load(*OpenWindowSettings());
+        const auto settings = OpenWindowSettings();
+        restore_ = WindowMemory::Load(*settings);
         RestoreBeforeWindow();
         // The colours chosen in an earlier run, else the desktop's (which
         // on Windows may ask for Kavelo's own dark look), and every choice
         // kept for the next run.
-        const auto saved =
-            widgets::ParseScheme(OpenWindowSettings()->value(kColourSchemeKey).toString().toStdString());
+        const auto saved = widgets::ParseScheme(settings->value(kColourSchemeKey).toString().toStdString());
         widgets::ApplyColourScheme(saved.value_or(widgets::ColourScheme::System));
         widgets::SetColourSchemeChosenHandler([](widgets::ColourScheme chosen) {
             OpenWindowSettings()->setValue(kColourSchemeKey, QString::fromStdString(widgets::SchemeCode(chosen)));

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "colour_scheme.h"
 
@@ -28,6 +30,26 @@ constexpr qreal kDotLength = 3;
 constexpr int kWheelNotch = 120;
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
+
+// A rectangle of logical pixels in the screen's own, covering every one it
+// touches.
+QRect DeviceRect(const QRect& logical, double ratio) {
+    return QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio).toAlignedRect();
+}
+
+// Checkable menu entries of which the current one is on; each chooses its
+// value.
+template <typename Value, typename Choose>
+void AddChoices(QMenu& menu, std::initializer_list<std::pair<const char*, Value>> choices, Value current,
+                Choose choose) {
+    auto* group = new QActionGroup(&menu);
+    for (const auto& [text, value] : choices) {
+        QAction* action = menu.addAction(QCoreApplication::translate("kavelo", text), [choose, value] { choose(value); });
+        action->setCheckable(true);
+        action->setChecked(value == current);
+        group->addAction(action);
+    }
+}
 }  // namespace
 
 ViewPicture::ViewPicture(int width, int height, std::span<const std::uint8_t> rows, bool bottomUp,
@@ -219,6 +241,17 @@ double PictureView::StepScale(int zoom) const {
 
 double PictureView::scale() const { return fit_ ? fitScale_ : StepScale(zoom_); }
 
+double PictureView::DevicePerPicturePixel() const {
+    const double perPixel = scale() * DeviceRatio();
+    return scale() >= 1.0 ? std::max(1, Round(perPixel)) : perPixel;
+}
+
+QPoint PictureView::DeviceOrigin() const {
+    const double ratio = DeviceRatio();
+    const QPoint origin = PictureOrigin();
+    return {Round(origin.x() * ratio), Round(origin.y() * ratio)};
+}
+
 void PictureView::SetZoom(int zoom, std::optional<QPoint> around) {
     ZoomTo(std::clamp(zoom, kMinZoom, kMaxZoom), false, around);
 }
@@ -363,12 +396,12 @@ void PictureView::PaintBackground(QPainter& painter, const QRect& exposed) const
         case ViewBackground::Checkerboard: {
             // In the screen's own pixels, so that the squares stay whole at
             // any display scaling.
-            const double ratio = painter.device()->devicePixelRatioF();
+            const double ratio = DeviceRatio();
             const QImage& tile = CheckerTile();
             painter.save();
             painter.scale(1 / ratio, 1 / ratio);
             painter.setBrushOrigin(0, 0);
-            painter.fillRect(QRectF(exposed.topLeft() * ratio, exposed.size() * ratio).toAlignedRect(), QBrush(tile));
+            painter.fillRect(DeviceRect(exposed, ratio), QBrush(tile));
             painter.restore();
             break;
         }
@@ -384,23 +417,19 @@ void PictureView::PaintBackground(QPainter& painter, const QRect& exposed) const
 void PictureView::PaintArea(QPainter& painter, const QRect& exposed) {
     PaintBackground(painter, exposed);
     if (picture_ == nullptr) return;
-    const double s = scale();
-    const QPoint origin = PictureOrigin();
-    // The picture is placed in the screen's own pixels: its corner on one
-    // of them and, enlarged, a whole number of them per picture pixel.
-    const double ratio = painter.device()->devicePixelRatioF();
-    const QPoint deviceOrigin(Round(origin.x() * ratio), Round(origin.y() * ratio));
-    const int n = std::max(1, Round(s * ratio));
-    QRect target(deviceOrigin, QSize(Round(picture_->width() * s * ratio), Round(picture_->height() * s * ratio)));
+    // Drawn in the screen's own pixels.
+    const double ratio = DeviceRatio();
+    const double perPixel = DevicePerPicturePixel();
+    const QRect target(DeviceOrigin(), QSize(Round(picture_->width() * perPixel), Round(picture_->height() * perPixel)));
     painter.save();
     painter.scale(1 / ratio, 1 / ratio);
-    if (s < 1.0) {
+    if (scale() < 1.0) {
         painter.drawImage(target, Scaled());
     } else {
         // Only the source pixels that reach the exposed part are scaled:
         // 640 × 480 at 16× would be forty million pixels otherwise.
-        target.setSize(QSize(picture_->width() * n, picture_->height() * n));
-        const QRect visible = target & QRectF(exposed.topLeft() * ratio, exposed.size() * ratio).toAlignedRect();
+        const int n = Round(perPixel);
+        const QRect visible = target & DeviceRect(exposed, ratio);
         if (!visible.isEmpty()) {
             const int x0 = (visible.left() - target.left()) / n, x1 = (visible.right() - target.left()) / n;
             const int y0 = (visible.top() - target.top()) / n, y1 = (visible.bottom() - target.top()) / n;
@@ -429,11 +458,10 @@ void PictureView::PointerAt(QPoint position) {
     if (picture_ != nullptr && position.x() >= 0) {
         // In the screen's own pixels, as the picture is drawn.
         const double ratio = DeviceRatio();
-        const double s = scale();
-        const double perPixel = s >= 1.0 ? std::max(1, Round(s * ratio)) : s * ratio;
-        const QPoint origin = PictureOrigin();
-        const int x = static_cast<int>(std::floor((position.x() * ratio - Round(origin.x() * ratio)) / perPixel));
-        const int y = static_cast<int>(std::floor((position.y() * ratio - Round(origin.y() * ratio)) / perPixel));
+        const double perPixel = DevicePerPicturePixel();
+        const QPoint origin = DeviceOrigin();
+        const int x = static_cast<int>(std::floor((position.x() * ratio - origin.x()) / perPixel));
+        const int y = static_cast<int>(std::floor((position.y() * ratio - origin.y()) / perPixel));
         if (x >= 0 && y >= 0 && x < picture_->width() && y < picture_->height()) {
             pointer_ = {x, y};
             pointerInside_ = true;
@@ -495,39 +523,20 @@ QMenu* PictureView::MakeContextMenu(QWidget* parent) {
     QAction* outline = menu->addAction(QCoreApplication::translate("kavelo", "显示轮廓"), [this](bool on) { SetOutline(on); });
     outline->setCheckable(true);
     outline->setChecked(outline_);
-    auto* backgrounds = new QActionGroup(menu);
-    const struct {
-        const char* text;
-        ViewBackground background;
-    } choices[] = {{QT_TRANSLATE_NOOP("kavelo", "棋盘格背景"), ViewBackground::Checkerboard},
-                   {QT_TRANSLATE_NOOP("kavelo", "白色背景"), ViewBackground::White},
-                   {QT_TRANSLATE_NOOP("kavelo", "黑色背景"), ViewBackground::Black}};
-    for (const auto& choice : choices) {
-        const ViewBackground background = choice.background;
-        QAction* action = menu->addAction(QCoreApplication::translate("kavelo", choice.text), [this, background] { SetBackground(background); });
-        action->setCheckable(true);
-        action->setChecked(background_ == background);
-        backgrounds->addAction(action);
-    }
+    AddChoices(*menu,
+               {{QT_TRANSLATE_NOOP("kavelo", "棋盘格背景"), ViewBackground::Checkerboard},
+                {QT_TRANSLATE_NOOP("kavelo", "白色背景"), ViewBackground::White},
+                {QT_TRANSLATE_NOOP("kavelo", "黑色背景"), ViewBackground::Black}},
+               background_, [this](ViewBackground background) { SetBackground(background); });
     // The window's colours: as the desktop has them, or light or dark.
     menu->addSeparator();
     QMenu* schemes = menu->addMenu(QCoreApplication::translate("kavelo", "配色"));
     schemes->setObjectName("colourScheme");
-    auto* schemeGroup = new QActionGroup(schemes);
-    const struct {
-        const char* text;
-        ColourScheme scheme;
-    } schemeChoices[] = {{QT_TRANSLATE_NOOP("kavelo", "跟随系统"), ColourScheme::System},
-                         {QT_TRANSLATE_NOOP("kavelo", "浅色"), ColourScheme::Light},
-                         {QT_TRANSLATE_NOOP("kavelo", "深色"), ColourScheme::Dark}};
-    for (const auto& choice : schemeChoices) {
-        const ColourScheme scheme = choice.scheme;
-        QAction* action = schemes->addAction(QCoreApplication::translate("kavelo", choice.text),
-                                             [scheme] { ChooseColourScheme(scheme); });
-        action->setCheckable(true);
-        action->setChecked(CurrentColourScheme() == scheme);
-        schemeGroup->addAction(action);
-    }
+    AddChoices(*schemes,
+               {{QT_TRANSLATE_NOOP("kavelo", "跟随系统"), ColourScheme::System},
+                {QT_TRANSLATE_NOOP("kavelo", "浅色"), ColourScheme::Light},
+                {QT_TRANSLATE_NOOP("kavelo", "深色"), ColourScheme::Dark}},
+               CurrentColourScheme(), ChooseColourScheme);
     return menu;
 }
 

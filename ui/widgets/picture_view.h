@@ -148,6 +148,10 @@ private:
     // Device pixels per logical pixel of the screen the view is on.
     double DeviceRatio() const;
     double StepScale(int zoom) const;
+    // How many of the screen's own pixels a picture pixel covers (a whole
+    // number when enlarged), and the picture's corner among them.
+    double DevicePerPicturePixel() const;
+    QPoint DeviceOrigin() const;
     void PaintArea(QPainter& painter, const QRect& exposed);
     void PaintBackground(QPainter& painter, const QRect& exposed) const;
     const QImage& Scaled() const;
