@@ -351,7 +351,7 @@ ImportPlan PlanChecked(const std::filesystem::path& gameRoot, const ArchiveTable
 
 ImportPlan PlanImport(const std::filesystem::path& gameRoot, const ArchiveTable& table, DataSet set,
                       const std::vector<ImportSource>& sources, const Palette& global, bool nearest,
-                      bool skipUnchanged) {
+                      bool skipUnchanged, const CheckProgress& progress) {
     if (!table.IsOpen(set, ArchiveKind::PictureIndex) || !table.IsOpen(set, ArchiveKind::PictureData))
         throw PackError(PackMessage::ArchivesNotOpen, {std::to_string(static_cast<int>(set))});
     std::vector<CheckedPicture> pictures;
@@ -365,6 +365,7 @@ ImportPlan PlanImport(const std::filesystem::path& gameRoot, const ArchiveTable&
         checked.pixels = {};
         if (checked.unchanged) checked.record = {};
         pictures.push_back(std::move(checked));
+        if (progress && !progress(pictures.size(), sources.size())) throw ImportCancelled{};
     }
     return PlanChecked(gameRoot, table, set, std::move(pictures));
 }

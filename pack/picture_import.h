@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,9 +119,13 @@ struct ImportPlan {
 // of those records that holds them all; fails with DataFileFull when that
 // lies beyond what the index's 32-bit offsets address. With keepUnchanged
 // false, a picture whose colour indices and size stay is still written.
+// progress, when given, hears after each file how many are checked; when
+// it returns false the check stops by throwing ImportCancelled.
+struct ImportCancelled {};
+using CheckProgress = std::function<bool(std::size_t done, std::size_t total)>;
 ImportPlan PlanImport(const std::filesystem::path& gameRoot, const ArchiveTable& table, DataSet set,
                       const std::vector<ImportSource>& sources, const Palette& global, bool nearest,
-                      bool skipUnchanged = true);
+                      bool skipUnchanged = true, const CheckProgress& progress = {});
 
 // The plan of pictures already checked with CheckPicture, for a page that
 // showed them first: the same as PlanImport gives for their files.

@@ -64,3 +64,12 @@ if(TARGET kavelo AND NOT WIN32)
     COMMAND sh -c "test \"$(\"$1\" --version)\" = \"kavelo $3\" && test \"$(\"$2\" --version)\" = \"$3\""
             sh $<TARGET_FILE:kavelo> $<TARGET_FILE:kavelo-cli> ${PROJECT_VERSION})
 endif()
+
+# Edited pictures put back from the window, into copies of the sample.
+if(TARGET kavelo_ui)
+  kavelo_add_test(ui_import_tests
+    SOURCES ui_import_tests.cpp ui_qt_environment.cpp
+    LIBS kavelo_ui Qt6::Test
+    ENV QT_QPA_PLATFORM=offscreen
+    LABELS threads)
+endif()

@@ -579,5 +579,117 @@
         <source>深色</source>
         <translation>Dark</translation>
     </message>
+    <message>
+        <source>正在写入图片…</source>
+        <translation>Writing pictures…</translation>
+    </message>
+    <message>
+        <source>另一项保存正在进行, 请等它结束后再导入。</source>
+        <translation>Another save is running; import when it has finished.</translation>
+    </message>
+    <message>
+        <source>导入文件夹…</source>
+        <translation>Import folder…</translation>
+    </message>
+    <message>
+        <source>把编辑过的 PNG 或 BMP 图片(文件名与保存时相同)导入回当前版本</source>
+        <translation>Put edited PNG or BMP pictures (named as they were saved) back into this edition</translation>
+    </message>
+    <message>
+        <source>正在检查图片...</source>
+        <translation>Checking pictures...</translation>
+    </message>
+    <message>
+        <source>%1: x %2, y %3 处的颜色 %4 不在图片的调色板中。</source>
+        <translation>%1: the colour %4 at x %2, y %3 is not in the picture&apos;s palette.</translation>
+    </message>
+    <message>
+        <source>换成最接近的颜色</source>
+        <translation>Use the nearest colours</translation>
+    </message>
+    <message>
+        <source>这 %1 幅图片与安装中的相同, 没有要导入的。</source>
+        <translation>Every picture of the folder (%1) is the same as in the installation; there is nothing to import.</translation>
+    </message>
+    <message>
+        <source>将把 %1 幅图片导入%2(另有 %3 幅未改变)。</source>
+        <translation>Pictures to import into %2: %1 (unchanged, left out: %3).</translation>
+    </message>
+    <message>
+        <source>%1 个像素换成了调色板中最接近的颜色。</source>
+        <translation>Pixels changed to the nearest colour of the palette: %1.</translation>
+    </message>
+    <message>
+        <source>写入之前, 原来的索引会备份到游戏文件夹的 kavelo-backup 中; 用 kavelo-cli restore 可以恢复。</source>
+        <translation>Before anything is written, the old index is backed up in kavelo-backup in the game folder; kavelo-cli restore puts it back.</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>已导入 %1 幅图片; 备份: %2</source>
+        <translation>Pictures imported: %1; backup: %2</translation>
+    </message>
+    <message>
+        <source>替换图片…</source>
+        <translation>Replace picture…</translation>
+    </message>
+    <message>
+        <source>已替换图片 %1; 备份: %2</source>
+        <translation>Picture %1 replaced; backup: %2</translation>
+    </message>
+    <message>
+        <source>导入图片</source>
+        <translation>Import pictures</translation>
+    </message>
+    <message>
+        <source>图片 (*.png *.bmp *.PNG *.BMP)</source>
+        <translation>Pictures (*.png *.bmp *.PNG *.BMP)</translation>
+    </message>
+    <message>
+        <source>替换图片</source>
+        <translation>Replace picture</translation>
+    </message>
+    <message>
+        <source>图片 %1 ← %2</source>
+        <translation>Picture %1 ← %2</translation>
+    </message>
+    <message>
+        <source>把调色板中没有的颜色换成最接近的颜色</source>
+        <translation>Change colours the palette lacks to the nearest</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>现在</source>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <source>替换为</source>
+        <translation>Replace with</translation>
+    </message>
+    <message>
+        <source>x %1, y %2 处的颜色 %3 不在图片的调色板中。</source>
+        <translation>The colour %3 at x %1, y %2 is not in the picture&apos;s palette.</translation>
+    </message>
+    <message>
+        <source>大小: %1 → %2</source>
+        <translation>Size: %1 → %2</translation>
+    </message>
+    <message>
+        <source>文件与现在的图片相同, 不用替换。</source>
+        <translation>The file is the same as the picture now; there is nothing to replace.</translation>
+    </message>
+    <message>
+        <source>文件的颜色都在图片的调色板中。</source>
+        <translation>Every colour of the file is in the picture&apos;s palette.</translation>
+    </message>
+    <message>
+        <source>右边以最接近的颜色显示</source>
+        <translation>shown on the right with the nearest colours</translation>
+    </message>
 </context>
 </TS>

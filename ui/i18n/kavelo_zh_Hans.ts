@@ -579,5 +579,117 @@
         <source>深色</source>
         <translation>深色</translation>
     </message>
+    <message>
+        <source>正在写入图片…</source>
+        <translation>正在写入图片…</translation>
+    </message>
+    <message>
+        <source>另一项保存正在进行, 请等它结束后再导入。</source>
+        <translation>另一项保存正在进行, 请等它结束后再导入。</translation>
+    </message>
+    <message>
+        <source>导入文件夹…</source>
+        <translation>导入文件夹…</translation>
+    </message>
+    <message>
+        <source>把编辑过的 PNG 或 BMP 图片(文件名与保存时相同)导入回当前版本</source>
+        <translation>把编辑过的 PNG 或 BMP 图片(文件名与保存时相同)导入回当前版本</translation>
+    </message>
+    <message>
+        <source>正在检查图片...</source>
+        <translation>正在检查图片...</translation>
+    </message>
+    <message>
+        <source>%1: x %2, y %3 处的颜色 %4 不在图片的调色板中。</source>
+        <translation>%1: x %2, y %3 处的颜色 %4 不在图片的调色板中。</translation>
+    </message>
+    <message>
+        <source>换成最接近的颜色</source>
+        <translation>换成最接近的颜色</translation>
+    </message>
+    <message>
+        <source>这 %1 幅图片与安装中的相同, 没有要导入的。</source>
+        <translation>这 %1 幅图片与安装中的相同, 没有要导入的。</translation>
+    </message>
+    <message>
+        <source>将把 %1 幅图片导入%2(另有 %3 幅未改变)。</source>
+        <translation>将把 %1 幅图片导入%2(另有 %3 幅未改变)。</translation>
+    </message>
+    <message>
+        <source>%1 个像素换成了调色板中最接近的颜色。</source>
+        <translation>%1 个像素换成了调色板中最接近的颜色。</translation>
+    </message>
+    <message>
+        <source>写入之前, 原来的索引会备份到游戏文件夹的 kavelo-backup 中; 用 kavelo-cli restore 可以恢复。</source>
+        <translation>写入之前, 原来的索引会备份到游戏文件夹的 kavelo-backup 中; 用 kavelo-cli restore 可以恢复。</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>已导入 %1 幅图片; 备份: %2</source>
+        <translation>已导入 %1 幅图片; 备份: %2</translation>
+    </message>
+    <message>
+        <source>替换图片…</source>
+        <translation>替换图片…</translation>
+    </message>
+    <message>
+        <source>已替换图片 %1; 备份: %2</source>
+        <translation>已替换图片 %1; 备份: %2</translation>
+    </message>
+    <message>
+        <source>导入图片</source>
+        <translation>导入图片</translation>
+    </message>
+    <message>
+        <source>图片 (*.png *.bmp *.PNG *.BMP)</source>
+        <translation>图片 (*.png *.bmp *.PNG *.BMP)</translation>
+    </message>
+    <message>
+        <source>替换图片</source>
+        <translation>替换图片</translation>
+    </message>
+    <message>
+        <source>图片 %1 ← %2</source>
+        <translation>图片 %1 ← %2</translation>
+    </message>
+    <message>
+        <source>把调色板中没有的颜色换成最接近的颜色</source>
+        <translation>把调色板中没有的颜色换成最接近的颜色</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>现在</source>
+        <translation>现在</translation>
+    </message>
+    <message>
+        <source>替换为</source>
+        <translation>替换为</translation>
+    </message>
+    <message>
+        <source>x %1, y %2 处的颜色 %3 不在图片的调色板中。</source>
+        <translation>x %1, y %2 处的颜色 %3 不在图片的调色板中。</translation>
+    </message>
+    <message>
+        <source>大小: %1 → %2</source>
+        <translation>大小: %1 → %2</translation>
+    </message>
+    <message>
+        <source>文件与现在的图片相同, 不用替换。</source>
+        <translation>文件与现在的图片相同, 不用替换。</translation>
+    </message>
+    <message>
+        <source>文件的颜色都在图片的调色板中。</source>
+        <translation>文件的颜色都在图片的调色板中。</translation>
+    </message>
+    <message>
+        <source>右边以最接近的颜色显示</source>
+        <translation>右边以最接近的颜色显示</translation>
+    </message>
 </context>
 </TS>

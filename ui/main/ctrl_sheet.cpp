@@ -47,6 +47,8 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
       animationPage_(globalPalette_, batches_),
       browsePage_(globalPalette_, batches_, [this](DataSet set, std::int32_t number) { OpenPicture(set, number); }),
       settingsPage_(globalPalette_, settingsFile),
+      writer_(batches_, {[this] { return settingsPage_.gameFolder().Root(); }, [this] { return LetGoOfArchives(); },
+                         [this] { OpenArchivesAgain(); }}),
       launch_(std::move(launch)),
       remember_(remember) {
     setWindowTitle(QString::fromStdString(SheetCaption()));
@@ -89,6 +91,8 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
 
+    picturePage_.SetImporter(&writer_);
+    browsePage_.SetImporter(&writer_);
     connect(&settingsPage_, &CConfigPage::archivesRebuilt, this, [this] { OnArchivesRebuilt(); });
     connect(&settingsPage_, &CConfigPage::globalPaletteChanged, this, [this] { OnGlobalPaletteChanged(); });
     Retranslate();
@@ -152,8 +156,9 @@ void CCtrlSheet::RestoreBeforeWindow() {
     launch_ = options;
 }
 
-void CCtrlSheet::RestorePages() {
-    const WindowMemory& memory = *restore_;
+void CCtrlSheet::RestorePages() { RestorePagesFrom(*restore_); }
+
+void CCtrlSheet::RestorePagesFrom(const WindowMemory& memory) {
     // Numbers of another installation mean nothing here.
     if (memory.folder.empty() || NormaliseFolder(memory.folder) != settingsPage_.gameFolder().folder()) return;
     if (memory.pictures.edition) picturePage_.Restore(*memory.pictures.edition, memory.pictures.number);
@@ -290,6 +295,22 @@ void CCtrlSheet::OnArchivesRebuilt() {
     // The first time the archives are open, the command line's page and
     // item are opened, after the pages have taken the news.
     if (launch_) QMetaObject::invokeMethod(this, [this] { OpenLaunchItem(); }, Qt::QueuedConnection);
+}
+
+viewer::InstallationPtr CCtrlSheet::LetGoOfArchives() {
+    beforeImport_ = Memory();
+    viewer::InstallationPtr held = settingsPage_.LetGoOfArchives();
+    const viewer::InstallationPtr& none = settingsPage_.installation();
+    picturePage_.ArchivesReopened(none);
+    animationPage_.ArchivesReopened(none);
+    browsePage_.ArchivesReopened(none);
+    return held;
+}
+
+void CCtrlSheet::OpenArchivesAgain() {
+    settingsPage_.OpenAgain();
+    if (beforeImport_) RestorePagesFrom(*beforeImport_);
+    beforeImport_.reset();
 }
 
 void CCtrlSheet::OnGlobalPaletteChanged() {

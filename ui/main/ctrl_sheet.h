@@ -11,6 +11,7 @@
 #include "catalogue.h"
 #include "config_page.h"
 #include "graphic_page.h"
+#include "installation_writer.h"
 #include "launch_options.h"
 #include "palette.h"
 #include "window_memory.h"
@@ -42,6 +43,8 @@ public:
     const ArchiveTable& archiveTable() const { return settingsPage_.installation()->table(); }
     // Runs the pages' batch exports, one at a time.
     BatchRunner& batches() { return batches_; }
+    // Writes the pages' imports into the folder open.
+    const InstallationWriter& writer() const { return writer_; }
     const Palette& globalPalette() const { return globalPalette_; }
 
     QTabWidget* tabs() const { return tabs_; }
@@ -74,6 +77,11 @@ private:
     void RestoreBeforeWindow();
     // What the pages showed in the last run, when the folder is the same.
     void RestorePages();
+    void RestorePagesFrom(const WindowMemory& memory);
+    // For an import: every page lets go of the archives, and they are
+    // opened again afterwards with the pages as they were.
+    viewer::InstallationPtr LetGoOfArchives();
+    void OpenArchivesAgain();
     void OnArchivesRebuilt();
     void OnGlobalPaletteChanged();
     void OpenLaunchItem();
@@ -89,6 +97,9 @@ private:
     CAnimPage animationPage_;
     CBrowsePage browsePage_;
     CConfigPage settingsPage_;
+    // Writes the pages' imports; what the pages showed while it writes.
+    InstallationWriter writer_;
+    std::optional<WindowMemory> beforeImport_;
     QTabWidget* tabs_ = nullptr;
     QToolButton* about_ = nullptr;
     // What the command line asked for, until the archives are open.

@@ -92,6 +92,8 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
     ColourFilterError();
     save_ = new QPushButton;
     save_->setObjectName(kSave);
+    import_ = new QPushButton;
+    import_->setObjectName(kImport);
     countLabel_ = new QLabel;
     count_ = new QLabel;
     count_->setObjectName(kCount);
@@ -113,6 +115,7 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
     filterRow->addWidget(filter_, 1);
     toolRow_ = new QHBoxLayout;
     toolRow_->addWidget(save_);
+    toolRow_->addWidget(import_);
     toolRow_->addWidget(countLabel_);
     toolRow_->addWidget(count_);
     toolRow_->addSpacing(12);
@@ -126,7 +129,8 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
     layout->addWidget(grid_, 1);
     setTabOrder(dataSets_, filter_);
     setTabOrder(filter_, save_);
-    setTabOrder(save_, grid_);
+    setTabOrder(save_, import_);
+    setTabOrder(import_, grid_);
 
     filterPause_.setSingleShot(true);
     filterPause_.setInterval(kFilterPause);
@@ -137,7 +141,12 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
     });
     connect(save_, &QPushButton::clicked, this, [this] { SaveSelection(); });
     // One batch at a time, from whichever page.
-    connect(&batches_, &BatchRunner::runningChanged, save_, [this](bool running) { save_->setEnabled(!running); });
+    connect(&batches_, &BatchRunner::runningChanged, save_, [this](bool running) {
+        save_->setEnabled(!running);
+        UpdateImport();
+    });
+    connect(import_, &QPushButton::clicked, this, [this] { ImportFolder(); });
+    UpdateImport();
     connect(grid_, &widgets::ThumbnailGrid::selectionChanged, this,
             [this] { selection_->setText(QString::fromStdString(model_.SelectionText())); });
     connect(grid_, &widgets::ThumbnailGrid::opened, this, [this](std::int32_t position) {
@@ -188,6 +197,8 @@ void CBrowsePage::Retranslate() {
     // The whole example stays readable.
     filter_->setMinimumWidth(filter_->fontMetrics().horizontalAdvance(filter_->placeholderText()) + 16);
     save_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "保存")));
+    import_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "导入文件夹…")));
+    import_->setToolTip(Tr(QT_TRANSLATE_NOOP("kavelo", "把编辑过的 PNG 或 BMP 图片(文件名与保存时相同)导入回当前版本")));
     countLabel_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "图片")));
     RetranslateEditions(*dataSets_);
 }
@@ -227,6 +238,7 @@ void CBrowsePage::ChooseEdition(DataSet set) {
     StartListing();
     grid_->Reset();
     ShowTexts();
+    UpdateImport();
 }
 
 // Thumbnails of the edition in the global palette of now; the workers read
@@ -364,6 +376,7 @@ void CBrowsePage::ArchivesReopened(viewer::InstallationPtr archives) {
     FillDataSetList();
     grid_->Reset();
     ShowTexts();
+    UpdateImport();
     // The first edition on offer.
     if (dataSets_->count() > 0) {
         dataSets_->setCurrentIndex(0);

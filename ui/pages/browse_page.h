@@ -11,6 +11,7 @@
 
 #include "archive_table.h"
 #include "batch_runner.h"
+#include "importer.h"
 #include "installation.h"
 #include "browse_model.h"
 #include "data_set.h"
@@ -37,6 +38,7 @@ inline constexpr char kSelection[] = "selection";
 inline constexpr char kSaveNote[] = "saveNote";
 inline constexpr char kSave[] = "save";
 inline constexpr char kGrid[] = "grid";
+inline constexpr char kImport[] = "import";
 }  // namespace browse_names
 
 // The thumbnail of a decoded picture in a square of size pixels: coloured
@@ -79,6 +81,16 @@ public:
     // runs already.
     void ExportSelection(const SaveSettings& settings);
 
+    // Where "导入文件夹…" writes; none leaves it disabled.
+    void SetImporter(Importer* importer);
+    // "导入文件夹…": the PNG and BMP files of a folder, named as the save
+    // button names them, checked against the edition on show (on the batch
+    // runner's thread, with the progress window), then, once confirmed,
+    // written into the installation.
+    void ImportFolder();
+    // The import of a folder chosen already.
+    void ImportFolder(const std::string& folder);
+
     // The row of controls above the grid, where a page action's button goes.
     QHBoxLayout* toolRow() const { return toolRow_; }
 
@@ -101,6 +113,10 @@ private:
     void Tell(const std::string& text);
     void ShowSaveNote(const std::string& text, const std::string& folder);
     void ColourFilterError();
+    void UpdateImport();
+    // Checks the files against the edition, then asks whether to write.
+    void CheckImport(DataSet set, std::vector<ImportSource> sources, bool nearest);
+    void ConfirmImport(DataSet set, ImportPlan plan);
     // Makes the listing the model waits for, if any, on a thread of its
     // own; a listing still being made for an older filter stops.
     void StartListing();
@@ -112,6 +128,7 @@ private:
     OpenPicture openPicture_;
     viewer::BrowseModel model_;
     SaveSettings saveSettings_;
+    Importer* importer_ = nullptr;
     // Typing in the filter box filters after a pause; Enter at once.
     QTimer filterPause_;
     // The thread making a listing over data headers, and its stop flag.
@@ -123,6 +140,7 @@ private:
     QLineEdit* filter_;
     QLabel* filterError_;
     QPushButton* save_;
+    QPushButton* import_;
     QLabel* countLabel_;
     QLabel* count_;
     QLabel* selection_;

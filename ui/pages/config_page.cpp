@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 #include "i18n/window_language.h"
 #include "palette_files.h"
@@ -229,6 +230,10 @@ bool CConfigPage::AnyEditionOpen() const {
             return true;
     }
     return false;
+}
+
+viewer::InstallationPtr CConfigPage::LetGoOfArchives() {
+    return std::exchange(installation_, viewer::NoInstallation());
 }
 
 void CConfigPage::ApplyFolder(const std::string& folder) {

@@ -68,6 +68,13 @@ public:
     // Puts folder into the folder box and applies it, as "選取" then "應用"
     // do; a dropped folder comes here.
     void ApplyFolder(const std::string& folder);
+    // Lets go of the archives: installation() holds nothing until
+    // OpenAgain. Gives the installation it held (the pages are told by the
+    // window).
+    viewer::InstallationPtr LetGoOfArchives();
+    // Opens the folder in use again, as applying it does (after an import
+    // replaced its files).
+    void OpenAgain() { Resolve(); }
     // Whether any edition's archives are open.
     bool AnyEditionOpen() const;
     // The archives open now: nothing open before Start.

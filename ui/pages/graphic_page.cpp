@@ -1,5 +1,6 @@
 #include "graphic_page.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 
 #include "archive_error.h"
 #include "edition_list.h"
+#include "replace_dlg.h"
 #include "widgets/user_dialogs.h"
 #include "widgets/translate.h"
 #include "res/strings.h"
@@ -47,6 +49,9 @@ CGraphicPage::CGraphicPage(Palette& globalPalette, BatchRunner& batches)
     transparent_->setChecked(true);
     save_ = new QPushButton;
     save_->setObjectName(kSave);
+    replace_ = new QPushButton;
+    replace_->setObjectName(kReplace);
+    replaceAction_ = new QAction(this);
     fields_ = {
         {kCount, QT_TRANSLATE_NOOP("kavelo", "圖片總數"), nullptr, nullptr},
         {kPictureNumber, QT_TRANSLATE_NOOP("kavelo", "圖片編號"), nullptr, nullptr},
@@ -75,7 +80,8 @@ CGraphicPage::CGraphicPage(Palette& globalPalette, BatchRunner& batches)
     controls->addWidget(transparent_, 2, 0, 1, 2, Qt::AlignLeft);
     controls->addWidget(save_, 3, 0);
     controls->addWidget(ok_, 3, 1);
-    int row = 4;
+    controls->addWidget(replace_, 4, 0, 1, 2);
+    int row = 5;
     for (Field& field : fields_) {
         field.labelWidget = new QLabel;
         field.labelWidget->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -102,6 +108,9 @@ CGraphicPage::CGraphicPage(Palette& globalPalette, BatchRunner& batches)
     setTabOrder(number_, ok_);
     setTabOrder(ok_, transparent_);
     setTabOrder(transparent_, save_);
+    setTabOrder(save_, replace_);
+    // The view's context menu offers it too.
+    view_->addAction(replaceAction_);
 
     connect(dataSets_, &QComboBox::activated, this, [this](int index) { ChooseDataSet(index); });
     connect(number_, &widgets::NumberSpin::stepped, this, [this](std::int32_t value) { LoadStepped(value); });
@@ -109,8 +118,14 @@ CGraphicPage::CGraphicPage(Palette& globalPalette, BatchRunner& batches)
     connect(transparent_, &QCheckBox::clicked, this,
             [this](bool on) { view_->SetIndexZeroTransparent(on); });
     connect(save_, &QPushButton::clicked, this, [this] { SavePictures(); });
-    // One batch at a time, from whichever page.
-    connect(&batches_, &BatchRunner::runningChanged, save_, [this](bool running) { save_->setEnabled(!running); });
+    connect(replace_, &QPushButton::clicked, this, [this] { ReplacePicture(); });
+    connect(replaceAction_, &QAction::triggered, this, [this] { ReplacePicture(); });
+    // One batch at a time, from whichever page; an import is one.
+    connect(&batches_, &BatchRunner::runningChanged, save_, [this](bool running) {
+        save_->setEnabled(!running);
+        UpdateReplace();
+    });
+    UpdateReplace();
 
     Retranslate();
     keys_ = std::make_unique<PageKeys>(*this, [this](QKeyEvent& key) { return OnKey(key); },
@@ -133,6 +148,8 @@ void CGraphicPage::Retranslate() {
     ok_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "確定")));
     transparent_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "背景透明")));
     save_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "保存")));
+    replace_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "替换图片…")));
+    replaceAction_->setText(replace_->text());
     for (Field& field : fields_) field.labelWidget->setText(Tr(field.label));
     note_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "樂園之卵以后的角色顏色在動畫模式才能正常顯示")));
     FitNote();
@@ -279,12 +296,65 @@ void CGraphicPage::LoadCurrentPicture() {
         ShowPicture();
         ShowProperties();
         if (!browser_.error().empty()) view_->SetWarning(browser_.error());
+        UpdateReplace();
         return;
     }
     // Nothing stale: the view and the fields clear, the status line says
     // why; no box stops the user, however the number was asked for.
     view_->Clear(browser_.error());
     ShowProperties();
+    UpdateReplace();
+}
+
+void CGraphicPage::SetImporter(Importer* importer) {
+    importer_ = importer;
+    UpdateReplace();
+}
+
+void CGraphicPage::UpdateReplace() {
+    const bool can = importer_ != nullptr && browser_.HasPicture() && !batches_.running();
+    replace_->setEnabled(can);
+    replaceAction_->setEnabled(can);
+}
+
+void CGraphicPage::ReplacePicture() {
+    UpdateReplace();
+    if (!replace_->isEnabled()) return;
+    const viewer::ShownPicture shown = *browser_.shown();
+    const std::string start = !replaceFolder_.empty() ? replaceFolder_ : saveSettings_.folder;
+    const auto file = widgets::CurrentDialogs().ChoosePictureFile(this, start);
+    if (!file) return;
+    replaceFolder_ = std::filesystem::path(*file).parent_path().string();
+    // The dialog reads through the archives on show; they stay open until
+    // it is written.
+    const viewer::InstallationPtr archives = archives_;
+    CReplaceDlg dialog(this, shown.number, *file, browser_.current(),
+                       [&](bool nearest) {
+                           return CheckPicture(archives->table(), shown.set, shown.number, *file, globalPalette_,
+                                               nearest);
+                       },
+                       globalPalette_);
+    if (widgets::CurrentDialogs().RunModal(dialog) != QDialog::Accepted || !dialog.checked()) return;
+    ImportPlan plan;
+    try {
+        plan = PlanChecked(importer_->gameRoot(), archives->table(), shown.set, {std::move(*dialog.checked())});
+    } catch (const std::exception& error) {
+        Tell(error.what());
+        return;
+    }
+    const bool started = importer_->Write(this, std::move(plan), [this, shown](const ImportOutcome& outcome) {
+        if (!outcome.failure.empty()) {
+            Tell(outcome.failure);
+            return;
+        }
+        // After the picture the page shows again has loaded.
+        const std::string note = Tr(QT_TRANSLATE_NOOP("kavelo", "已替换图片 %1; 备份: %2"))
+                                     .arg(shown.number)
+                                     .arg(QString::fromStdString(outcome.backupName))
+                                     .toStdString();
+        QMetaObject::invokeMethod(this, [this, note] { view_->ShowNote(note); }, Qt::QueuedConnection);
+    });
+    if (!started) Tell(Tr(QT_TRANSLATE_NOOP("kavelo", "另一项保存正在进行, 请等它结束后再导入。")).toStdString());
 }
 
 void CGraphicPage::Tell(const std::string& text) {
@@ -312,6 +382,7 @@ void CGraphicPage::ArchivesReopened(viewer::InstallationPtr archives) {
     view_->Clear();
     ShowProperties();
     fields_[0].box->clear();
+    UpdateReplace();
     // The first edition on offer, at its first picture.
     if (dataSets_->count() > 0) {
         dataSets_->setCurrentIndex(0);

@@ -8,6 +8,7 @@
 
 #include "archive_table.h"
 #include "batch_runner.h"
+#include "importer.h"
 #include "installation.h"
 #include "data_set.h"
 #include "page_keys.h"
@@ -17,6 +18,7 @@
 #include "stepping.h"
 #include "widgets/picture_view.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -47,6 +49,7 @@ inline constexpr char kMapNumber[] = "mapNumber";
 inline constexpr char kPassable[] = "passable";
 inline constexpr char kPalette[] = "palette";
 inline constexpr char kView[] = "view";
+inline constexpr char kReplace[] = "replace";
 }  // namespace picture_names
 
 // The picture page: choose a DataSet, step through its pictures by physical
@@ -97,6 +100,13 @@ public:
     bool transparentBackground() const;
     void SetTransparentBackground(bool on);
 
+    // Where "替换图片…" writes; none leaves it disabled.
+    void SetImporter(Importer* importer);
+    // "替换图片…": a PNG or BMP file chosen, checked against the picture on
+    // show and seen beside it, then written into the installation; the
+    // page then shows the picture as it reads from there.
+    void ReplacePicture();
+
     // "確定" and Enter: loads the number typed.
     void LoadTyped();
 
@@ -124,6 +134,7 @@ private:
     bool OnKey(QKeyEvent& key);
     void PostLoad();
     void Tell(const std::string& text);
+    void UpdateReplace();
 
     viewer::InstallationPtr archives_ = viewer::NoInstallation();
     Palette& globalPalette_;
@@ -136,6 +147,9 @@ private:
     bool loadPosted_ = false;
     int loadsRun_ = 0;
     SaveSettings saveSettings_;
+    Importer* importer_ = nullptr;
+    // Where the last replacing file was chosen.
+    std::string replaceFolder_;
 
     QComboBox* dataSets_;
     QLabel* numberLabel_;
@@ -143,6 +157,8 @@ private:
     QPushButton* ok_;
     QCheckBox* transparent_;
     QPushButton* save_;
+    QPushButton* replace_;
+    QAction* replaceAction_;
     struct Field {
         const char* name;
         const char* label;

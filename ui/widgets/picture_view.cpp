@@ -336,7 +336,12 @@ void PictureView::Relayout() {
     // Setting a scroll bar's range may move it, which lays out again.
     if (relayouting_) return;
     relayouting_ = true;
-    if (fit_) fitScale_ = FitScale();
+    // Fitting follows the view's size; the status line says the new zoom.
+    if (fit_) {
+        const double before = fitScale_;
+        fitScale_ = FitScale();
+        if (fitScale_ != before) UpdateStatus();
+    }
     const double s = scale();
     // Content that fits the area without scroll bars needs none: the bars
     // still shown from before go, and their room counts already.
@@ -537,6 +542,11 @@ QMenu* PictureView::MakeContextMenu(QWidget* parent) {
                 {QT_TRANSLATE_NOOP("kavelo", "浅色"), ColourScheme::Light},
                 {QT_TRANSLATE_NOOP("kavelo", "深色"), ColourScheme::Dark}},
                CurrentColourScheme(), ChooseColourScheme);
+    // What the page showing the view offers for its picture.
+    if (!actions().isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(actions());
+    }
     return menu;
 }
 

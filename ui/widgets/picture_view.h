@@ -127,7 +127,8 @@ public:
     QPoint PictureOrigin() const;
     QAbstractScrollArea* area() const;
 
-    // The context menu's actions, owned by the caller.
+    // The context menu, owned by the caller: the view's own entries, then
+    // the actions added to the view (QWidget::addAction) by its page.
     QMenu* MakeContextMenu(QWidget* parent);
 
 signals:

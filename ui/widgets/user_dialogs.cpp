@@ -64,6 +64,14 @@ std::optional<std::string> QtDialogs::ChooseFile(QWidget* owner, const std::stri
     return dialog.selectedFiles().front().toStdString();
 }
 
+std::optional<std::string> QtDialogs::ChoosePictureFile(QWidget* owner, const std::string& start) {
+    const QString file = QFileDialog::getOpenFileName(
+        owner, QString(), QString::fromStdString(start),
+        QCoreApplication::translate("kavelo", "图片 (*.png *.bmp *.PNG *.BMP)"));
+    if (file.isEmpty()) return std::nullopt;
+    return file.toStdString();
+}
+
 int QtDialogs::RunModal(QDialog& dialog) {
     return dialog.exec();
 }

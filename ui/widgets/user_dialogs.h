@@ -35,6 +35,11 @@ public:
     // The full path of a file picked or typed (it need not exist), or
     // nothing when the user cancels.
     virtual std::optional<std::string> ChooseFile(QWidget* owner, const std::string& initialPath) = 0;
+    // A PNG or BMP file that exists, to be read; nothing when the user
+    // cancels. By default the file chooser above.
+    virtual std::optional<std::string> ChoosePictureFile(QWidget* owner, const std::string& start) {
+        return ChooseFile(owner, start);
+    }
     // Runs a Qt dialog in Qt's own modal loop and returns its result
     // (QDialog::Accepted or Rejected).
     virtual int RunModal(QDialog& dialog) = 0;
@@ -53,6 +58,7 @@ public:
     void MessageBox(QWidget* owner, const std::string& text) override;
     std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& start) override;
     std::optional<std::string> ChooseFile(QWidget* owner, const std::string& initialPath) override;
+    std::optional<std::string> ChoosePictureFile(QWidget* owner, const std::string& start) override;
     int RunModal(QDialog& dialog) override;
     void OpenFolder(const std::string& folder) override;
     std::unique_ptr<Progress> BeginProgress(QWidget* owner, const std::string& text, int total) override;
