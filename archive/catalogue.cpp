@@ -73,6 +73,14 @@ void GameFolder::BuildPatternList() {
     patterns_.insert(patterns_.end(), kArchivePatterns.begin(), kArchivePatterns.end());
 }
 
+void GameFolder::Open(const std::string& folder) {
+    set_folder(NormaliseFolder(folder));
+    // The list is built once: building it again would append it twice.
+    if (patterns_.empty()) BuildPatternList();
+    table_.Reset(static_cast<std::uint32_t>(patterns_.size()));
+    OpenArchives();
+}
+
 std::filesystem::path GameFolder::Root() const {
     return folder_.empty() ? std::filesystem::path(".") : PathFromUtf8(folder_);
 }

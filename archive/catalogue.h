@@ -57,6 +57,10 @@ public:
     bool WriteSettings(const std::filesystem::path& file = kSettingsFileName) const;
 
     void BuildPatternList();
+    // Opens folder as the settings page does: the setting normalised, the
+    // pattern list built (the first time), the table made anew with one closed entry per
+    // pattern, then the resolution pass below.
+    void Open(const std::string& folder);
     // The resolution pass: opens every edition whose four archive files are
     // found and can be opened, leaves the others closed, and names every
     // missing or unopenable file in the HintLog, one line each. A folder

@@ -81,10 +81,7 @@ BENCHMARK(BM_DecodeRaw)->MinTime(1.0);
 
 struct OpenSample {
     OpenSample() : game(table) {
-        game.set_folder(NormaliseFolder(ScaledSample().root.string()));
-        game.BuildPatternList();
-        table.Reset(16);
-        game.OpenArchives();
+        game.Open(ScaledSample().root.string());
     }
     ArchiveTable table;
     GameFolder game;

@@ -69,10 +69,7 @@ constexpr int kWholeEditionPictures = 45000;
 
 struct Installation {
     explicit Installation(const std::filesystem::path& root) : game(table) {
-        game.set_folder(NormaliseFolder(root.string()));
-        game.BuildPatternList();
-        table.Reset(16);
-        game.OpenArchives();
+        game.Open(root.string());
         ListPalettes(game, global);
     }
     ArchiveTable table;

@@ -34,10 +34,7 @@ constexpr double kRound = 20e-3;
 
 struct OpenInstallation {
     explicit OpenInstallation(const std::filesystem::path& root) : game(table) {
-        game.set_folder(NormaliseFolder(root.string()));
-        game.BuildPatternList();
-        table.Reset(16);
-        game.OpenArchives();
+        game.Open(root.string());
         ListPalettes(game, global);
     }
     ArchiveTable table;

@@ -47,10 +47,7 @@ public:
         writer.Save(root_ / demo::kSampleArchiveNames[0], root_ / demo::kSampleArchiveNames[1]);
         // An edition opens only with all four of its files: no animations here.
         for (int i : {2, 3}) demo::WriteFile(root_ / demo::kSampleArchiveNames[i], {});
-        game_.set_folder(root_.string() + "/");
-        game_.BuildPatternList();
-        table_.Reset(static_cast<std::uint32_t>(game_.patterns().size()));
-        game_.OpenArchives();
+        game_.Open(root_.string());
         for (std::size_t k = 0; k < global_.size(); ++k)
             global_[k] = PaletteEntry(static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(255 - k), 128);
         browser_.ChooseEdition(DataSet::Base);

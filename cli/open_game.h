@@ -14,12 +14,7 @@ namespace kavelo::cli {
 // "Kavelo.ini": the setting normalised, the sixteen archives opened, the
 // HintLog filled. The global palette is left to the command.
 struct OpenGame {
-    explicit OpenGame(const std::string& folder) : game(table) {
-        game.set_folder(NormaliseFolder(folder));
-        game.BuildPatternList();
-        table.Reset(static_cast<std::uint32_t>(game.patterns().size()));
-        game.OpenArchives();
-    }
+    explicit OpenGame(const std::string& folder) : game(table) { game.Open(folder); }
     ArchiveTable table;
     GameFolder game;
     Palette global;

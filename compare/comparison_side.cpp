@@ -20,10 +20,7 @@ std::unique_ptr<ComparisonSide> ComparisonSide::Open(const std::filesystem::path
     std::error_code error;
     if (!std::filesystem::is_directory(path, error)) throw CompareError(CompareMessage::SourceNotFound, {Utf8FromPath(path)});
     side->game_ = std::make_unique<GameFolder>(side->table_);
-    side->game_->set_folder(NormaliseFolder(Utf8FromPath(path)));
-    side->game_->BuildPatternList();
-    side->table_.Reset(static_cast<std::uint32_t>(side->game_->patterns().size()));
-    side->game_->OpenArchives();
+    side->game_->Open(Utf8FromPath(path));
     const auto names = ListPalettes(*side->game_, side->global_);
     if (!palette.empty()) {
         if (!LoadPalette(*side->game_, palette, side->global_))

@@ -627,10 +627,7 @@ TEST(SampleAnimationsTest, EveryEditionPlaysWithRunsMirrorsAndHiddenPalettes) {
     demo::WriteSampleGame(dir.path());
     ArchiveTable table;
     GameFolder game(table);
-    game.set_folder(dir.folder());
-    game.BuildPatternList();
-    table.Reset(16);
-    game.OpenArchives();
+    game.Open(dir.folder());
     ASSERT_TRUE(game.hints().lines().empty());
     AnimationLibrary library(table);
 

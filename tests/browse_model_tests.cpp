@@ -39,10 +39,7 @@ void WriteBrowseGame(const std::filesystem::path& root) {
 
 struct OpenGame {
     explicit OpenGame(const std::filesystem::path& root) {
-        game.set_folder(root.string() + "/");
-        game.BuildPatternList();
-        table.Reset(static_cast<std::uint32_t>(game.patterns().size()));
-        game.OpenArchives();
+        game.Open(root.string() + "/");
     }
     ArchiveTable table;
     GameFolder game{table};

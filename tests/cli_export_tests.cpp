@@ -238,10 +238,7 @@ TEST_F(CliExportOnSample, ApngAndSheetsOfMirroredAnimationsWithHiddenPalettes) {
     }
     ArchiveTable table;
     GameFolder folder(table);
-    folder.set_folder(game.folder());
-    folder.BuildPatternList();
-    table.Reset(static_cast<std::uint32_t>(folder.patterns().size()));
-    folder.OpenArchives();
+    folder.Open(game.folder());
     AnimationLibrary library(table);
     const Palette global = SamplePalette(game.path(), demo::kSamplePaletteNames.front());
     for (const std::int32_t record : {0, 1}) {

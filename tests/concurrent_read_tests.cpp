@@ -41,10 +41,7 @@ protected:
         demo::SampleOptions options;
         options.scale = 2;
         demo::WriteSampleGame(game.path(), options);
-        folder.set_folder(game.folder());
-        folder.BuildPatternList();
-        table.Reset(16);
-        folder.OpenArchives();
+        folder.Open(game.folder());
     }
 
     // Runs read(i) for i in [0, count) serially, then on kThreads threads

@@ -91,10 +91,7 @@ std::vector<std::uint8_t> Le32(std::uint32_t v) {
 void ReadEverything(const std::filesystem::path& root) {
     ArchiveTable table;
     GameFolder game(table);
-    game.set_folder(NormaliseFolder(root.string()));
-    game.BuildPatternList();
-    table.Reset(16);
-    game.OpenArchives();
+    game.Open(NormaliseFolder(root.string()));
     AnimationLibrary library(table);
     for (int d = 0; d < kDataSetCount; ++d) {
         const auto set = static_cast<DataSet>(d);

@@ -143,10 +143,7 @@ const std::string kFolderReason = "Is a directory";
 TEST_F(JobsOnSample, TheFirstFailureInItemOrderEndsTheBatch) {
     ArchiveTable table;
     GameFolder folder(table);
-    folder.set_folder(game.folder());
-    folder.BuildPatternList();
-    table.Reset(static_cast<std::uint32_t>(folder.patterns().size()));
-    folder.OpenArchives();
+    folder.Open(game.folder());
     const Palette global = Global(game.path());
 
     for (const bool gif : {false, true}) {
@@ -188,10 +185,7 @@ private:
 TEST_F(JobsOnSample, ProgressComesInItemOrderAndCancellingStopsReading) {
     ArchiveTable table;
     GameFolder folder(table);
-    folder.set_folder(game.folder());
-    folder.BuildPatternList();
-    table.Reset(static_cast<std::uint32_t>(folder.patterns().size()));
-    folder.OpenArchives();
+    folder.Open(game.folder());
     const Palette global = Global(game.path());
     test::TempDir out;
 

@@ -111,10 +111,7 @@ TEST_F(ListOnSample, CsvAgreesWithTheReaders) {
 
     ArchiveTable table;
     GameFolder folder(table);
-    folder.set_folder(game.folder());
-    folder.BuildPatternList();
-    table.Reset(16);
-    folder.OpenArchives();
+    folder.Open(game.folder());
     const std::int32_t count = PictureCount(table, DataSet::Base);
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(count) + 1);
 
@@ -275,10 +272,7 @@ TEST_F(WhereOnSample, PicturesAreThoseOfTheFullExportThatMatch) {
 
     ArchiveTable table;
     GameFolder folder(table);
-    folder.set_folder(game.folder());
-    folder.BuildPatternList();
-    table.Reset(16);
-    folder.OpenArchives();
+    folder.Open(game.folder());
     struct Case {
         const char* where;
         bool (*keep)(const PictureInfo& info, const std::vector<std::uint8_t>& record);
@@ -362,10 +356,7 @@ TEST_F(WhereOnSample, AnimationsByTheirFirstFramesPicture) {
 
     ArchiveTable table;
     GameFolder folder(table);
-    folder.set_folder(game.folder());
-    folder.BuildPatternList();
-    table.Reset(16);
-    folder.OpenArchives();
+    folder.Open(game.folder());
     AnimationLibrary library(table);
     std::set<std::string> expected;
     const std::int32_t count = AnimationCount(table, DataSet::Puk2);

@@ -89,10 +89,7 @@ TEST(NativePathsTest, HintTextsShowPathsWithThePlatformsSeparators) {
     std::filesystem::create_directories(PathFromUtf8(typed + "BIN"));
     ArchiveTable table;
     GameFolder game(table);
-    game.set_folder(NormaliseFolder(typed));
-    game.BuildPatternList();
-    table.Reset(static_cast<std::uint32_t>(game.patterns().size()));
-    game.OpenArchives();
+    game.Open(NormaliseFolder(typed));
     const auto lines = game.hints().lines(Language::English);
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines) {

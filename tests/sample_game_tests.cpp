@@ -36,10 +36,7 @@ TEST(SampleGameTest, EveryPictureAndAnimationReads) {
     demo::WriteSampleGame(dir.path(), {2});
     ArchiveTable table;
     GameFolder game(table);
-    game.set_folder(NormaliseFolder(dir.path().string()));
-    game.BuildPatternList();
-    table.Reset(16);
-    game.OpenArchives();
+    game.Open(NormaliseFolder(dir.path().string()));
     Palette global;
     EXPECT_EQ(ListPalettes(game, global), demo::kSamplePaletteNames);
     EXPECT_TRUE(game.hints().lines().empty());

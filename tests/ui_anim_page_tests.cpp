@@ -498,10 +498,7 @@ TEST_F(AnimPageTest, ArchivesOpenedAgainRefillTheListAndAreReadAfresh) {
 
     ArchiveTable table;
     GameFolder game(table);
-    game.set_folder((dir.path() / "b").string() + kPathSeparator);
-    game.BuildPatternList();
-    table.Reset(static_cast<std::uint32_t>(game.patterns().size()));
-    game.OpenArchives();
+    game.Open((dir.path() / "b").string() + kPathSeparator);
     AnimationLibrary library(table);
     LoadedAnimation expected;
     library.LoadAnimation(DataSet::V3, 0, 0, 0, expected);

@@ -26,10 +26,7 @@ using Outcome = AnimationPlayer::Outcome;
 // The archives of a game folder, opened as the settings page opens them.
 struct OpenGame {
     explicit OpenGame(const std::filesystem::path& root) {
-        game.set_folder(root.string() + "/");
-        game.BuildPatternList();
-        table.Reset(static_cast<std::uint32_t>(game.patterns().size()));
-        game.OpenArchives();
+        game.Open(root.string() + "/");
     }
     ArchiveTable table;
     GameFolder game{table};

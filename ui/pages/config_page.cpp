@@ -178,7 +178,6 @@ void CConfigPage::Start() {
     if (started_) return;
     started_ = true;
     FillLanguages();
-    game_.BuildPatternList();
     Resolve();
 }
 
@@ -195,8 +194,7 @@ void CConfigPage::Apply() {
 void CConfigPage::Resolve() {
     // A new table each time: readers of the old files keep them until they
     // are done.
-    opening_.Reset(static_cast<std::uint32_t>(game_.patterns().size()));
-    game_.OpenArchives();
+    game_.Open(game_.folder());
     installation_ = std::make_shared<const viewer::Installation>(std::move(opening_));
     opening_ = ArchiveTable();
     // Only folders that hold a game are worth offering again.
