@@ -22,3 +22,11 @@ if(TARGET kavelo_ui)
     ENV QT_QPA_PLATFORM=offscreen
     LABELS threads)
 endif()
+
+# The browse page's comparison: what it decides without a window.
+if(TARGET kavelo_viewer_model)
+  kavelo_add_test(window_comparison_tests
+    SOURCES window_comparison_tests.cpp
+    LIBS kavelo_viewer_model
+    LABELS threads)
+endif()
