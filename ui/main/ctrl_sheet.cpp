@@ -91,6 +91,10 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
 
     connect(&settingsPage_, &CConfigPage::archivesRebuilt, this, [this] { OnArchivesRebuilt(); });
     connect(&settingsPage_, &CConfigPage::globalPaletteChanged, this, [this] { OnGlobalPaletteChanged(); });
+    // The browse page's comparison: its other folder is asked for the global
+    // palette in use, and the picture page blinks what it found changed.
+    browsePage_.SetPaletteNameOf([this] { return settingsPage_.paletteName(); });
+    connect(&browsePage_, &CBrowsePage::comparisonChanged, &picturePage_, &CGraphicPage::SetComparison);
     Retranslate();
     tabs_->setCurrentIndex(0);
     settingsPage_.Start();
