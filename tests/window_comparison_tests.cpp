@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <span>
 #include <memory>
 #include <vector>
 
+#include "browse_model.h"
 #include "catalogue.h"
 #include "comparison_run.h"
 #include "picture_blink.h"
@@ -114,6 +117,45 @@ TEST_F(RunComparisonTest, ComparesTheOpenEditionAndStopsWhenAsked) {
     const ComparisonOutcome empty = RunComparison(Job(dir.path() / "empty"));
     EXPECT_EQ(empty.comparison, nullptr);
     EXPECT_NE(FailureText(empty.failure), "");
+}
+
+// A status by a rule over the physical number.
+class RuleStatus : public FilterStatus {
+public:
+    explicit RuleStatus(std::function<std::int64_t(std::int32_t)> rule) : rule_(std::move(rule)) {}
+    std::int64_t Status(std::int32_t index) const override { return rule_(index); }
+    std::span<const char* const> Words() const override { return StatusWords(); }
+
+private:
+    std::function<std::int64_t(std::int32_t)> rule_;
+};
+
+TEST_F(RunComparisonTest, TheBrowseFilterReadsTheStatusItIsGiven) {
+    BrowseModel model(installation->table());
+    ASSERT_TRUE(model.ChooseEdition(DataSet::Base));
+    const std::int32_t count = model.count();
+    // Without a comparison the field is a mistake.
+    EXPECT_FALSE(model.SetFilter("status=fields"));
+    EXPECT_NE(model.filterError(), "");
+    EXPECT_EQ(model.size(), count);
+
+    model.SetStatus(std::make_shared<RuleStatus>([](std::int32_t n) { return n % 3 == 0 ? 1 : 0; }));
+    EXPECT_EQ(model.filterError(), "");
+    EXPECT_EQ(model.size(), (count + 2) / 3);
+    EXPECT_EQ(model.NumberAt(1), 3);
+
+    // A mistake typed meanwhile keeps the last good filter, read against
+    // the status given next.
+    EXPECT_FALSE(model.SetFilter("status="));
+    model.SetStatus(std::make_shared<RuleStatus>([](std::int32_t n) { return n < 10 ? 1 : 0; }));
+    EXPECT_NE(model.filterError(), "");
+    EXPECT_EQ(model.appliedFilterText(), "status=fields");
+    EXPECT_EQ(model.size(), 10);
+
+    // The comparison ends: every picture.
+    model.SetStatus(nullptr);
+    EXPECT_EQ(model.size(), count);
+    EXPECT_EQ(model.appliedFilterText(), "");
 }
 
 }  // namespace

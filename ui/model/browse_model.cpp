@@ -94,10 +94,15 @@ void BrowseModel::SetStatus(std::shared_ptr<const FilterStatus> status) {
     status_ = std::move(status);
     const std::string text = filterText_;
     if (SetFilter(text)) return;
-    // A filter over the status without a comparison: every picture, and
-    // the mistake said.
-    appliedText_.clear();
-    filter_.reset();
+    // The text is a mistake (now): the last good filter stays if it still
+    // holds, read against the new status; one over the status without a
+    // comparison gives way to every picture.
+    try {
+        filter_ = appliedText_.find_first_not_of(" \t\r\n") == std::string::npos ? nullptr : Parse(appliedText_);
+    } catch (const FilterError&) {
+        appliedText_.clear();
+        filter_.reset();
+    }
     if (edition_ != -1) Relist();
 }
 
