@@ -37,10 +37,11 @@ bool ComparisonSide::HasEdition(DataSet set) const {
     return table_.IsOpen(set, ArchiveKind::PictureIndex) && table_.IsOpen(set, ArchiveKind::PictureData);
 }
 
-const EditionFingerprints& ComparisonSide::Fingerprints(DataSet set, int jobs, const EditionFingerprints* reference) {
+const EditionFingerprints& ComparisonSide::Fingerprints(DataSet set, int jobs, const EditionFingerprints* reference,
+                                                        const std::atomic<bool>* stop) {
     if (snapshot_) return snapshot_->editions[static_cast<std::size_t>(set)];
     auto& edition = computed_[static_cast<std::size_t>(set)];
-    edition = FingerprintEdition(table_, set, global_, {jobs, reference});
+    edition = FingerprintEdition(table_, set, global_, {jobs, reference, stop});
     return edition;
 }
 

@@ -33,8 +33,10 @@ public:
 
     // The fingerprints of one edition: read from a snapshot, computed from a
     // folder on jobs threads (taking the look of byte-for-byte unchanged
-    // records from reference, when given) and kept until Forget.
-    const EditionFingerprints& Fingerprints(DataSet set, int jobs, const EditionFingerprints* reference = nullptr);
+    // records from reference, when given) and kept until Forget; a folder's
+    // are left incomplete once stop is set (see FingerprintOptions).
+    const EditionFingerprints& Fingerprints(DataSet set, int jobs, const EditionFingerprints* reference = nullptr,
+                                            const std::atomic<bool>* stop = nullptr);
     // Lets a folder's fingerprints of the edition go.
     void Forget(DataSet set);
 

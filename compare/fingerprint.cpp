@@ -193,6 +193,7 @@ EditionFingerprints FingerprintEdition(const ArchiveTable& table, DataSet set, c
         PictureWorker worker(table, set, edition.globalPalette, options.reference);
         std::vector<std::uint8_t> records(kPicturesPerTask * kIndexRecordSize);
         for (std::size_t task = next++; task < tasks; task = next++) {
+            if (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)) return;
             const std::size_t first = task * kPicturesPerTask;
             const std::size_t last = std::min(first + kPicturesPerTask, static_cast<std::size_t>(count));
             const std::size_t got =
@@ -212,6 +213,8 @@ EditionFingerprints FingerprintEdition(const ArchiveTable& table, DataSet set, c
     threads.clear();
     // An index cut short while it was read ends the edition at its last whole record.
     if (shortBy > 0) edition.pictures.resize(edition.pictures.size() - std::min(edition.pictures.size(), shortBy.load()));
+
+    if (options.stop != nullptr && options.stop->load()) return edition;
 
     if (table.IsOpen(set, ArchiveKind::AnimationIndex) && table.IsOpen(set, ArchiveKind::AnimationData)) {
         const ArchiveFile& animationIndex = table.entry(set, ArchiveKind::AnimationIndex);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ struct EditionFingerprints {
 struct FingerprintOptions {
     int jobs = 1;
     const EditionFingerprints* reference = nullptr;
+    // Once set, the workers take no further pictures and the edition comes
+    // back incomplete: the caller that set it throws it away.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // The fingerprint of a palette: its entry count and entries.

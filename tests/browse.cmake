@@ -22,3 +22,19 @@ if(TARGET kavelo_ui)
     ENV QT_QPA_PLATFORM=offscreen
     LABELS threads)
 endif()
+
+# The browse page's comparison: what it decides without a window, and the
+# page, its badges and the picture page's blink headless.
+if(TARGET kavelo_viewer_model)
+  kavelo_add_test(window_comparison_tests
+    SOURCES window_comparison_tests.cpp
+    LIBS kavelo_viewer_model
+    LABELS threads)
+endif()
+if(TARGET kavelo_ui)
+  kavelo_add_test(ui_compare_tests
+    SOURCES ui_compare_tests.cpp ui_qt_environment.cpp
+    LIBS kavelo_ui Qt6::Test
+    ENV QT_QPA_PLATFORM=offscreen
+    LABELS threads)
+endif()

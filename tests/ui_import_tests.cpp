@@ -85,6 +85,12 @@ protected:
         DeliverPosted();
     }
     bool BackedUp() const { return !ListBackups(game()).empty(); }
+    static bool WaitUntil(const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
     static void Press(QDialog& dialog, const char* name) {
         auto* button = dialog.findChild<QPushButton*>(name);
         ASSERT_NE(button, nullptr) << name;
@@ -181,10 +187,16 @@ TEST_F(WindowImportTest, ReplaceNamesAMissingColourAndWritesNothingWhenCancelled
 
 // A folder imported onto the edition on show: checked with the progress
 // window's runner, a colour the palette lacks offered to be mapped, the
-// count confirmed, then written; the browse page shows the edition again.
+// count confirmed, then written; the browse page shows the edition again,
+// compared anew with what it was compared with before.
 TEST_F(WindowImportTest, BrowsePageImportsAFolderAfterAskingTwice) {
     ShowTab(3);
     ui::CBrowsePage& page = sheet->browsePage();
+    const fs::path old = dir.path() / "old";
+    demo::WriteSampleGame(old);
+    page.CompareWith(Utf8FromPath(old));
+    ASSERT_TRUE(WaitUntil([&] { return page.comparison() != nullptr; }));
+    EXPECT_EQ(page.comparison()->result.StatusOf(2), PictureStatus::Same);
     const PictureImage before2 = Read(DataSet::Base, 2);
     Palette odd = ChoosePalette(Read(DataSet::Base, 5).ownPalette, sheet->picturePage().globalPalette());
     odd.resize(256);
@@ -213,6 +225,10 @@ TEST_F(WindowImportTest, BrowsePageImportsAFolderAfterAskingTwice) {
         << TextOf(page, ui::browse_names::kSaveNote);
     EXPECT_EQ(page.model().edition(), static_cast<int>(DataSet::Base));
     EXPECT_TRUE(dialogs.boxes.empty());
+    ASSERT_TRUE(WaitUntil([&] { return page.comparison() != nullptr; }));
+    EXPECT_EQ(page.comparedWith(), Utf8FromPath(old));
+    EXPECT_EQ(page.comparison()->result.StatusOf(2), PictureStatus::Pixels);
+    EXPECT_EQ(page.comparison()->result.StatusOf(7), PictureStatus::Same);
 }
 
 // A file whose name is not one the save button writes stops the import

@@ -688,6 +688,86 @@
         <translation>Every colour of the file is in the picture&apos;s palette.</translation>
     </message>
     <message>
+        <source>正在与 %1 对比…</source>
+        <translation>Comparing with %1…</translation>
+    </message>
+    <message>
+        <source>对比快照 %1：新增 %2，像素 %3，调色板 %4，字段 %5，损坏 %6，删除 %7</source>
+        <translation>Compared with the snapshot %1: %2 added, %3 redrawn, %4 recoloured, %5 with other fields, %6 damaged, %7 removed</translation>
+    </message>
+    <message>
+        <source>对比文件夹 %1：新增 %2，像素 %3，调色板 %4，字段 %5，损坏 %6，删除 %7</source>
+        <translation>Compared with the folder %1: %2 added, %3 redrawn, %4 recoloured, %5 with other fields, %6 damaged, %7 removed</translation>
+    </message>
+    <message>
+        <source>无法与 %1 对比：%2</source>
+        <translation>Cannot compare with %1: %2</translation>
+    </message>
+    <message>
+        <source>旧版本（%1 个像素不同，按 B 看新版本）</source>
+        <translation>Old version (%1 pixels differ; B shows the new one)</translation>
+    </message>
+    <message>
+        <source>新版本（%1 个像素不同，按 B 看旧版本）</source>
+        <translation>New version (%1 pixels differ; B shows the old one)</translation>
+    </message>
+    <message>
+        <source>与快照对比：已改变，但快照不含图片，无法显示旧版本</source>
+        <translation>Changed since the snapshot, but a snapshot keeps no pictures: the old version cannot be shown</translation>
+    </message>
+    <message>
+        <source>与对比的一方外观相同，只有字段不同</source>
+        <translation>Looks as on the other side; only its index fields differ</translation>
+    </message>
+    <message>
+        <source>新增：对比的一方没有这一幅</source>
+        <translation>Added: the other side has no picture of this number</translation>
+    </message>
+    <message>
+        <source>两个版本中有一个无法读取，无法对照</source>
+        <translation>One of the two versions cannot be read: nothing to set side by side</translation>
+    </message>
+    <message>
+        <source>新</source>
+        <translation>new</translation>
+    </message>
+    <message>
+        <source>画</source>
+        <translation>px</translation>
+    </message>
+    <message>
+        <source>色</source>
+        <translation>pal</translation>
+    </message>
+    <message>
+        <source>项</source>
+        <translation>fld</translation>
+    </message>
+    <message>
+        <source>坏</source>
+        <translation>bad</translation>
+    </message>
+    <message>
+        <source>对比…</source>
+        <translation>Compare…</translation>
+    </message>
+    <message>
+        <source>与另一个游戏文件夹或快照对比，标出新增和改变的图片</source>
+        <translation>Compare with another game folder or a snapshot, and mark the added and changed pictures</translation>
+    </message>
+    <message>
+        <source>与游戏文件夹对比…</source>
+        <translation>With a game folder…</translation>
+    </message>
+    <message>
+        <source>与快照文件对比…</source>
+        <translation>With a snapshot file…</translation>
+    </message>
+    <message>
+        <source>结束对比</source>
+        <translation>End the comparison</translation>
+    </message>
+    <message>
         <source>右边以最接近的颜色显示</source>
         <translation>shown on the right with the nearest colours</translation>
     </message>

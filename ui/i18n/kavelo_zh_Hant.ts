@@ -688,6 +688,86 @@
         <translation>文件的顏色都在圖片的調色板中。</translation>
     </message>
     <message>
+        <source>正在与 %1 对比…</source>
+        <translation>正在與 %1 對比…</translation>
+    </message>
+    <message>
+        <source>对比快照 %1：新增 %2，像素 %3，调色板 %4，字段 %5，损坏 %6，删除 %7</source>
+        <translation>對比快照 %1：新增 %2，像素 %3，調色板 %4，字段 %5，損壞 %6，刪除 %7</translation>
+    </message>
+    <message>
+        <source>对比文件夹 %1：新增 %2，像素 %3，调色板 %4，字段 %5，损坏 %6，删除 %7</source>
+        <translation>對比文件夾 %1：新增 %2，像素 %3，調色板 %4，字段 %5，損壞 %6，刪除 %7</translation>
+    </message>
+    <message>
+        <source>无法与 %1 对比：%2</source>
+        <translation>無法與 %1 對比：%2</translation>
+    </message>
+    <message>
+        <source>旧版本（%1 个像素不同，按 B 看新版本）</source>
+        <translation>舊版本（%1 個像素不同，按 B 看新版本）</translation>
+    </message>
+    <message>
+        <source>新版本（%1 个像素不同，按 B 看旧版本）</source>
+        <translation>新版本（%1 個像素不同，按 B 看舊版本）</translation>
+    </message>
+    <message>
+        <source>与快照对比：已改变，但快照不含图片，无法显示旧版本</source>
+        <translation>與快照對比：已改變，但快照不含圖片，無法顯示舊版本</translation>
+    </message>
+    <message>
+        <source>与对比的一方外观相同，只有字段不同</source>
+        <translation>與對比的一方外觀相同，只有字段不同</translation>
+    </message>
+    <message>
+        <source>新增：对比的一方没有这一幅</source>
+        <translation>新增：對比的一方沒有這一幅</translation>
+    </message>
+    <message>
+        <source>两个版本中有一个无法读取，无法对照</source>
+        <translation>兩個版本中有一個無法讀取，無法對照</translation>
+    </message>
+    <message>
+        <source>新</source>
+        <translation>新</translation>
+    </message>
+    <message>
+        <source>画</source>
+        <translation>畫</translation>
+    </message>
+    <message>
+        <source>色</source>
+        <translation>色</translation>
+    </message>
+    <message>
+        <source>项</source>
+        <translation>項</translation>
+    </message>
+    <message>
+        <source>坏</source>
+        <translation>壞</translation>
+    </message>
+    <message>
+        <source>对比…</source>
+        <translation>對比…</translation>
+    </message>
+    <message>
+        <source>与另一个游戏文件夹或快照对比，标出新增和改变的图片</source>
+        <translation>與另一個遊戲文件夾或快照對比，標出新增和改變的圖片</translation>
+    </message>
+    <message>
+        <source>与游戏文件夹对比…</source>
+        <translation>與遊戲文件夾對比…</translation>
+    </message>
+    <message>
+        <source>与快照文件对比…</source>
+        <translation>與快照文件對比…</translation>
+    </message>
+    <message>
+        <source>结束对比</source>
+        <translation>結束對比</translation>
+    </message>
+    <message>
         <source>右边以最接近的颜色显示</source>
         <translation>右邊以最接近的顏色顯示</translation>
     </message>

@@ -95,6 +95,10 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
     browsePage_.SetImporter(&writer_);
     connect(&settingsPage_, &CConfigPage::archivesRebuilt, this, [this] { OnArchivesRebuilt(); });
     connect(&settingsPage_, &CConfigPage::globalPaletteChanged, this, [this] { OnGlobalPaletteChanged(); });
+    // The browse page's comparison: its other folder is asked for the global
+    // palette in use, and the picture page blinks what it found changed.
+    browsePage_.SetPaletteNameOf([this] { return settingsPage_.paletteName(); });
+    connect(&browsePage_, &CBrowsePage::comparisonChanged, &picturePage_, &CGraphicPage::SetComparison);
     Retranslate();
     tabs_->setCurrentIndex(0);
     settingsPage_.Start();
@@ -299,6 +303,7 @@ void CCtrlSheet::OnArchivesRebuilt() {
 
 viewer::InstallationPtr CCtrlSheet::LetGoOfArchives() {
     beforeImport_ = Memory();
+    comparedBeforeImport_ = browsePage_.comparedWith();
     viewer::InstallationPtr held = settingsPage_.LetGoOfArchives();
     const viewer::InstallationPtr& none = settingsPage_.installation();
     picturePage_.ArchivesReopened(none);
@@ -311,6 +316,10 @@ void CCtrlSheet::OpenArchivesAgain() {
     settingsPage_.OpenAgain();
     if (beforeImport_) RestorePagesFrom(*beforeImport_);
     beforeImport_.reset();
+    // The same folder is open again: what it was compared with is compared
+    // anew, the import among the differences.
+    if (!comparedBeforeImport_.empty()) browsePage_.CompareWith(comparedBeforeImport_);
+    comparedBeforeImport_.clear();
 }
 
 void CCtrlSheet::OnGlobalPaletteChanged() {

@@ -100,6 +100,7 @@ private:
     // Writes the pages' imports; what the pages showed while it writes.
     InstallationWriter writer_;
     std::optional<WindowMemory> beforeImport_;
+    std::string comparedBeforeImport_;
     QTabWidget* tabs_ = nullptr;
     QToolButton* about_ = nullptr;
     // What the command line asked for, until the archives are open.

@@ -80,11 +80,37 @@ std::string MistakeText(const FilterError& mistake) {
 }
 }  // namespace
 
+std::shared_ptr<const PictureFilter> BrowseModel::Parse(const std::string& text) const {
+    // The filter keeps the status it reads alive, also on a listing's thread.
+    struct WithStatus {
+        std::shared_ptr<const FilterStatus> status;
+        PictureFilter filter;
+    };
+    auto held = std::make_shared<const WithStatus>(WithStatus{status_, PictureFilter::Parse(text, status_.get())});
+    return std::shared_ptr<const PictureFilter>(held, &held->filter);
+}
+
+void BrowseModel::SetStatus(std::shared_ptr<const FilterStatus> status) {
+    status_ = std::move(status);
+    const std::string text = filterText_;
+    if (SetFilter(text)) return;
+    // The text is a mistake (now): the last good filter stays if it still
+    // holds, read against the new status; one over the status without a
+    // comparison gives way to every picture.
+    try {
+        filter_ = appliedText_.find_first_not_of(" \t\r\n") == std::string::npos ? nullptr : Parse(appliedText_);
+    } catch (const FilterError&) {
+        appliedText_.clear();
+        filter_.reset();
+    }
+    if (edition_ != -1) Relist();
+}
+
 bool BrowseModel::SetFilter(const std::string& text) {
     std::shared_ptr<const PictureFilter> filter;
     if (text.find_first_not_of(" \t\r\n") != std::string::npos) {
         try {
-            filter = std::make_shared<const PictureFilter>(PictureFilter::Parse(text));
+            filter = Parse(text);
         } catch (const FilterError& mistake) {
             filterText_ = text;
             filterError_ = MistakeText(mistake);
@@ -103,7 +129,7 @@ void BrowseModel::Retranslate() {
     if (!filterError_.empty()) {
         // The mistake is found again, now said in the language of now.
         try {
-            PictureFilter::Parse(filterText_);
+            Parse(filterText_);
         } catch (const FilterError& mistake) {
             filterError_ = MistakeText(mistake);
         }

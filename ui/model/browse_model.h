@@ -103,6 +103,10 @@ public:
     // filterError() to the mistake and its column. Selected pictures the new filter drops are unselected.
     bool SetFilter(const std::string& text);
     const std::string& filterText() const { return filterText_; }
+    // What the filter's field "status" reads (null: no comparison, and a
+    // filter using it is a mistake); the filter text is taken again. A
+    // filter that no longer holds without one gives way to every picture.
+    void SetStatus(std::shared_ptr<const FilterStatus> status);
     // The text of the filter in use: the last one taken without a mistake.
     const std::string& appliedFilterText() const { return appliedText_; }
     const std::string& filterError() const { return filterError_; }
@@ -153,6 +157,8 @@ public:
 
 private:
     void Relist();
+    // The filter of a text, reading status_; throws FilterError.
+    std::shared_ptr<const PictureFilter> Parse(const std::string& text) const;
     void UseMatches(std::vector<std::int32_t> matches, std::string error, std::optional<ArchiveError> failure);
     void SetSelected(std::int32_t number, bool on);
 
@@ -160,6 +166,7 @@ private:
     int edition_ = -1;
     std::int32_t count_ = 0;
     std::shared_ptr<const PictureFilter> filter_;  // the last filter taken; null: every picture
+    std::shared_ptr<const FilterStatus> status_;
     std::string filterText_;
     std::string appliedText_;
     std::string filterError_;

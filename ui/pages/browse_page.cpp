@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "edition_list.h"
 #include "indexed_render.h"
 #include "palette_files.h"
+#include "picture_blink.h"
 #include "widgets/colour_scheme.h"
 #include "widgets/user_dialogs.h"
 #include "widgets/translate.h"
@@ -33,6 +35,31 @@ QString Tr(const char* source) { return QCoreApplication::translate("kavelo", so
 
 // Typing in the filter box filters after this pause; Enter at once.
 constexpr int kFilterPause = 250;
+
+widgets::BadgeKind BadgeKindOf(PictureStatus status) {
+    switch (status) {
+        case PictureStatus::Pixels:
+            return widgets::BadgeKind::Pixels;
+        case PictureStatus::Palette:
+            return widgets::BadgeKind::Palette;
+        case PictureStatus::Fields:
+            return widgets::BadgeKind::Fields;
+        case PictureStatus::Damaged:
+            return widgets::BadgeKind::Damaged;
+        default:
+            return widgets::BadgeKind::Added;
+    }
+}
+
+// The filter's status over a finished comparison, which it keeps.
+struct HeldStatus {
+    viewer::ComparisonPtr comparison;
+    ComparisonStatus status;
+};
+std::shared_ptr<const FilterStatus> StatusOver(const viewer::ComparisonPtr& comparison) {
+    auto held = std::make_shared<const HeldStatus>(HeldStatus{comparison, ComparisonStatus(&comparison->result)});
+    return std::shared_ptr<const FilterStatus>(held, &held->status);
+}
 
 }  // namespace
 
@@ -107,6 +134,21 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
             [this] { widgets::CurrentDialogs().OpenFolder(savedFolder_); });
     grid_ = new widgets::ThumbnailGrid(model_);
     grid_->setObjectName(kGrid);
+    compare_ = new QPushButton;
+    compare_->setObjectName(kCompare);
+    auto* compareMenu = new QMenu(compare_);
+    compareFolder_ = compareMenu->addAction(QString(), this, [this] { ChooseOther(false); });
+    compareFolder_->setObjectName(kCompareFolder);
+    compareSnapshot_ = compareMenu->addAction(QString(), this, [this] { ChooseOther(true); });
+    compareSnapshot_->setObjectName(kCompareSnapshot);
+    compareMenu->addSeparator();
+    endComparison_ = compareMenu->addAction(QString(), this, [this] { EndComparison(); });
+    endComparison_->setObjectName(kEndComparison);
+    compare_->setMenu(compareMenu);
+    comparisonLine_ = new QLabel;
+    comparisonLine_->setObjectName(kComparison);
+    comparisonLine_->setWordWrap(true);
+    comparisonLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     // The edition and the filter over the tool row; the grid fills the rest.
     auto* filterRow = new QHBoxLayout;
@@ -116,6 +158,7 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
     toolRow_ = new QHBoxLayout;
     toolRow_->addWidget(save_);
     toolRow_->addWidget(import_);
+    toolRow_->addWidget(compare_);
     toolRow_->addWidget(countLabel_);
     toolRow_->addWidget(count_);
     toolRow_->addSpacing(12);
@@ -126,6 +169,7 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
     layout->addLayout(filterRow);
     layout->addWidget(filterError_);
     layout->addLayout(toolRow_);
+    layout->addWidget(comparisonLine_);
     layout->addWidget(grid_, 1);
     setTabOrder(dataSets_, filter_);
     setTabOrder(filter_, save_);
@@ -155,11 +199,13 @@ CBrowsePage::CBrowsePage(Palette& globalPalette, BatchRunner& batches, OpenPictu
     });
     Retranslate();
     ShowTexts();
+    ShowComparison();
 }
 
 // The grid and its workers go before the model they show.
 CBrowsePage::~CBrowsePage() {
     StopListing();
+    StopComparing();
     delete grid_;
 }
 
@@ -199,6 +245,11 @@ void CBrowsePage::Retranslate() {
     save_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "保存")));
     import_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "导入文件夹…")));
     import_->setToolTip(Tr(QT_TRANSLATE_NOOP("kavelo", "把编辑过的 PNG 或 BMP 图片(文件名与保存时相同)导入回当前版本")));
+    compare_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "对比…")));
+    compare_->setToolTip(Tr(QT_TRANSLATE_NOOP("kavelo", "与另一个游戏文件夹或快照对比，标出新增和改变的图片")));
+    compareFolder_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "与游戏文件夹对比…")));
+    compareSnapshot_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "与快照文件对比…")));
+    endComparison_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "结束对比")));
     countLabel_->setText(Tr(QT_TRANSLATE_NOOP("kavelo", "图片")));
     RetranslateEditions(*dataSets_);
 }
@@ -208,8 +259,13 @@ void CBrowsePage::changeEvent(QEvent* event) {
         Retranslate();
         model_.Retranslate();
         ShowTexts();
+        ShowComparison();
+        grid_->viewport()->update();
     }
-    if (event->type() == QEvent::PaletteChange) ColourFilterError();
+    if (event->type() == QEvent::PaletteChange) {
+        ColourFilterError();
+        ShowComparison();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -233,12 +289,18 @@ void CBrowsePage::keyPressEvent(QKeyEvent* event) {
 void CBrowsePage::FillDataSetList() { FillEditions(*dataSets_, model_.Editions()); }
 
 void CBrowsePage::ChooseEdition(DataSet set) {
-    if (!model_.ChooseEdition(set)) return;
+    const auto editions = model_.Editions();
+    if (model_.edition() == static_cast<int>(set) || std::find(editions.begin(), editions.end(), set) == editions.end())
+        return;
+    // The comparison of the edition shown before is no longer the one shown.
+    DropComparison();
+    model_.ChooseEdition(set);
     UseThumbnailsOf(set);
     StartListing();
     grid_->Reset();
     ShowTexts();
     UpdateImport();
+    Recompare();
 }
 
 // Thumbnails of the edition in the global palette of now; the workers read
@@ -367,7 +429,13 @@ void CBrowsePage::ShowSaveNote(const std::string& text, const std::string& folde
 }
 
 void CBrowsePage::ArchivesReopened(viewer::InstallationPtr archives) {
-    // Nothing read from the old archives stays on show.
+    // Nothing read from the old archives stays on show; a comparison made of
+    // them ends (another folder is another question).
+    compareWith_.clear();
+    StopComparing();
+    DropComparison();
+    compareFailure_ = nullptr;
+    ShowComparison();
     StopListing();
     grid_->StopLoading();
     grid_->SetMaker(nullptr);
@@ -386,6 +454,125 @@ void CBrowsePage::ArchivesReopened(viewer::InstallationPtr archives) {
 
 void CBrowsePage::GlobalPaletteChanged() {
     if (model_.edition() != -1) UseThumbnailsOf(static_cast<DataSet>(model_.edition()));
+    // Pictures without their own palette look otherwise now.
+    if (!compareWith_.empty()) {
+        DropComparison();
+        Recompare();
+    }
+}
+
+void CBrowsePage::ChooseOther(bool snapshot) {
+    auto& dialogs = widgets::CurrentDialogs();
+    const auto chosen = snapshot ? dialogs.ChooseFile(this, compareWith_) : dialogs.ChooseFolder(this, compareWith_);
+    if (chosen && !chosen->empty()) CompareWith(*chosen);
+}
+
+void CBrowsePage::CompareWith(const std::string& other) {
+    compareWith_ = other;
+    DropComparison();
+    Recompare();
+}
+
+void CBrowsePage::EndComparison() {
+    compareWith_.clear();
+    StopComparing();
+    DropComparison();
+    compareFailure_ = nullptr;
+    ShowComparison();
+}
+
+void CBrowsePage::StopComparing() {
+    if (comparerStop_ != nullptr) comparerStop_->store(true);
+    if (comparer_.joinable()) comparer_.join();
+    comparerStop_.reset();
+    comparingNow_ = false;
+    ++compareGeneration_;
+}
+
+void CBrowsePage::DropComparison() {
+    if (comparison_ == nullptr) return;
+    comparison_ = nullptr;
+    grid_->SetBadges(nullptr);
+    model_.SetStatus(nullptr);
+    StartListing();
+    grid_->Reset();
+    ShowTexts();
+    emit comparisonChanged(nullptr);
+}
+
+void CBrowsePage::Recompare() {
+    StopComparing();
+    compareFailure_ = nullptr;
+    if (compareWith_.empty() || model_.edition() == -1) {
+        ShowComparison();
+        return;
+    }
+    viewer::ComparisonJob job;
+    job.installation = archives_;
+    job.set = static_cast<DataSet>(model_.edition());
+    job.other = compareWith_;
+    job.global = std::make_shared<const Palette>(globalPalette_);
+    job.paletteName = paletteName_ ? paletteName_() : std::string();
+    job.jobs = DefaultBatchJobs();
+    job.generation = compareGeneration_;
+    comparerStop_ = std::make_shared<std::atomic<bool>>(false);
+    comparingNow_ = true;
+    // The worker holds the installation it compares and its own copy of the
+    // palette; the result comes back as a queued call, which Qt drops if the
+    // page is gone (the page waits for the thread before it goes).
+    comparer_ = std::thread([this, job = std::move(job), stop = comparerStop_] {
+        viewer::ComparisonOutcome outcome = viewer::RunComparison(job, stop.get());
+        if (outcome.stopped) return;
+        QMetaObject::invokeMethod(
+            this, [this, outcome = std::move(outcome)]() mutable { TakeComparison(std::move(outcome)); },
+            Qt::QueuedConnection);
+    });
+    ShowComparison();
+}
+
+void CBrowsePage::TakeComparison(viewer::ComparisonOutcome outcome) {
+    // One for another edition, folder or other side is dropped.
+    if (outcome.generation != compareGeneration_ || !comparingNow_) return;
+    comparingNow_ = false;
+    compareFailure_ = outcome.failure;
+    comparison_ = std::move(outcome.comparison);
+    if (comparison_ != nullptr) {
+        const viewer::ComparisonPtr comparison = comparison_;
+        grid_->SetBadges([comparison](std::int32_t number) -> std::optional<widgets::ThumbnailBadge> {
+            const PictureStatus status = comparison->result.StatusOf(number);
+            if (status == PictureStatus::Same || status == PictureStatus::Removed) return std::nullopt;
+            return widgets::ThumbnailBadge{QString::fromStdString(viewer::BadgeText(status)), BadgeKindOf(status)};
+        });
+        model_.SetStatus(StatusOver(comparison_));
+        StartListing();
+        grid_->Reset();
+        ShowTexts();
+    }
+    ShowComparison();
+    if (comparison_ != nullptr) emit comparisonChanged(comparison_);
+}
+
+// The line under the tool row: what is compared, and what was found or why not.
+void CBrowsePage::ShowComparison() {
+    compare_->setEnabled(model_.edition() != -1);
+    endComparison_->setEnabled(!compareWith_.empty());
+    QString text;
+    bool failed = false;
+    if (comparingNow_) {
+        text = QString::fromStdString(viewer::ComparingText(compareWith_));
+    } else if (comparison_ != nullptr) {
+        text = QString::fromStdString(viewer::ComparisonText(*comparison_));
+    } else if (compareFailure_ != nullptr) {
+        text = QString::fromStdString(viewer::ComparisonFailedText(compareWith_, compareFailure_));
+        failed = true;
+    }
+    QPalette colours = comparisonLine_->palette();
+    colours.setColor(QPalette::WindowText,
+                     failed ? widgets::ErrorTextColour(palette()) : palette().color(QPalette::WindowText));
+    comparisonLine_->setPalette(colours);
+    comparisonLine_->setText(text);
+    comparisonLine_->setToolTip(text);
+    comparisonLine_->setVisible(!text.isEmpty());
 }
 
 }  // namespace kavelo::ui

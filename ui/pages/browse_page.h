@@ -14,12 +14,14 @@
 #include "importer.h"
 #include "installation.h"
 #include "browse_model.h"
+#include "comparison_run.h"
 #include "data_set.h"
 #include "palette.h"
 #include "picture_reader.h"
 #include "save_dlg.h"
 #include "widgets/thumbnail_grid.h"
 
+class QAction;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -39,6 +41,11 @@ inline constexpr char kSaveNote[] = "saveNote";
 inline constexpr char kSave[] = "save";
 inline constexpr char kGrid[] = "grid";
 inline constexpr char kImport[] = "import";
+inline constexpr char kCompare[] = "compare";
+inline constexpr char kCompareFolder[] = "compareFolder";
+inline constexpr char kCompareSnapshot[] = "compareSnapshot";
+inline constexpr char kEndComparison[] = "endComparison";
+inline constexpr char kComparison[] = "comparison";
 }  // namespace browse_names
 
 // The thumbnail of a decoded picture in a square of size pixels: coloured
@@ -52,6 +59,13 @@ QImage MakeThumbnail(const PictureImage& picture, const Palette& palette, int si
 // the formats of the save dialog, and a double-click shows a picture on the
 // picture page. The logic is the BrowseModel's; the page turns what the
 // user does into its calls. Its tool row is open to more buttons.
+//
+// "对比…" compares the edition on show with another game folder or a
+// snapshot, on a thread of its own: then every thumbnail of an added or
+// changed picture carries a badge, a line says what was compared and what
+// was found, and the filter's field "status" reads the comparison. It is
+// made anew for another edition or global palette and ends with "结束对比"
+// or when another folder is opened.
 class CBrowsePage : public QWidget {
     Q_OBJECT
 public:
@@ -99,6 +113,23 @@ public:
     void ArchivesReopened(viewer::InstallationPtr archives);
     // Another global palette: the thumbnails are made anew in it.
     void GlobalPaletteChanged();
+    // The name of the global palette in use, which the other folder of a
+    // comparison is asked for.
+    void SetPaletteNameOf(std::function<std::string()> name) { paletteName_ = std::move(name); }
+
+    // Compares the edition on show (and every one chosen after it) with a
+    // game folder or a snapshot file, as the menu's choices do.
+    void CompareWith(const std::string& other);
+    void EndComparison();
+    // The folder or snapshot compared with; empty when none is.
+    const std::string& comparedWith() const { return compareWith_; }
+    // The finished comparison (null while none is, or while it is made).
+    const viewer::ComparisonPtr& comparison() const { return comparison_; }
+    bool comparing() const { return comparingNow_; }
+
+signals:
+    // A comparison finished (null: none any more).
+    void comparisonChanged(viewer::ComparisonPtr comparison);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -121,6 +152,15 @@ private:
     // own; a listing still being made for an older filter stops.
     void StartListing();
     void StopListing();
+    // Makes the comparison with compareWith_ of the edition on show anew, on
+    // a thread of its own; a comparison still being made stops.
+    void Recompare();
+    void StopComparing();
+    // Lets go of the comparison shown: no badges, no status.
+    void DropComparison();
+    void TakeComparison(viewer::ComparisonOutcome outcome);
+    void ShowComparison();
+    void ChooseOther(bool snapshot);
 
     viewer::InstallationPtr archives_ = viewer::NoInstallation();
     Palette& globalPalette_;
@@ -148,6 +188,22 @@ private:
     QLabel* saveNote_;
     std::string savedFolder_;
     QHBoxLayout* toolRow_;
+    QPushButton* compare_;
+    QAction* compareFolder_;
+    QAction* compareSnapshot_;
+    QAction* endComparison_;
+    QLabel* comparisonLine_;
+    // What the edition on show is compared with; empty: nothing.
+    std::string compareWith_;
+    std::function<std::string()> paletteName_;
+    viewer::ComparisonPtr comparison_;
+    std::exception_ptr compareFailure_;
+    // The thread making a comparison, its stop flag and the generation of
+    // the one wanted.
+    std::thread comparer_;
+    std::shared_ptr<std::atomic<bool>> comparerStop_;
+    std::uint64_t compareGeneration_ = 0;
+    bool comparingNow_ = false;
     widgets::ThumbnailGrid* grid_ = nullptr;
 };
 

@@ -28,6 +28,16 @@ namespace {
 using namespace picture_names;
 
 QString Tr(const char* source) { return QCoreApplication::translate("kavelo", source); }
+
+// Shows the other version of a picture a comparison found changed ("blink").
+constexpr int kBlinkKey = Qt::Key_B;
+
+// The area both versions cover, from the anchor.
+QRect BothBounds(const PictureImage& a, const PictureImage& b) {
+    const QRect first(a.info.offsetX, a.info.offsetY, a.info.width, a.info.height);
+    const QRect second(b.info.offsetX, b.info.offsetY, b.info.width, b.info.height);
+    return first | second;
+}
 }  // namespace
 
 CGraphicPage::CGraphicPage(Palette& globalPalette, BatchRunner& batches)
@@ -162,6 +172,9 @@ void CGraphicPage::changeEvent(QEvent* event) {
         ShowProperties();
         // Why nothing is shown, said again in the new language.
         if (!browser_.HasPicture() && !browser_.error().empty()) view_->Clear(browser_.error());
+        // The version shown, said again in the new language.
+        if (browser_.HasPicture() && blink_ != viewer::BlinkKind::None && browser_.error().empty())
+            view_->SetWarning(viewer::BlinkText(blink_, showingOld_, differingCount_));
     }
     QWidget::changeEvent(event);
 }
@@ -186,6 +199,7 @@ bool CGraphicPage::OnKey(QKeyEvent& key) {
     }
     // The view's keys work from anywhere on the page.
     if (view_->HandleKey(key)) return true;
+    if (modifiers == Qt::NoModifier && key.key() == kBlinkKey) return ToggleVersion();
     if (modifiers != Qt::NoModifier) return false;
     static const struct {
         int key;
@@ -364,7 +378,66 @@ void CGraphicPage::Tell(const std::string& text) {
 void CGraphicPage::ShowPicture() {
     if (!browser_.HasPicture()) return;
     const PictureInfo& info = browser_.current().info;
-    view_->SetPicture(MakeViewPicture(browser_.current(), browser_.DisplayPalette(), QPoint(-info.offsetX, -info.offsetY)));
+    newVersion_ = MakeViewPicture(browser_.current(), browser_.DisplayPalette(), QPoint(-info.offsetX, -info.offsetY));
+    PrepareBlink();
+    ShowVersion();
+}
+
+void CGraphicPage::PrepareBlink() {
+    blink_ = viewer::BlinkKind::None;
+    showingOld_ = false;
+    oldVersion_.reset();
+    differing_ = QImage();
+    differingCount_ = 0;
+    const auto shown = browser_.shown();
+    if (comparison_ == nullptr || !shown || !comparison_->Covers(archives_, static_cast<int>(shown->set))) return;
+    blink_ = viewer::BlinkKindOf(comparison_->result.StatusOf(shown->number), comparison_->snapshot());
+    if (blink_ != viewer::BlinkKind::Blink) return;
+    PictureImage old;
+    Palette oldPalette;
+    if (!comparison_->side->ReadPicture(comparison_->set, shown->number, old, oldPalette)) {
+        blink_ = viewer::BlinkKind::Unreadable;
+        return;
+    }
+    const PictureImage& now = browser_.current();
+    oldVersion_ = MakeViewPicture(old, oldPalette, QPoint(-old.info.offsetX, -old.info.offsetY));
+    // Both versions in one frame: the view does not move when they change.
+    versionsExtent_ = BothBounds(old, now);
+    const viewer::PixelDifference difference = viewer::DifferingPixels(old, oldPalette, now, browser_.DisplayPalette());
+    differingCount_ = difference.count;
+    differingAt_ = QPoint(difference.left, difference.top);
+    differing_ = QImage(difference.width, difference.height, QImage::Format_Alpha8);
+    for (int y = 0; y < difference.height; ++y) {
+        uchar* line = differing_.scanLine(y);
+        for (int x = 0; x < difference.width; ++x)
+            line[x] = difference.marks[static_cast<std::size_t>(y) * static_cast<std::size_t>(difference.width) +
+                                       static_cast<std::size_t>(x)]
+                          ? 255
+                          : 0;
+    }
+}
+
+void CGraphicPage::ShowVersion() {
+    if (blink_ == viewer::BlinkKind::Blink) {
+        view_->SetPicture(showingOld_ ? oldVersion_ : newVersion_, versionsExtent_);
+        view_->SetMarks(differing_, differingAt_);
+    } else {
+        view_->SetPicture(newVersion_);
+    }
+    const std::string note = viewer::BlinkText(blink_, showingOld_, differingCount_);
+    if (!note.empty()) view_->SetWarning(note);
+}
+
+bool CGraphicPage::ToggleVersion() {
+    if (blink_ == viewer::BlinkKind::None || !browser_.HasPicture()) return false;
+    if (blink_ == viewer::BlinkKind::Blink) showingOld_ = !showingOld_;
+    ShowVersion();
+    return true;
+}
+
+void CGraphicPage::SetComparison(viewer::ComparisonPtr comparison) {
+    comparison_ = std::move(comparison);
+    if (browser_.HasPicture()) ShowPicture();
 }
 
 void CGraphicPage::ShowProperties() {
@@ -378,6 +451,8 @@ void CGraphicPage::ArchivesReopened(viewer::InstallationPtr archives) {
     // Choosing even the same entry again takes its count afresh.
     archives_ = std::move(archives);
     browser_.UseArchives(archives_->table());
+    blink_ = viewer::BlinkKind::None;
+    oldVersion_.reset();
     FillDataSetList();
     view_->Clear();
     ShowProperties();

@@ -13,6 +13,8 @@
 #include "data_set.h"
 #include "page_keys.h"
 #include "palette.h"
+#include "comparison_run.h"
+#include "picture_blink.h"
 #include "picture_browser.h"
 #include "save_dlg.h"
 #include "stepping.h"
@@ -116,6 +118,17 @@ public:
     // Another global palette: what is on display recolours.
     void GlobalPaletteChanged();
 
+    // The browse page's comparison (null: none). While it covers the
+    // edition on show, B shows the old and the new version of a picture
+    // changed in its pixels or palette in turn, its differing pixels
+    // marked; the status line says which is shown, or why there is none.
+    void SetComparison(viewer::ComparisonPtr comparison);
+    // The blink key: the other version. False when no comparison covers
+    // the picture on show.
+    bool ToggleVersion();
+    viewer::BlinkKind blinkKind() const { return blink_; }
+    bool showingOld() const { return showingOld_; }
+
 protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -130,6 +143,11 @@ private:
     void LoadStepped(std::int64_t number);
     void LoadCurrentPicture();
     void ShowPicture();
+    // Finds what the comparison says of the picture on show and, for a
+    // changed look, reads its old version and the pixels that differ.
+    void PrepareBlink();
+    // Shows the version asked for, with the marks and the note.
+    void ShowVersion();
     void ShowProperties();
     bool OnKey(QKeyEvent& key);
     void PostLoad();
@@ -150,6 +168,17 @@ private:
     Importer* importer_ = nullptr;
     // Where the last replacing file was chosen.
     std::string replaceFolder_;
+    // The comparison, and what it makes of the picture on show: both
+    // versions ready to show, the area both cover, the differing pixels.
+    viewer::ComparisonPtr comparison_;
+    viewer::BlinkKind blink_ = viewer::BlinkKind::None;
+    bool showingOld_ = false;
+    std::shared_ptr<const widgets::ViewPicture> newVersion_;
+    std::shared_ptr<const widgets::ViewPicture> oldVersion_;
+    QRect versionsExtent_;
+    QImage differing_;
+    QPoint differingAt_;
+    std::int64_t differingCount_ = 0;
 
     QComboBox* dataSets_;
     QLabel* numberLabel_;

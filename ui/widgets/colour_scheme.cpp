@@ -114,6 +114,18 @@ QColor ErrorTextColour(const QPalette& palette) {
     return IsDark(palette) ? QColor(255, 130, 130) : QColor(192, 0, 0);
 }
 
+BadgeColours BadgeColoursFor(BadgeKind kind, const QPalette& palette) {
+    // Green, orange, purple, blue and red, in BadgeKind's order: one shade
+    // for light windows, one for dark ones.
+    static const QRgb kLight[] = {qRgb(27, 122, 55), qRgb(168, 78, 0), qRgb(118, 60, 178), qRgb(35, 88, 170),
+                                  qRgb(190, 30, 40)};
+    static const QRgb kDark[] = {qRgb(120, 220, 140), qRgb(255, 176, 96), qRgb(205, 165, 255), qRgb(140, 185, 255),
+                                 qRgb(255, 135, 135)};
+    const auto k = static_cast<std::size_t>(kind);
+    if (IsDark(palette)) return {QColor(kDark[k]), QColor(Qt::black)};
+    return {QColor(kLight[k]), QColor(Qt::white)};
+}
+
 void ApplyColourScheme(ColourScheme scheme) {
     if (!g_platform.taken) {
         g_platform = {true, QApplication::style()->name(), QApplication::palette()};

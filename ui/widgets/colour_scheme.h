@@ -42,6 +42,17 @@ double Contrast(QColor a, QColor b);
 // Text that tells a mistake, readable on the window of palette.
 QColor ErrorTextColour(const QPalette& palette);
 
+// The kinds of difference a thumbnail's comparison badge tells apart, and
+// its colours on the window of palette: a dark fill under white text on a
+// light window, a light fill under black text on a dark one, so that the
+// text keeps 4.5:1 against the fill and the fill 3:1 against the grid.
+enum class BadgeKind { Added, Pixels, Palette, Fields, Damaged };
+struct BadgeColours {
+    QColor fill;
+    QColor text;
+};
+BadgeColours BadgeColoursFor(BadgeKind kind, const QPalette& palette);
+
 // Colours the running application as scheme asks. The platform's own style
 // and palette, taken at the first call, are returned to whenever they are
 // what is wanted.

@@ -31,6 +31,48 @@ constexpr int kWheelNotch = 120;
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
+// Marked pixels are outlined in magenta, which few sprites are drawn in,
+// and tinted lightly so that a lone one shows at 1:1: the colours under the
+// marks stay readable, also when a whole picture is redrawn.
+constexpr QRgb kMarkColour = 0xFFFF00FF;
+// How much of a marked pixel's colour the tint covers (of 255).
+constexpr int kMarkAlpha = 60;
+// From this many screen pixels per picture pixel the outline is two wide.
+constexpr double kWideOutlineFrom = 4.0;
+
+// The edges between marked and unmarked pixels of a mask (the outside
+// unmarked), in its pixels, joined along rows and columns.
+QVector<QLine> MarkEdges(const QImage& mask) {
+    const int width = mask.width(), height = mask.height();
+    const auto marked = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height && mask.constScanLine(y)[x] != 0;
+    };
+    QVector<QLine> edges;
+    for (int y = 0; y <= height; ++y) {
+        for (int x = 0; x < width;) {
+            if (marked(x, y - 1) == marked(x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && marked(x, y - 1) != marked(x, y)) ++x;
+            edges.append(QLine(start, y, x, y));
+        }
+    }
+    for (int x = 0; x <= width; ++x) {
+        for (int y = 0; y < height;) {
+            if (marked(x - 1, y) == marked(x, y)) {
+                ++y;
+                continue;
+            }
+            const int start = y;
+            while (y < height && marked(x - 1, y) != marked(x, y)) ++y;
+            edges.append(QLine(x, start, x, y));
+        }
+    }
+    return edges;
+}
+
 // A rectangle of logical pixels in the screen's own, covering every one it
 // touches.
 QRect DeviceRect(const QRect& logical, double ratio) {
@@ -189,6 +231,8 @@ QAbstractScrollArea* PictureView::area() const { return area_; }
 
 void PictureView::SetPicture(std::shared_ptr<const ViewPicture> picture, QRect extent) {
     picture_ = std::move(picture);
+    marks_ = QImage();
+    markEdges_.clear();
     message_.clear();
     warning_.clear();
     if (picture_ != nullptr && picture_->indexed().isNull()) picture_.reset();
@@ -199,11 +243,43 @@ void PictureView::SetPicture(std::shared_ptr<const ViewPicture> picture, QRect e
 
 void PictureView::Clear(const std::string& message) {
     picture_.reset();
+    marks_ = QImage();
+    markEdges_.clear();
     extent_ = QRect();
     message_ = message;
     warning_.clear();
     Relayout();
     UpdateStatus();
+}
+
+void PictureView::SetMarks(const QImage& mask, QPoint topLeft) {
+    marks_ = QImage();
+    markEdges_.clear();
+    marksAt_ = topLeft;
+    if (!mask.isNull()) {
+        const QRgb tint = qPremultiply(qRgba(qRed(kMarkColour), qGreen(kMarkColour), qBlue(kMarkColour), kMarkAlpha));
+        marks_ = QImage(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        const QImage alpha = mask.convertToFormat(QImage::Format_Alpha8);
+        markEdges_ = MarkEdges(alpha);
+        for (int y = 0; y < alpha.height(); ++y) {
+            const uchar* in = alpha.constScanLine(y);
+            auto* out = reinterpret_cast<QRgb*>(marks_.scanLine(y));
+            for (int x = 0; x < alpha.width(); ++x) out[x] = in[x] != 0 ? tint : 0;
+        }
+    }
+    area_->viewport()->update();
+}
+
+void PictureView::PaintMarks(QPainter& painter, double perPixel) const {
+    if (marks_.isNull() || picture_ == nullptr) return;
+    // In the painter's device pixels, from the picture's own corner.
+    const QPoint from = marksAt_ - picture_->Bounds().topLeft();
+    const QPointF corner = QPointF(DeviceOrigin()) + QPointF(from) * perPixel;
+    painter.drawImage(QRectF(corner, QSizeF(marks_.width() * perPixel, marks_.height() * perPixel)), marks_);
+    painter.setPen(QPen(QColor::fromRgba(kMarkColour), perPixel >= kWideOutlineFrom ? 2 : 1));
+    painter.setBrush(Qt::NoBrush);
+    const auto at = [&](QPoint p) { return corner + QPointF(p) * perPixel; };
+    for (const QLine& edge : markEdges_) painter.drawLine(QLineF(at(edge.p1()), at(edge.p2())));
 }
 
 void PictureView::SetWarning(const std::string& text) {
@@ -443,6 +519,7 @@ void PictureView::PaintArea(QPainter& painter, const QRect& exposed) {
             painter.drawImage(dest, picture_->Rendered(transparent_), source);
         }
     }
+    PaintMarks(painter, perPixel);
     if (outline_) {
         // Just outside the picture: white under black dots, seen on any
         // background.

@@ -3,6 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QLabel>
+#include <QLine>
+#include <QVector>
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
@@ -86,6 +88,16 @@ public:
     bool HasPicture() const { return picture_ != nullptr; }
     const ViewPicture* picture() const { return picture_.get(); }
 
+    // Outlines and lightly tints pixels over the picture on show (those in
+    // which two versions of it differ): mask is a Format_Alpha8 image, a pixel marked where it is
+    // not 0, whose top-left pixel lies at topLeft from the anchor. Drawn in
+    // the screen's own pixels like the picture; showing another picture or
+    // clearing the view drops it.
+    void SetMarks(const QImage& mask, QPoint topLeft);
+    bool HasMarks() const { return !marks_.isNull(); }
+    const QImage& marks() const { return marks_; }
+    QPoint marksAt() const { return marksAt_; }
+
     void SetIndexZeroTransparent(bool transparent);
     bool indexZeroTransparent() const { return transparent_; }
     void SetBackground(ViewBackground background);
@@ -155,6 +167,7 @@ private:
     QPoint DeviceOrigin() const;
     void PaintArea(QPainter& painter, const QRect& exposed);
     void PaintBackground(QPainter& painter, const QRect& exposed) const;
+    void PaintMarks(QPainter& painter, double perPixel) const;
     const QImage& Scaled() const;
     void PointerAt(QPoint position);
     void UpdateStatus();
@@ -176,6 +189,10 @@ private:
     QPoint extentOrigin_;
     QPoint pointer_{-1, -1};
     bool pointerInside_ = false;
+    // The tint of marked pixels at 1:1, and where it lies from the anchor.
+    QImage marks_;
+    QVector<QLine> markEdges_;  // the outline, in the marks' pixels
+    QPoint marksAt_;
     // The smooth downscale of a fitted picture larger than the view.
     mutable QImage scaled_;
     mutable qint64 scaledFrom_ = 0;

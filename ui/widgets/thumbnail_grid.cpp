@@ -308,6 +308,50 @@ void ThumbnailGrid::Deliver() {
 
 void ThumbnailGrid::StopLoading() { loader_->Stop(); }
 
+void ThumbnailGrid::SetBadges(BadgeSource badges) {
+    badges_ = std::move(badges);
+    viewport()->update();
+}
+
+std::optional<ThumbnailBadge> ThumbnailGrid::BadgeAt(std::int32_t position) const {
+    if (!badges_ || position < 0 || position >= model_.size()) return std::nullopt;
+    return badges_(model_.NumberAt(position));
+}
+
+QFont ThumbnailGrid::BadgeFont() const {
+    QFont font = this->font();
+    font.setBold(true);
+    return font;
+}
+
+QRect ThumbnailGrid::BadgeRect(std::int32_t position) const {
+    const auto badge = BadgeAt(position);
+    if (!badge) return {};
+    const QFontMetrics metrics(BadgeFont());
+    const int height = metrics.height() + 4;
+    const int width = std::min(size_, std::max(height, metrics.horizontalAdvance(badge->text) + 8));
+    const QRect cell = CellRect(position);
+    // Over the top right corner of the square, a pixel inside it.
+    return QRect(cell.left() + kCellPadding + size_ - width - 1, cell.top() + kCellPadding + 1, width, height);
+}
+
+void ThumbnailGrid::PaintBadge(QPainter& painter, std::int32_t position) const {
+    const auto badge = BadgeAt(position);
+    if (!badge) return;
+    const QRect box = BadgeRect(position);
+    const BadgeColours colours = BadgeColoursFor(badge->kind, palette());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A rim in the grid's colour keeps the box apart from the picture under it.
+    painter.setPen(QPen(palette().base().color(), 1));
+    painter.setBrush(colours.fill);
+    painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter.setFont(BadgeFont());
+    painter.setPen(colours.text);
+    painter.drawText(box, Qt::AlignCenter, badge->text);
+    painter.restore();
+}
+
 void ThumbnailGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QPalette& colours = palette();
@@ -341,6 +385,7 @@ void ThumbnailGrid::paintEvent(QPaintEvent* event) {
             painter.setPen(QPen(colours.mid().color(), 1, Qt::DotLine));
             painter.drawRect(square.adjusted(0, 0, -1, -1));
         }
+        PaintBadge(painter, p);
         painter.setPen(selected ? colours.highlightedText().color() : colours.text().color());
         painter.drawText(QRect(cell.left(), square.bottom() + 2, cell.width(), textHeight), Qt::AlignCenter,
                          QString::number(number));

@@ -2,13 +2,18 @@
 
 #include <QAbstractScrollArea>
 #include <QBrush>
+#include <QFont>
 #include <QImage>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "browse_cache.h"
 #include "browse_model.h"
+#include "colour_scheme.h"
+
+class QPainter;
 
 namespace kavelo::widgets {
 
@@ -16,6 +21,16 @@ namespace kavelo::widgets {
 // with an alpha channel (ARGB32 premultiplied); a null image when the
 // picture cannot be read. Called on worker threads, several at once.
 using ThumbnailMaker = std::function<QImage(std::int32_t number, int size)>;
+
+// A short word in a coloured box at the top right of a thumbnail (what a
+// comparison found); its colours follow the window's light or dark look.
+struct ThumbnailBadge {
+    QString text;
+    BadgeKind kind = BadgeKind::Added;
+};
+// The badge of a picture by physical number, if it has one. Called on the
+// GUI thread while painting.
+using BadgeSource = std::function<std::optional<ThumbnailBadge>(std::int32_t number)>;
 
 // A grid of thumbnails of the pictures a BrowseModel lists, each over the
 // checkerboard with its physical number under it. Only the cells in view
@@ -39,6 +54,11 @@ public:
     // Where thumbnails come from from now on (null: nowhere); drops every
     // thumbnail made before.
     void SetMaker(ThumbnailMaker maker);
+    // Where the badges come from (null: none); repaints.
+    void SetBadges(BadgeSource badges);
+    // The badge of the item at position, and where it is drawn in the viewport.
+    std::optional<ThumbnailBadge> BadgeAt(std::int32_t position) const;
+    QRect BadgeRect(std::int32_t position) const;
     void SetThumbSize(int size);
     int thumbSize() const { return size_; }
     // The item opened last (see opened).
@@ -94,9 +114,12 @@ private:
     int columns() const;
     void Schedule();
     void Deliver();
+    QFont BadgeFont() const;
+    void PaintBadge(QPainter& painter, std::int32_t position) const;
 
     viewer::BrowseModel& model_;
     std::unique_ptr<Loader> loader_;
+    BadgeSource badges_;
     // A null image: the picture could not be read.
     viewer::LruCache<std::int32_t, QImage> cache_;
     std::uint64_t generation_ = 0;
