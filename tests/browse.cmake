@@ -14,6 +14,11 @@ if(TARGET kavelo_ui)
     LIBS kavelo_ui Qt6::Test
     ENV QT_QPA_PLATFORM=offscreen
     LABELS threads)
+  # The thumbnails once more at 150 % display scaling.
+  add_test(NAME BrowsePageTest.ThumbnailPixelsAreWholeScreenPixelsAt150Percent
+    COMMAND browse_page_tests --gtest_filter=BrowsePageTest.ThumbnailPixelsAreWholeScreenPixelsAtAnyScaling)
+  set_tests_properties(BrowsePageTest.ThumbnailPixelsAreWholeScreenPixelsAt150Percent PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1.5")
 
   # Readers on other threads while the window changes what they read.
   kavelo_add_test(ui_threads_tests

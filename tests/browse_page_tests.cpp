@@ -60,6 +60,31 @@ TEST(MakeThumbnail, FitsTheSquareAndKeepsIndexZeroTransparent) {
         picture.pixels.assign(static_cast<std::size_t>(c.width * c.height), 1);
         EXPECT_EQ(ui::MakeThumbnail(picture, palette, c.size).size(), c.expected) << c.width << "x" << c.height;
     }
+    // At a display scaling the thumbnail is made in the screen's pixels,
+    // each picture pixel the nearest whole number of them.
+    const struct {
+        int width, height, size;
+        double ratio;
+        QSize expected;
+    } scaled[] = {
+        {10, 20, 96, 1.5, {20, 40}},     // 1.5 screen pixels a pixel: two
+        {60, 60, 96, 1.5, {120, 120}},   // the square is 144 screen pixels
+        {100, 100, 96, 1.5, {100, 100}}, // two would not fit
+        {10, 20, 96, 1.25, {10, 20}},
+        {10, 20, 96, 2.0, {20, 40}},
+        {10, 20, 192, 2.0, {40, 80}},
+        {300, 100, 96, 1.5, {144, 48}},  // shrunk to the square's screen pixels
+    };
+    for (const auto& c : scaled) {
+        PictureImage picture;
+        picture.info = {};
+        picture.info.width = c.width;
+        picture.info.height = c.height;
+        picture.pixels.assign(static_cast<std::size_t>(c.width * c.height), 1);
+        const QImage image = ui::MakeThumbnail(picture, palette, c.size, c.ratio);
+        EXPECT_EQ(image.size(), c.expected) << c.width << "x" << c.height << " at " << c.ratio;
+        EXPECT_EQ(image.devicePixelRatio(), c.ratio);
+    }
     // Bottom row first: the top row is index 0 (transparent), the bottom
     // row index 2 (green).
     PictureImage picture;
@@ -126,6 +151,34 @@ TEST_F(BrowsePageTest, ShowsThumbnailsOfTheVisibleCellsOnly) {
     Grid().verticalScrollBar()->setValue(Grid().verticalScrollBar()->maximum());
     EXPECT_TRUE(WaitUntil([&] { return Grid().VisibleReady(); }));
     EXPECT_EQ(Grid().VisibleRange().second, count);
+}
+
+// Every pixel of a thumbnail is a whole number of the screen's pixels, at
+// any display scaling (ctest runs this again at 150 %): along a row of the
+// square, every run of one colour but the first and last is a multiple of
+// that number (the checkerboard's squares too).
+TEST_F(BrowsePageTest, ThumbnailPixelsAreWholeScreenPixelsAtAnyScaling) {
+    ui::CBrowsePage& page = ShowBase();
+    TypeAndEnter(page, kFilter, "index=3");
+    ASSERT_TRUE(WaitUntil([&] { return Grid().VisibleReady(); }));
+    const QImage shot = Grid().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = Grid().viewport()->devicePixelRatioF();
+    const int each = std::max(1, static_cast<int>(std::lround(viewer::ThumbScale(viewer::kDefaultThumbSize) * ratio)));
+    const QRect cell = Grid().CellRect(0), square = Grid().SquareRect(0);
+    const int top = static_cast<int>(std::lround(square.top() * ratio));
+    const int left = static_cast<int>(std::lround(cell.left() * ratio));
+    const int right = static_cast<int>(std::lround((cell.right() + 1) * ratio));
+    int checked = 0;
+    for (int y = top; y < static_cast<int>(std::lround((square.bottom() + 1) * ratio)); ++y) {
+        std::vector<int> runs{1};
+        for (int x = left + 1; x < right; ++x) {
+            if (shot.pixel(x, y) == shot.pixel(x - 1, y)) ++runs.back();
+            else runs.push_back(1);
+        }
+        for (std::size_t i = 1; i + 1 < runs.size(); ++i, ++checked)
+            ASSERT_EQ(runs[i] % each, 0) << "row " << y << ", run " << i << " of " << runs.size();
+    }
+    EXPECT_GT(checked, 100);
 }
 
 TEST_F(BrowsePageTest, FilterNarrowsTheGridAndTellsMistakesBesideIt) {

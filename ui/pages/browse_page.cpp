@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -63,9 +64,11 @@ std::shared_ptr<const FilterStatus> StatusOver(const viewer::ComparisonPtr& comp
 
 }  // namespace
 
-QImage MakeThumbnail(const PictureImage& picture, const Palette& palette, int size) {
+QImage MakeThumbnail(const PictureImage& picture, const Palette& palette, int logicalSize, double ratio) {
     const int width = picture.info.width, height = picture.info.height;
-    if (width <= 0 || height <= 0 || size <= 0) return {};
+    if (width <= 0 || height <= 0 || logicalSize <= 0 || !(ratio > 0)) return {};
+    // Made in the screen's own pixels.
+    const int size = std::max(1, static_cast<int>(std::lround(logicalSize * ratio)));
     if (picture.pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return {};
     // A picture many times larger than the square is first thinned out to
     // about twice its size, so that the colour image made of it stays small.
@@ -87,13 +90,17 @@ QImage MakeThumbnail(const PictureImage& picture, const Palette& palette, int si
         // Larger than the square at 1:1: shrunk to fit, aspect kept, and
         // never thinner than one pixel.
         const int longest = std::max(width, height);
-        return image.scaled(std::max(1, static_cast<int>(std::int64_t{width} * size / longest)),
-                            std::max(1, static_cast<int>(std::int64_t{height} * size / longest)),
-                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = image.scaled(std::max(1, static_cast<int>(std::int64_t{width} * size / longest)),
+                             std::max(1, static_cast<int>(std::int64_t{height} * size / longest)),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        // The grid's one scale, as the nearest whole number of the screen's
+        // pixels, or the largest whole one below it that fits.
+        const int scale = std::max(1, static_cast<int>(std::lround(viewer::ThumbScale(logicalSize) * ratio)));
+        const int steps = std::min({scale, size / width, size / height});
+        if (steps >= 2) image = image.scaled(width * steps, height * steps, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     }
-    // The grid's one scale, or the largest whole one below it that fits.
-    const int steps = std::min({viewer::ThumbScale(size), size / width, size / height});
-    if (steps >= 2) return image.scaled(width * steps, height * steps, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    image.setDevicePixelRatio(ratio);
     return image;
 }
 
@@ -308,14 +315,14 @@ void CBrowsePage::ChooseEdition(DataSet set) {
 // palette.
 void CBrowsePage::UseThumbnailsOf(DataSet set) {
     auto global = std::make_shared<const Palette>(globalPalette_);
-    grid_->SetMaker([archives = archives_, set, global](std::int32_t number, int size) -> QImage {
+    grid_->SetMaker([archives = archives_, set, global](std::int32_t number, int size, double ratio) -> QImage {
         PictureImage picture;
         try {
             ReadPicture(archives->table(), set, number, picture, true);
         } catch (const std::exception&) {
             return {};
         }
-        return MakeThumbnail(picture, picture.ownPalette.empty() ? *global : picture.ownPalette, size);
+        return MakeThumbnail(picture, picture.ownPalette.empty() ? *global : picture.ownPalette, size, ratio);
     });
 }
 

@@ -51,8 +51,10 @@ inline constexpr char kComparison[] = "comparison";
 // The thumbnail of a decoded picture in a square of size pixels: coloured
 // by palette, index 0 transparent, shrunk smoothly to fit when larger, else
 // at the grid's one scale for the size (viewer::ThumbScale) or the largest
-// whole scale below it that fits.
-QImage MakeThumbnail(const PictureImage& picture, const Palette& palette, int size);
+// whole scale below it that fits. Made in the screen's pixels (ratio of
+// them to a pixel of the window, which the image carries), each picture
+// pixel a whole number of them.
+QImage MakeThumbnail(const PictureImage& picture, const Palette& palette, int size, double ratio = 1.0);
 
 // The browse page: the pictures of a DataSet as a grid of thumbnails,
 // narrowed by a filter over their index fields; the selection is saved in

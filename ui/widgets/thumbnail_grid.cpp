@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -73,11 +74,11 @@ public:
     }
 
     // Replaces what waits by numbers, in this order.
-    void Request(std::uint64_t generation, int size, const std::vector<std::int32_t>& numbers) {
+    void Request(std::uint64_t generation, int size, double ratio, const std::vector<std::int32_t>& numbers) {
         {
             std::lock_guard lock(mutex_);
             queue_.clear();
-            for (const std::int32_t number : numbers) queue_.push_back({generation, number, size});
+            for (const std::int32_t number : numbers) queue_.push_back({generation, number, size, ratio});
         }
         wake_.notify_all();
     }
@@ -106,6 +107,7 @@ private:
         std::uint64_t generation;
         std::int32_t number;
         int size;
+        double ratio;
     };
 
     void Work() {
@@ -124,7 +126,7 @@ private:
             const std::shared_ptr<const ThumbnailMaker> maker = maker_;
             making_.push_back(job);
             lock.unlock();
-            QImage image = (*maker)(job.number, job.size);
+            QImage image = (*maker)(job.number, job.size, job.ratio);
             lock.lock();
             making_.erase(std::find_if(making_.begin(), making_.end(), [&](const Job& j) {
                 return j.generation == job.generation && j.number == job.number;
@@ -202,6 +204,11 @@ void ThumbnailGrid::SetThumbSize(int size) {
     Schedule();
 }
 
+QRect ThumbnailGrid::SquareRect(std::int32_t position) const {
+    const QRect cell = CellRect(position);
+    return QRect(cell.left() + kCellPadding, cell.top() + kCellPadding, size_, size_);
+}
+
 int ThumbnailGrid::cellWidth() const { return size_ + 2 * kCellPadding; }
 int ThumbnailGrid::cellHeight() const { return size_ + 2 * kCellPadding + fontMetrics().height(); }
 int ThumbnailGrid::columns() const { return std::max(1, viewport()->width() / cellWidth()); }
@@ -276,7 +283,16 @@ void ThumbnailGrid::Schedule() {
     const auto [first, end] = VisibleRange();
     // Never ask for more than half the cache holds, so that what is in view
     // is not pushed out by what is ahead of it.
-    const std::size_t thumbBytes = std::size_t{4} * static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_);
+    // Thumbnails are made in the screen's pixels: another screen, or another
+    // scaling, makes them anew.
+    const double ratio = viewport()->devicePixelRatioF();
+    if (ratio != ratio_) {
+        ratio_ = ratio;
+        cache_.Clear();
+        ++generation_;
+    }
+    const auto device = static_cast<std::size_t>(std::lround(size_ * ratio_));
+    const std::size_t thumbBytes = std::size_t{4} * device * device;
     const std::int64_t fits = static_cast<std::int64_t>(cache_.limit() / 2 / std::max<std::size_t>(thumbBytes, 1));
     const std::int64_t ahead =
         std::clamp<std::int64_t>((fits - (end - first)) / 2, 0, std::int64_t{kScreensAhead} * (end - first));
@@ -289,7 +305,7 @@ void ThumbnailGrid::Schedule() {
     std::vector<std::int32_t> numbers;
     numbers.reserve(positions.size());
     for (const std::int32_t position : positions) numbers.push_back(model_.NumberAt(position));
-    loader_->Request(generation, size_, numbers);
+    loader_->Request(generation, size_, ratio_, numbers);
 }
 
 void ThumbnailGrid::Deliver() {
@@ -365,7 +381,7 @@ void ThumbnailGrid::paintEvent(QPaintEvent* event) {
         const bool selected = model_.IsSelected(p);
         if (selected) painter.fillRect(cell.adjusted(1, 1, -1, -1), colours.highlight());
         const std::int32_t number = model_.NumberAt(p);
-        const QRect square(cell.left() + kCellPadding, cell.top() + kCellPadding, size_, size_);
+        const QRect square = SquareRect(p);
         if (const QImage* image = cache_.Get(number)) {
             if (image->isNull()) {
                 // Could not be read: a cross where the picture would be.
@@ -374,11 +390,16 @@ void ThumbnailGrid::paintEvent(QPaintEvent* event) {
                 painter.drawLine(mark.topLeft(), mark.bottomRight());
                 painter.drawLine(mark.topRight(), mark.bottomLeft());
             } else {
-                const QRect place(square.left() + (size_ - image->width()) / 2,
-                                  square.top() + (size_ - image->height()) / 2, image->width(), image->height());
-                painter.setBrushOrigin(place.topLeft());
+                // Placed on whole pixels of the screen, so that each of the
+                // thumbnail's pixels lands on one of them.
+                const double r = image->devicePixelRatio();
+                const long device = std::lround(size_ * r);
+                const QPointF at(static_cast<double>(std::lround(square.left() * r) + (device - image->width()) / 2) / r,
+                                 static_cast<double>(std::lround(square.top() * r) + (device - image->height()) / 2) / r);
+                const QRectF place(at, image->deviceIndependentSize());
+                painter.setBrushOrigin(at);
                 painter.fillRect(place, checker_);
-                painter.drawImage(place.topLeft(), *image);
+                painter.drawImage(at, *image);
             }
         } else {
             complete = false;

@@ -19,8 +19,10 @@ namespace kavelo::widgets {
 
 // Makes the thumbnail of a picture, fitted into a square of size pixels,
 // with an alpha channel (ARGB32 premultiplied); a null image when the
-// picture cannot be read. Called on worker threads, several at once.
-using ThumbnailMaker = std::function<QImage(std::int32_t number, int size)>;
+// picture cannot be read. ratio: the screen's pixels per pixel of the
+// window; the image is made in the screen's pixels and says so by its
+// device pixel ratio. Called on worker threads, several at once.
+using ThumbnailMaker = std::function<QImage(std::int32_t number, int size, double ratio)>;
 
 // A short word in a coloured box at the top right of a thumbnail (what a
 // comparison found); its colours follow the window's light or dark look.
@@ -68,6 +70,8 @@ public:
     std::pair<std::int32_t, std::int32_t> VisibleRange() const;
     // The area of an item's cell in the viewport, scrolled.
     QRect CellRect(std::int32_t position) const;
+    // The square in the cell that its thumbnail is drawn in.
+    QRect SquareRect(std::int32_t position) const;
     std::int32_t PositionAt(QPoint point) const;
     void ScrollTo(std::int32_t position);
     // Shows the list from position on, also when the grid is not laid out
@@ -123,6 +127,7 @@ private:
     // A null image: the picture could not be read.
     viewer::LruCache<std::int32_t, QImage> cache_;
     std::uint64_t generation_ = 0;
+    double ratio_ = 1.0;  // the screen's pixels per pixel the thumbnails were made for
     int size_ = viewer::kDefaultThumbSize;
     int wheel_ = 0;
     int lastScroll_ = 0;
