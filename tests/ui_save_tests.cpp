@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -476,7 +477,14 @@ TEST(SaveProgressWindowTest, ShowsHowFarTheBatchIsAndHearsItsCancelButton) {
     const auto windows = owner.findChildren<QProgressDialog*>();
     ASSERT_EQ(windows.size(), 1);
     QProgressDialog* window = windows.front();
+    // A short job ends before its window would be read: it comes only
+    // when the job goes on for half a second.
+    EXPECT_FALSE(window->isVisible());
+    QElapsedTimer clock;
+    clock.start();
+    while (!window->isVisible() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(window->isVisible());
+    EXPECT_GE(clock.elapsed(), 400);
     EXPECT_EQ(window->labelText().toStdString(), "正在保存图片...");
     progress->SetProgress(3, 20);
     EXPECT_EQ(window->value(), 3);

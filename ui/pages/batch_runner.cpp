@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -16,6 +17,10 @@ namespace {
 // took: enough never to wait for a GUI thread that keeps up, few enough
 // that a cancel takes effect soon even while the GUI thread is busy.
 constexpr std::int32_t kReportLead = 256;
+// A report goes to the GUI thread at most this often (unless the batch is
+// half its lead ahead, or done): one per item would wake the GUI thread
+// tens of thousands of times a second, taking a core from the batch.
+constexpr auto kReportInterval = std::chrono::milliseconds(20);
 // How often the progress window's cancel button is looked at.
 constexpr int kCancelPollMs = 50;
 }  // namespace
@@ -52,8 +57,10 @@ public:
         std::unique_lock lock(mutex_);
         done_ = done;
         total_ = total;
-        if (!posted_) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!posted_ && (now - postedAt_ >= kReportInterval || done - acknowledged_ >= kReportLead / 2 || done >= total)) {
             posted_ = true;
+            postedAt_ = now;
             post_();
         }
         taken_.wait(lock, [&] { return cancelled_.load() || done - acknowledged_ <= kReportLead; });
@@ -69,6 +76,7 @@ private:
     std::int32_t& total_;
     bool& posted_;
     const std::int32_t& acknowledged_;
+    std::chrono::steady_clock::time_point postedAt_{};
 };
 }  // namespace
 

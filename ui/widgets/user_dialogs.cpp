@@ -19,6 +19,11 @@ QtDialogs& RealDialogs() {
 }
 Dialogs* current = nullptr;
 
+// A job shorter than this ends before its progress window would be read:
+// the window comes only when a job takes longer (as Qt's own dialog does
+// by default, a little sooner).
+constexpr int kShowProgressAfterMs = 500;
+
 // A progress window with a cancel button; the window under it stays in use
 // (its owner keeps the user from starting a second job meanwhile).
 class QtProgress : public Progress {
@@ -26,11 +31,10 @@ public:
     QtProgress(QWidget* owner, const std::string& text, int total)
         : dialog_(QString::fromStdString(text), QCoreApplication::translate("kavelo", "取消"), 0, total, owner) {
         dialog_.setWindowModality(Qt::NonModal);
-        dialog_.setMinimumDuration(0);
+        dialog_.setMinimumDuration(kShowProgressAfterMs);
         dialog_.setAutoClose(false);
         dialog_.setAutoReset(false);
         dialog_.setValue(0);
-        dialog_.show();
     }
     void SetProgress(int done, int total) override {
         dialog_.setMaximum(total);
