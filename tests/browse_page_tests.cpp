@@ -23,59 +23,40 @@ namespace {
 
 using namespace ui::browse_names;
 
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
 TEST(MakeThumbnail, FitsTheSquareAndKeepsIndexZeroTransparent) {
     const Palette palette{0x000000, 0x0000FF, 0x00FF00};
-    const struct {
-        int width, height, size;
-        QSize expected;
-    } cases[] = {
-        {300, 100, 96, {96, 32}},   // shrunk to fit, aspect kept
-        {100, 300, 96, {32, 96}},
-        // One scale for the grid: 1:1 in the starting square, whatever fits
-        // more than twice; 2:1 from a square twice as large, for small and
-        // large sprites alike, unless that would not fit.
-        {10, 20, 96, {10, 20}},
-        {60, 60, 96, {60, 60}},
-        {96, 96, 96, {96, 96}},
-        {64, 47, 192, {128, 94}},
-        {87, 91, 192, {174, 182}},
-        {10, 20, 256, {20, 40}},
-        {100, 100, 192, {100, 100}},  // 2:1 would not fit: the largest whole scale that does
-        {200, 100, 192, {192, 96}},
-        {3000, 1500, 96, {96, 48}},  // thinned out first, then shrunk
-        {5000, 3, 96, {96, 1}},      // never thinner than a pixel
-    };
-    for (const auto& c : cases) {
-        PictureImage picture;
-        picture.info = {};
-        picture.info.width = c.width;
-        picture.info.height = c.height;
-        picture.pixels.assign(static_cast<std::size_t>(c.width * c.height), 1);
-        EXPECT_EQ(ui::MakeThumbnail(picture, palette, c.size).size(), c.expected) << c.width << "x" << c.height;
-    }
-    // At a display scaling the thumbnail is made in the screen's pixels,
-    // each picture pixel the nearest whole number of them.
+    // ratio: the screen's pixels per pixel of the window; the thumbnail is
+    // made in the screen's pixels, each picture pixel a whole number of them.
     const struct {
         int width, height, size;
         double ratio;
         QSize expected;
-    } scaled[] = {
-        {10, 20, 96, 1.5, {20, 40}},     // 1.5 screen pixels a pixel: two
-        {60, 60, 96, 1.5, {120, 120}},   // the square is 144 screen pixels
-        {100, 100, 96, 1.5, {100, 100}}, // two would not fit
+    } cases[] = {
+        {300, 100, 96, 1.0, {96, 32}},   // shrunk to fit, aspect kept
+        {100, 300, 96, 1.0, {32, 96}},
+        // One scale for the grid: 1:1 in the starting square, whatever fits
+        // more than twice; 2:1 from a square twice as large, for small and
+        // large sprites alike, unless that would not fit.
+        {10, 20, 96, 1.0, {10, 20}},
+        {60, 60, 96, 1.0, {60, 60}},
+        {96, 96, 96, 1.0, {96, 96}},
+        {64, 47, 192, 1.0, {128, 94}},
+        {87, 91, 192, 1.0, {174, 182}},
+        {10, 20, 256, 1.0, {20, 40}},
+        {100, 100, 192, 1.0, {100, 100}},  // 2:1 would not fit: the largest whole scale that does
+        {200, 100, 192, 1.0, {192, 96}},
+        {3000, 1500, 96, 1.0, {96, 48}},  // thinned out first, then shrunk
+        {5000, 3, 96, 1.0, {96, 1}},      // never thinner than a pixel
+        // At a display scaling: the nearest whole number of screen pixels.
+        {10, 20, 96, 1.5, {20, 40}},      // 1.5 screen pixels a pixel: two
+        {60, 60, 96, 1.5, {120, 120}},    // the square is 144 screen pixels
+        {100, 100, 96, 1.5, {100, 100}},  // two would not fit
         {10, 20, 96, 1.25, {10, 20}},
         {10, 20, 96, 2.0, {20, 40}},
         {10, 20, 192, 2.0, {40, 80}},
-        {300, 100, 96, 1.5, {144, 48}},  // shrunk to the square's screen pixels
+        {300, 100, 96, 1.5, {144, 48}},   // shrunk to the square's screen pixels
     };
-    for (const auto& c : scaled) {
+    for (const auto& c : cases) {
         PictureImage picture;
         picture.info = {};
         picture.info.width = c.width;

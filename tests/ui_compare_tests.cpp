@@ -30,13 +30,6 @@ namespace {
 
 using namespace ui::browse_names;
 
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
 // One picture of a test game: 4 × 3 of colour 16 + k at offsets (-2, -3),
 // unless changed.
 struct PictureSpec {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,6 +53,15 @@ public:
     std::vector<std::string> dialogNames;
     std::function<void(QDialog&)> onDialog;
 };
+
+// Delivers the GUI thread's events until done (work on other threads has
+// come back), or the time is up; whether it is done.
+inline bool WaitUntil(const std::function<bool()>& done, int milliseconds = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
 
 // Runs whatever has been posted, and what that posts in turn.
 inline void DeliverPosted() {

@@ -85,12 +85,6 @@ protected:
         DeliverPosted();
     }
     bool BackedUp() const { return !ListBackups(game()).empty(); }
-    static bool WaitUntil(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
     static void Press(QDialog& dialog, const char* name) {
         auto* button = dialog.findChild<QPushButton*>(name);
         ASSERT_NE(button, nullptr) << name;

@@ -20,13 +20,6 @@ namespace {
 
 using namespace ui::browse_names;
 
-bool WaitUntil(const std::function<bool()>& done, int milliseconds = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
 std::size_t FilesIn(const std::filesystem::path& folder) {
     std::size_t count = 0;
     if (std::filesystem::exists(folder))
