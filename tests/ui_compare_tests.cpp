@@ -164,6 +164,12 @@ TEST_F(CompareInWindowTest, BadgesTheChangedThumbnailsAndTheFilterTakesTheStatus
     CompareWith(kCompareFolder, dir.path() / "old");
     ASSERT_NE(page.comparison(), nullptr);
     EXPECT_EQ(Badges(9), kFolderBadges);
+    // The first choice starts beside the open game folder, a later one at
+    // the side compared with.
+    ASSERT_EQ(dialogs.folderStarts.size(), 1u);
+    EXPECT_EQ(dialogs.folderStarts[0], Utf8FromPath(dir.path()));
+    CompareWith(kCompareFolder, dir.path() / "old");
+    EXPECT_EQ(dialogs.folderStarts.back(), (dir.path() / "old").string());
     // Drawn over the top right corner of the thumbnail, in its kind's colour.
     ASSERT_TRUE(WaitUntil([&] { return Grid().VisibleReady(); }));
     const QImage shot = Grid().viewport()->grab().toImage();

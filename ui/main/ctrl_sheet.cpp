@@ -98,6 +98,7 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
     // The browse page's comparison: its other folder is asked for the global
     // palette in use, and the picture page blinks what it found changed.
     browsePage_.SetPaletteNameOf([this] { return settingsPage_.paletteName(); });
+    browsePage_.SetGameFolderOf([this] { return settingsPage_.gameFolder().folder(); });
     connect(&browsePage_, &CBrowsePage::comparisonChanged, &picturePage_, &CGraphicPage::SetComparison);
     Retranslate();
     tabs_->setCurrentIndex(0);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "batch.h"
 #include "edition_list.h"
 #include "indexed_render.h"
+#include "native_path.h"
 #include "palette_files.h"
 #include "picture_blink.h"
 #include "widgets/colour_scheme.h"
@@ -470,7 +472,13 @@ void CBrowsePage::GlobalPaletteChanged() {
 
 void CBrowsePage::ChooseOther(bool snapshot) {
     auto& dialogs = widgets::CurrentDialogs();
-    const auto chosen = snapshot ? dialogs.ChooseFile(this, compareWith_) : dialogs.ChooseFolder(this, compareWith_);
+    std::string start = compareWith_;
+    if (start.empty() && gameFolder_) {
+        // The folder that holds the game folder (which ends with its separator).
+        const std::filesystem::path game = PathFromUtf8(gameFolder_());
+        if (!game.empty()) start = Utf8FromPath(game.parent_path().parent_path());
+    }
+    const auto chosen = snapshot ? dialogs.ChooseFile(this, start) : dialogs.ChooseFolder(this, start);
     if (chosen && !chosen->empty()) CompareWith(*chosen);
 }
 

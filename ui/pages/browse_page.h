@@ -118,6 +118,9 @@ public:
     // The name of the global palette in use, which the other folder of a
     // comparison is asked for.
     void SetPaletteNameOf(std::function<std::string()> name) { paletteName_ = std::move(name); }
+    // The game folder open now: the first choice of the other side starts
+    // beside it, where other installations and snapshots are kept.
+    void SetGameFolderOf(std::function<std::string()> folder) { gameFolder_ = std::move(folder); }
 
     // Compares the edition on show (and every one chosen after it) with a
     // game folder or a snapshot file, as the menu's choices do.
@@ -198,6 +201,7 @@ private:
     // What the edition on show is compared with; empty: nothing.
     std::string compareWith_;
     std::function<std::string()> paletteName_;
+    std::function<std::string()> gameFolder_;
     viewer::ComparisonPtr comparison_;
     std::exception_ptr compareFailure_;
     // The thread making a comparison, its stop flag and the generation of
