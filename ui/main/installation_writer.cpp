@@ -14,6 +14,13 @@ namespace {
 // nothing is lost).
 constexpr int kWaitStepMs = 20;
 constexpr int kWaitSteps = 250;
+
+// Why an import did not start: another batch (or import) holds the runner.
+ImportOutcome Busy() {
+    ImportOutcome busy;
+    busy.failure = QCoreApplication::translate("kavelo", "另一项保存正在进行, 请等它结束后再导入。").toStdString();
+    return busy;
+}
 }  // namespace
 
 InstallationWriter::InstallationWriter(BatchRunner& batches, Window window, QObject* parent)
@@ -22,12 +29,14 @@ InstallationWriter::InstallationWriter(BatchRunner& batches, Window window, QObj
     connect(&wait_, &QTimer::timeout, this, [this] { StartWhenLetGo(); });
 }
 
-bool InstallationWriter::Write(QWidget* owner, ImportPlan plan, Done done) {
-    if (pending_ || batches_.running()) return false;
+void InstallationWriter::Write(QWidget* owner, ImportPlan plan, Done done) {
+    if (pending_ || batches_.running()) {
+        if (done) done(Busy());
+        return;
+    }
     pending_ = Pending{owner, std::make_shared<const ImportPlan>(std::move(plan)), std::move(done), {}, 0};
     pending_->held = window_.letGo();
     StartWhenLetGo();
-    return true;
 }
 
 void InstallationWriter::StartWhenLetGo() {
@@ -57,11 +66,8 @@ void InstallationWriter::StartWhenLetGo() {
     };
     const std::string text = QCoreApplication::translate("kavelo", "正在写入图片…").toStdString();
     if (!batches_.Start(pending_->owner, text, pending_->plan->Changed(), std::move(work),
-                        [this, outcome](const BatchResult&) { Finish(*outcome); })) {
-        ImportOutcome busy;
-        busy.failure = QCoreApplication::translate("kavelo", "另一项保存正在进行, 请等它结束后再导入。").toStdString();
-        Finish(busy);
-    }
+                        [this, outcome](const BatchResult&) { Finish(*outcome); }))
+        Finish(Busy());
 }
 
 void InstallationWriter::Finish(const ImportOutcome& outcome) {

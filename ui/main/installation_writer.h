@@ -35,7 +35,7 @@ public:
     InstallationWriter(BatchRunner& batches, Window window, QObject* parent = nullptr);
 
     std::filesystem::path gameRoot() const override { return window_.root(); }
-    bool Write(QWidget* owner, ImportPlan plan, Done done) override;
+    void Write(QWidget* owner, ImportPlan plan, Done done) override;
     // True from Write until done has been called.
     bool writing() const { return pending_.has_value(); }
 

@@ -440,11 +440,7 @@ void CBrowsePage::ShowSaveNote(const std::string& text, const std::string& folde
 void CBrowsePage::ArchivesReopened(viewer::InstallationPtr archives) {
     // Nothing read from the old archives stays on show; a comparison made of
     // them ends (another folder is another question).
-    compareWith_.clear();
-    StopComparing();
-    DropComparison();
-    compareFailure_ = nullptr;
-    ShowComparison();
+    EndComparison();
     StopListing();
     grid_->StopLoading();
     grid_->SetMaker(nullptr);

@@ -24,7 +24,9 @@ QString Tr(const char* source) { return QCoreApplication::translate("kavelo", so
 
 // The prefix the page's files are named with: the one kept in the save
 // dialog, else the files' default.
-std::string ImportPrefix(const SaveSettings& settings) { return settings.prefix.empty() ? "KV" : settings.prefix; }
+std::string ImportPrefix(const SaveSettings& settings) {
+    return settings.prefix.empty() ? kDefaultPrefix : settings.prefix;
+}
 
 // What checking the files on the batch runner's thread ended with.
 struct CheckOutcome {
@@ -139,7 +141,7 @@ void CBrowsePage::ConfirmImport(DataSet set, ImportPlan plan) {
         "kavelo", "写入之前, 原来的索引会备份到游戏文件夹的 kavelo-backup 中; 用 kavelo-cli restore 可以恢复。"));
     CImportDlg question(this, text, Tr(QT_TRANSLATE_NOOP("kavelo", "导入")));
     if (widgets::CurrentDialogs().RunModal(question) != QDialog::Accepted || importer_ == nullptr) return;
-    const bool started = importer_->Write(this, std::move(plan), [this, changed](const ImportOutcome& outcome) {
+    importer_->Write(this, std::move(plan), [this, changed](const ImportOutcome& outcome) {
         if (!outcome.failure.empty()) {
             Tell(outcome.failure);
             return;
@@ -150,7 +152,6 @@ void CBrowsePage::ConfirmImport(DataSet set, ImportPlan plan) {
                                .arg(QString::fromStdString(outcome.backupName))
                                .toHtmlEscaped());
     });
-    if (!started) Tell(Tr(QT_TRANSLATE_NOOP("kavelo", "另一项保存正在进行, 请等它结束后再导入。")).toStdString());
 }
 
 }  // namespace kavelo::ui

@@ -356,7 +356,7 @@ void CGraphicPage::ReplacePicture() {
         Tell(error.what());
         return;
     }
-    const bool started = importer_->Write(this, std::move(plan), [this, shown](const ImportOutcome& outcome) {
+    importer_->Write(this, std::move(plan), [this, shown](const ImportOutcome& outcome) {
         if (!outcome.failure.empty()) {
             Tell(outcome.failure);
             return;
@@ -368,7 +368,6 @@ void CGraphicPage::ReplacePicture() {
                                      .toStdString();
         QMetaObject::invokeMethod(this, [this, note] { view_->ShowNote(note); }, Qt::QueuedConnection);
     });
-    if (!started) Tell(Tr(QT_TRANSLATE_NOOP("kavelo", "另一项保存正在进行, 请等它结束后再导入。")).toStdString());
 }
 
 void CGraphicPage::Tell(const std::string& text) {

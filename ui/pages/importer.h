@@ -31,8 +31,9 @@ public:
     // its files.
     virtual std::filesystem::path gameRoot() const = 0;
     // Starts writing plan; done is called on the GUI thread once the folder
-    // is open again. False, and nothing done, while a batch runs.
-    virtual bool Write(QWidget* owner, ImportPlan plan, Done done) = 0;
+    // is open again, or at once with the failure while a batch or another
+    // import runs (nothing done then).
+    virtual void Write(QWidget* owner, ImportPlan plan, Done done) = 0;
 };
 
 }  // namespace kavelo::ui

@@ -231,8 +231,7 @@ QAbstractScrollArea* PictureView::area() const { return area_; }
 
 void PictureView::SetPicture(std::shared_ptr<const ViewPicture> picture, QRect extent) {
     picture_ = std::move(picture);
-    marks_ = QImage();
-    markEdges_.clear();
+    ForgetMarks();
     message_.clear();
     warning_.clear();
     if (picture_ != nullptr && picture_->indexed().isNull()) picture_.reset();
@@ -243,8 +242,7 @@ void PictureView::SetPicture(std::shared_ptr<const ViewPicture> picture, QRect e
 
 void PictureView::Clear(const std::string& message) {
     picture_.reset();
-    marks_ = QImage();
-    markEdges_.clear();
+    ForgetMarks();
     extent_ = QRect();
     message_ = message;
     warning_.clear();
@@ -252,9 +250,13 @@ void PictureView::Clear(const std::string& message) {
     UpdateStatus();
 }
 
-void PictureView::SetMarks(const QImage& mask, QPoint topLeft) {
+void PictureView::ForgetMarks() {
     marks_ = QImage();
     markEdges_.clear();
+}
+
+void PictureView::SetMarks(const QImage& mask, QPoint topLeft) {
+    ForgetMarks();
     marksAt_ = topLeft;
     if (!mask.isNull()) {
         const QRgb tint = qPremultiply(qRgba(qRed(kMarkColour), qGreen(kMarkColour), qBlue(kMarkColour), kMarkAlpha));

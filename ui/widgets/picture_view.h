@@ -168,6 +168,7 @@ private:
     void PaintArea(QPainter& painter, const QRect& exposed);
     void PaintBackground(QPainter& painter, const QRect& exposed) const;
     void PaintMarks(QPainter& painter, double perPixel) const;
+    void ForgetMarks();
     const QImage& Scaled() const;
     void PointerAt(QPoint position);
     void UpdateStatus();
