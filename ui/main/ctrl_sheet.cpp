@@ -288,11 +288,15 @@ void CCtrlSheet::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void CCtrlSheet::OnArchivesRebuilt() {
+void CCtrlSheet::PassArchivesOn() {
     const viewer::InstallationPtr& archives = settingsPage_.installation();
     picturePage_.ArchivesReopened(archives);
     animationPage_.ArchivesReopened(archives);
     browsePage_.ArchivesReopened(archives);
+}
+
+void CCtrlSheet::OnArchivesRebuilt() {
+    PassArchivesOn();
     // The first time the archives are open, the pages show again what they
     // showed in the last run.
     if (restore_ && !pagesRestored_) RestorePages();
@@ -306,10 +310,7 @@ viewer::InstallationPtr CCtrlSheet::LetGoOfArchives() {
     beforeImport_ = Memory();
     comparedBeforeImport_ = browsePage_.comparedWith();
     viewer::InstallationPtr held = settingsPage_.LetGoOfArchives();
-    const viewer::InstallationPtr& none = settingsPage_.installation();
-    picturePage_.ArchivesReopened(none);
-    animationPage_.ArchivesReopened(none);
-    browsePage_.ArchivesReopened(none);
+    PassArchivesOn();
     return held;
 }
 

@@ -83,6 +83,8 @@ private:
     viewer::InstallationPtr LetGoOfArchives();
     void OpenArchivesAgain();
     void OnArchivesRebuilt();
+    // The pages take the settings page's archives (none while it has let go).
+    void PassArchivesOn();
     void OnGlobalPaletteChanged();
     void OpenLaunchItem();
     // Shows a picture on the picture page, as the command line would.
