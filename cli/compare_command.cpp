@@ -325,14 +325,15 @@ int RunCompare(const CompareOptions& options, std::ostream& out, std::ostream& e
                 continue;
             }
             // A snapshot's fingerprints are at hand: the folder opposite takes
-            // the look of every record left as it was from them. Between two
-            // folders the older is fingerprinted whole, the newer against it.
-            if (after->IsSnapshot() && !before->IsSnapshot()) {
+            // the look of every record left as it was from them. Two folders
+            // are compared record by record, only what differs fingerprinted.
+            if (!after->IsSnapshot()) {
+                comparisons.push_back(before->CompareWith({after->table(), after->global()}, dataSet, {jobs, &keep}));
+            } else if (!before->IsSnapshot()) {
                 const EditionFingerprints& now = after->Fingerprints(dataSet, jobs);
                 comparisons.push_back(CompareEditions(before->Fingerprints(dataSet, jobs, &now), now, keep));
             } else {
-                const EditionFingerprints& old = before->Fingerprints(dataSet, jobs);
-                comparisons.push_back(CompareEditions(old, after->Fingerprints(dataSet, jobs, &old), keep));
+                comparisons.push_back(CompareEditions(before->Fingerprints(dataSet, jobs), after->Fingerprints(dataSet, jobs), keep));
             }
             before->Forget(dataSet);
             after->Forget(dataSet);

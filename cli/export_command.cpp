@@ -268,8 +268,7 @@ int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, s
             auto before = ComparisonSide::Open(
                 PathFromUtf8(options.against), options.palette);
             if (!before->HasEdition(set)) throw CompareError(CompareMessage::EditionNotOpen, {std::to_string(options.dataset)});
-            const EditionFingerprints& old = before->Fingerprints(set, options.jobs);
-            comparison = CompareEditions(old, FingerprintEdition(open.table, set, open.global, {options.jobs, &old}));
+            comparison = before->CompareWith({open.table, open.global}, set, {options.jobs});
         } catch (const CompareError& error) {
             err << kProgramName << ": --against: " << error.what() << '\n';
             return 2;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <map>
 #include <unordered_map>
 
 namespace kavelo {
@@ -36,6 +35,8 @@ struct LookHash {
     }
 };
 
+}  // namespace
+
 std::vector<FieldChange> ChangedFields(const PictureInfo& before, const PictureInfo& after) {
     const PictureFields a = FieldsOfRecord(0, before);
     const PictureFields b = FieldsOfRecord(0, after);
@@ -45,7 +46,7 @@ std::vector<FieldChange> ChangedFields(const PictureInfo& before, const PictureI
     return changes;
 }
 
-PictureDifference Classify(std::int32_t index, const PictureFingerprint& before, const PictureFingerprint& after) {
+PictureDifference ClassifyPicture(std::int32_t index, const PictureFingerprint& before, const PictureFingerprint& after) {
     PictureDifference difference;
     difference.index = index;
     difference.fields = ChangedFields(before.info, after.info);
@@ -66,37 +67,6 @@ PictureDifference Classify(std::int32_t index, const PictureFingerprint& before,
         difference.status = PictureStatus::Fields;
     return difference;
 }
-
-SequenceStatus Absent(bool inOld) { return inOld ? SequenceStatus::Removed : SequenceStatus::Added; }
-
-std::vector<SequenceDifference> CompareSequences(const AnimationFingerprint& before, const AnimationFingerprint& after) {
-    // Sequences are matched by direction and action; the first of a pair
-    // counts, as the loader finds the first.
-    std::map<std::pair<std::int16_t, std::int16_t>, const SequenceFingerprint*> old;
-    for (const auto& s : before.sequences) old.emplace(std::pair(s.direction, s.action), &s);
-    std::map<std::pair<std::int16_t, std::int16_t>, const SequenceFingerprint*> now;
-    for (const auto& s : after.sequences) now.emplace(std::pair(s.direction, s.action), &s);
-    std::vector<SequenceDifference> differences;
-    auto o = old.begin();
-    auto n = now.begin();
-    while (o != old.end() || n != now.end()) {
-        if (n == now.end() || (o != old.end() && o->first < n->first)) {
-            differences.push_back({o->first.first, o->first.second, Absent(true)});
-            ++o;
-        } else if (o == old.end() || n->first < o->first) {
-            differences.push_back({n->first.first, n->first.second, Absent(false)});
-            ++n;
-        } else {
-            if (o->second->digest != n->second->digest)
-                differences.push_back({n->first.first, n->first.second, SequenceStatus::Changed});
-            ++o;
-            ++n;
-        }
-    }
-    return differences;
-}
-
-}  // namespace
 
 const char* StatusName(PictureStatus status) { return kStatusNames[static_cast<std::size_t>(status)]; }
 
@@ -162,7 +132,7 @@ EditionComparison CompareEditions(const EditionFingerprints& before, const Editi
         PictureDifference difference;
         const PictureFingerprint* shown = nullptr;  // whose fields the filter sees
         if (i < common) {
-            difference = Classify(index, before.pictures[i], after.pictures[i]);
+            difference = ClassifyPicture(index, before.pictures[i], after.pictures[i]);
             shown = &after.pictures[i];
         } else if (i < after.pictures.size()) {
             difference.index = index;
@@ -198,7 +168,7 @@ EditionComparison CompareEditions(const EditionFingerprints& before, const Editi
         } else {
             const auto& o = before.animations[a];
             const auto& n = after.animations[a];
-            difference.sequences = CompareSequences(o, n);
+            difference.sequences = MatchSequences(o.sequences, n.sequences, [](const auto& x, const auto& y) { return x.digest == y.digest; });
             if (o.number != n.number) difference.number = std::pair(o.number, n.number);
             if (o.error != n.error) {
                 difference.oldError = o.error;

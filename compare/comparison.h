@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <optional>
 #include <string>
@@ -91,6 +92,21 @@ struct EditionComparison {
     const PictureDifference* Find(std::int32_t index) const;
 };
 
+// The index fields that changed between two records of a picture, where its
+// bytes lie (dataOffset, dataLength) aside.
+std::vector<FieldChange> ChangedFields(const PictureInfo& before, const PictureInfo& after);
+
+// How the newer side's picture of a number stands against the older one's:
+// the difference's index, status, fields and errors (not sameAs).
+PictureDifference ClassifyPicture(std::int32_t index, const PictureFingerprint& before, const PictureFingerprint& after);
+
+// Matches two animation records' sequences by direction and action (the
+// first of a pair counts, as the loader finds the first) and lists those
+// only one record has and those that are not the same by same(old, new).
+template <class Sequence, class Same>
+std::vector<SequenceDifference> MatchSequences(const std::vector<Sequence>& before, const std::vector<Sequence>& after,
+                                               Same same);
+
 // The listing fields of a fingerprinted picture, as ScanPictures gives them.
 PictureFields FieldsOf(std::int32_t index, const PictureFingerprint& print);
 
@@ -124,5 +140,33 @@ private:
     const EditionComparison* comparison_;
     PictureStatus current_ = PictureStatus::Same;
 };
+
+template <class Sequence, class Same>
+std::vector<SequenceDifference> MatchSequences(const std::vector<Sequence>& before, const std::vector<Sequence>& after,
+                                               Same same) {
+    using Key = std::pair<std::int16_t, std::int16_t>;
+    std::map<Key, const Sequence*> old;
+    for (const auto& s : before) old.emplace(Key(s.direction, s.action), &s);
+    std::map<Key, const Sequence*> now;
+    for (const auto& s : after) now.emplace(Key(s.direction, s.action), &s);
+    std::vector<SequenceDifference> differences;
+    auto o = old.begin();
+    auto n = now.begin();
+    while (o != old.end() || n != now.end()) {
+        if (n == now.end() || (o != old.end() && o->first < n->first)) {
+            differences.push_back({o->first.first, o->first.second, SequenceStatus::Removed});
+            ++o;
+        } else if (o == old.end() || n->first < o->first) {
+            differences.push_back({n->first.first, n->first.second, SequenceStatus::Added});
+            ++n;
+        } else {
+            if (!same(*o->second, *n->second))
+                differences.push_back({n->first.first, n->first.second, SequenceStatus::Changed});
+            ++o;
+            ++n;
+        }
+    }
+    return differences;
+}
 
 }  // namespace kavelo

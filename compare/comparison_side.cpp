@@ -7,9 +7,6 @@
 
 namespace kavelo {
 
-namespace {
-}  // namespace
-
 std::unique_ptr<ComparisonSide> ComparisonSide::Open(const std::filesystem::path& path, const std::string& palette) {
     std::unique_ptr<ComparisonSide> side(new ComparisonSide());
     if (LooksLikeSnapshot(path)) {
@@ -47,6 +44,15 @@ const EditionFingerprints& ComparisonSide::Fingerprints(DataSet set, int jobs, c
 
 void ComparisonSide::Forget(DataSet set) {
     if (!snapshot_) computed_[static_cast<std::size_t>(set)] = EditionFingerprints{};
+}
+
+EditionComparison ComparisonSide::CompareWith(const FolderEdition& after, DataSet set,
+                                             const FolderComparisonOptions& options) {
+    if (!snapshot_) return CompareFolders({table_, global_}, after, set, options);
+    const EditionFingerprints& before = Fingerprints(set, options.jobs);
+    const EditionFingerprints now = FingerprintEdition(after.table, set, after.global, {options.jobs, &before, options.stop});
+    if (options.stop != nullptr && options.stop->load()) return {};
+    return CompareEditions(before, now, options.keep != nullptr ? *options.keep : PictureKeep{});
 }
 
 bool ComparisonSide::ReadPicture(DataSet set, std::int32_t index, PictureImage& image, Palette& palette) const {

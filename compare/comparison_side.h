@@ -8,6 +8,7 @@
 #include "archive_table.h"
 #include "catalogue.h"
 #include "fingerprint.h"
+#include "folder_comparison.h"
 #include "palette.h"
 #include "picture_reader.h"
 #include "snapshot.h"
@@ -48,6 +49,13 @@ public:
     // For a folder: its archives and global palette; for hint texts.
     const GameFolder* game() const { return game_.get(); }
     const ArchiveTable& table() const { return table_; }
+    const Palette& global() const { return global_; }
+
+    // Compares this side, the older, with one edition of an open
+    // installation: a folder through CompareFolders, a snapshot by
+    // fingerprinting the installation against it. Once options.stop is set
+    // the result is incomplete: throw it away.
+    EditionComparison CompareWith(const FolderEdition& after, DataSet set, const FolderComparisonOptions& options = {});
 
 private:
     ComparisonSide() = default;

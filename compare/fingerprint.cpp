@@ -44,58 +44,6 @@ const PictureFingerprint* StandIn(const EditionFingerprints* reference, std::siz
     return &other;
 }
 
-class PictureWorker {
-public:
-    PictureWorker(const ArchiveTable& table, DataSet set, const Digest& globalDigest, const EditionFingerprints* reference)
-        : data_(table.entry(set, ArchiveKind::PictureData)), globalDigest_(globalDigest), reference_(reference) {}
-
-    // Fingerprints the pictures first … first + infos.size() - 1 from their
-    // index records, read by the caller in one piece.
-    void Fingerprint(std::int32_t number, const PictureInfo& info, PictureFingerprint& print) {
-        print.info = info;
-        try {
-            // As ReadPictureRecord reads it, without asking the index file
-            // for its length once per picture.
-            if (info.dataLength > kMaxDataLength)
-                throw ArchiveError(ArchiveMessage::DataTooLong, {std::to_string(info.dataLength)});
-            record_.assign(info.dataLength, 0);
-            data_.ReadNear(info.dataOffset, record_.data(), record_.size());
-            TakeHeader(record_, print);
-            hash_.Add(record_.data(), record_.size());
-            print.record = hash_.Finish();
-            if (const PictureFingerprint* other = StandIn(reference_, static_cast<std::size_t>(number), print, globalDigest_)) {
-                print.pixels = other->pixels;
-                print.ownPalette = other->ownPalette;
-                print.palette = other->ownPalette ? other->palette : globalDigest_;
-                return;
-            }
-            const std::int32_t paletteLength = DecodePicture(print.info, record_, pixels_);
-            if (paletteLength == kNotDecodable) throw ArchiveError(ArchiveMessage::DecodeFailed);
-            const std::size_t grid = pixels_.size() - static_cast<std::size_t>(paletteLength);
-            hash_.AddValue(print.info.width);
-            hash_.AddValue(print.info.height);
-            hash_.Add(pixels_.data(), grid);
-            print.pixels = hash_.Finish();
-            PaletteFromBytes(pixels_.data() + grid, static_cast<std::size_t>(paletteLength), own_);
-            print.ownPalette = !own_.empty();
-            print.palette = print.ownPalette ? PaletteDigest(own_) : globalDigest_;
-        } catch (const ArchiveError& error) {
-            print.error = error.what();
-            print.pixels = {};
-            print.palette = {};
-        }
-    }
-
-private:
-    const ArchiveFile& data_;
-    const Digest& globalDigest_;
-    const EditionFingerprints* reference_;
-    Sha256 hash_;
-    std::vector<std::uint8_t> record_;
-    std::vector<std::uint8_t> pixels_;
-    Palette own_;
-};
-
 template <typename T>
 T Field(const std::uint8_t* bytes, std::size_t offset) {
     T value;
@@ -103,50 +51,23 @@ T Field(const std::uint8_t* bytes, std::size_t offset) {
     return value;
 }
 
-// Walks the sequences of one record as the loader does, hashing each.
+// The sequences of one record, each hashed with the look of the pictures
+// its frames show.
 AnimationFingerprint FingerprintAnimation(ArchiveReader& data, const ArchiveFile& index, DataSet set,
                                           std::int32_t record, const std::vector<PictureFingerprint>& pictures,
                                           Sha256& hash) {
+    WalkedAnimation walked = WalkAnimation(data, index, set, record);
     AnimationFingerprint print;
-    std::uint8_t info[kAnimationInfoSize] = {};
-    if (index.ReadAt(static_cast<std::uint64_t>(record) * kAnimationInfoSize, info, sizeof info) != sizeof info) {
-        print.error = MessageText(ArchiveMessage::ReadAnimationIndexFailed, {std::to_string(record)});
-        return print;
-    }
-    print.number = Field<std::int32_t>(info, 0);
-    const auto dataOffset = Field<std::uint32_t>(info, 4);
-    const auto sequenceCount = Field<std::int16_t>(info, 8);
-    if (sequenceCount <= 0) return print;
-    const std::size_t headerSize = SequenceHeaderSize(set);
-    const std::uint64_t length = data.Length();
-    auto incomplete = [&] { print.error = MessageText(ArchiveMessage::AnimationIncomplete, {std::to_string(record)}); };
-    if (!data.Seek(dataOffset)) {
-        incomplete();
-        return print;
-    }
-    std::uint8_t header[20] = {};
-    std::uint8_t frame[kAnimationFrameSize];
+    print.number = walked.number;
+    print.error = std::move(walked.error);
     static const Digest kMissing{};
-    for (std::int16_t s = 0; s < sequenceCount; ++s) {
-        if (data.Read(header, headerSize) != headerSize) return incomplete(), print;
-        SequenceFingerprint sequence;
-        sequence.direction = Field<std::int16_t>(header, 0);
-        sequence.action = Field<std::int16_t>(header, 2);
-        const auto cycle = Field<std::int32_t>(header, 4);
-        const auto frameCount = Field<std::int32_t>(header, 8);
-        const std::uint16_t mirrored = headerSize > 14 ? (Field<std::uint16_t>(header, 14) & kMirroredFlag) : 0;
-        // A count the rest of the file cannot hold is damage, found before
-        // any frame is read.
-        if (frameCount < 0 || static_cast<std::uint64_t>(frameCount) * kAnimationFrameSize > length - std::min(length, data.Position()))
-            return incomplete(), print;
+    for (const WalkedSequence& sequence : walked.sequences) {
         hash.AddValue(sequence.direction);
         hash.AddValue(sequence.action);
-        hash.AddValue(cycle);
-        hash.AddValue(frameCount);
-        hash.AddValue(mirrored);
-        for (std::int32_t f = 0; f < frameCount; ++f) {
-            if (data.Read(frame, sizeof frame) != sizeof frame) return incomplete(), print;
-            const auto picture = Field<std::int32_t>(frame, 0);
+        hash.AddValue(sequence.cycle);
+        hash.AddValue(static_cast<std::int32_t>(sequence.pictures.size()));
+        hash.AddValue(sequence.mirrored);
+        for (const std::int32_t picture : sequence.pictures) {
             // A frame shows a look, not a number: a picture that moved
             // leaves the animation the same. A frame naming no readable
             // picture keeps its number.
@@ -158,13 +79,128 @@ AnimationFingerprint FingerprintAnimation(ArchiveReader& data, const ArchiveFile
             else
                 hash.AddValue(picture), hash.Add(kMissing.data(), kMissing.size());
         }
-        sequence.digest = hash.Finish();
-        print.sequences.push_back(sequence);
+        print.sequences.push_back({sequence.direction, sequence.action, hash.Finish()});
     }
     return print;
 }
 
 }  // namespace
+
+PictureFingerprinter::PictureFingerprinter(const ArchiveTable& table, DataSet set, const Digest& globalDigest,
+                                           const EditionFingerprints* reference, bool remember)
+    : data_(table.entry(set, ArchiveKind::PictureData)),
+      globalDigest_(globalDigest),
+      reference_(reference),
+      remember_(remember) {}
+
+bool PictureFingerprinter::ReadRecord(const PictureInfo& info, std::vector<std::uint8_t>& record) const {
+    if (info.dataLength > kMaxDataLength) return false;
+    record.resize(info.dataLength);
+    return data_.ReadNear(info.dataOffset, record.data(), record.size()) == record.size();
+}
+
+const PictureFingerprinter::Remembered* PictureFingerprinter::Recall(std::size_t key, const PictureInfo& info) const {
+    const auto [first, last] = looks_.equal_range(key);
+    for (auto at = first; at != last; ++at) {
+        const Remembered& look = at->second;
+        if (look.width == info.width && look.height == info.height && look.record == record_) return &look;
+    }
+    return nullptr;
+}
+
+void PictureFingerprinter::Fingerprint(std::int32_t number, const PictureInfo& info, PictureFingerprint& print) {
+    // A game has a few thousand records each shown by many pictures at most;
+    // past this much, new records are no longer kept.
+    constexpr std::size_t kRememberedBytes = 16u << 20;
+    print.info = info;
+    try {
+        // As ReadPictureRecord reads it, without asking the index file
+        // for its length once per picture.
+        if (info.dataLength > kMaxDataLength)
+            throw ArchiveError(ArchiveMessage::DataTooLong, {std::to_string(info.dataLength)});
+        record_.assign(info.dataLength, 0);
+        data_.ReadNear(info.dataOffset, record_.data(), record_.size());
+        TakeHeader(record_, print);
+        hash_.Add(record_.data(), record_.size());
+        print.record = hash_.Finish();
+        if (const PictureFingerprint* other = StandIn(reference_, static_cast<std::size_t>(number), print, globalDigest_)) {
+            print.pixels = other->pixels;
+            print.ownPalette = other->ownPalette;
+            print.palette = other->ownPalette ? other->palette : globalDigest_;
+            return;
+        }
+        std::size_t key = 0;
+        if (remember_) {
+            std::memcpy(&key, print.record.data(), sizeof key);
+            if (const Remembered* look = Recall(key, info)) {
+                print.pixels = look->pixels;
+                print.ownPalette = look->ownPalette;
+                print.palette = look->ownPalette ? look->palette : globalDigest_;
+                return;
+            }
+        }
+        const std::int32_t paletteLength = DecodePicture(print.info, record_, pixels_);
+        if (paletteLength == kNotDecodable) throw ArchiveError(ArchiveMessage::DecodeFailed);
+        const std::size_t grid = pixels_.size() - static_cast<std::size_t>(paletteLength);
+        hash_.AddValue(print.info.width);
+        hash_.AddValue(print.info.height);
+        hash_.Add(pixels_.data(), grid);
+        print.pixels = hash_.Finish();
+        PaletteFromBytes(pixels_.data() + grid, static_cast<std::size_t>(paletteLength), own_);
+        print.ownPalette = !own_.empty();
+        print.palette = print.ownPalette ? PaletteDigest(own_) : globalDigest_;
+        if (remember_ && remembered_ + record_.size() <= kRememberedBytes) {
+            remembered_ += record_.size();
+            looks_.emplace(key, Remembered{record_, info.width, info.height, print.ownPalette, print.pixels, print.palette});
+        }
+    } catch (const ArchiveError& error) {
+        print.error = error.what();
+        print.pixels = {};
+        print.palette = {};
+    }
+}
+
+WalkedAnimation WalkAnimation(ArchiveReader& data, const ArchiveFile& index, DataSet set, std::int32_t record) {
+    WalkedAnimation walked;
+    std::uint8_t info[kAnimationInfoSize] = {};
+    if (index.ReadAt(static_cast<std::uint64_t>(record) * kAnimationInfoSize, info, sizeof info) != sizeof info) {
+        walked.error = MessageText(ArchiveMessage::ReadAnimationIndexFailed, {std::to_string(record)});
+        return walked;
+    }
+    walked.number = Field<std::int32_t>(info, 0);
+    const auto dataOffset = Field<std::uint32_t>(info, 4);
+    const auto sequenceCount = Field<std::int16_t>(info, 8);
+    if (sequenceCount <= 0) return walked;
+    const std::size_t headerSize = SequenceHeaderSize(set);
+    const std::uint64_t length = data.Length();
+    auto incomplete = [&] {
+        walked.error = MessageText(ArchiveMessage::AnimationIncomplete, {std::to_string(record)});
+        return walked;
+    };
+    if (!data.Seek(dataOffset)) return incomplete();
+    std::uint8_t header[20] = {};
+    std::uint8_t frame[kAnimationFrameSize];
+    for (std::int16_t s = 0; s < sequenceCount; ++s) {
+        if (data.Read(header, headerSize) != headerSize) return incomplete();
+        WalkedSequence sequence;
+        sequence.direction = Field<std::int16_t>(header, 0);
+        sequence.action = Field<std::int16_t>(header, 2);
+        sequence.cycle = Field<std::int32_t>(header, 4);
+        const auto frameCount = Field<std::int32_t>(header, 8);
+        sequence.mirrored = headerSize > 14 ? (Field<std::uint16_t>(header, 14) & kMirroredFlag) : 0;
+        // A count the rest of the file cannot hold is damage, found before
+        // any frame is read.
+        if (frameCount < 0 || static_cast<std::uint64_t>(frameCount) * kAnimationFrameSize > length - std::min(length, data.Position()))
+            return incomplete();
+        sequence.pictures.reserve(static_cast<std::size_t>(frameCount));
+        for (std::int32_t f = 0; f < frameCount; ++f) {
+            if (data.Read(frame, sizeof frame) != sizeof frame) return incomplete();
+            sequence.pictures.push_back(Field<std::int32_t>(frame, 0));
+        }
+        walked.sequences.push_back(std::move(sequence));
+    }
+    return walked;
+}
 
 Digest PaletteDigest(const Palette& palette) {
     Sha256 hash;
@@ -190,7 +226,7 @@ EditionFingerprints FingerprintEdition(const ArchiveTable& table, DataSet set, c
     const ArchiveFile& index = table.entry(set, ArchiveKind::PictureIndex);
     std::atomic<std::size_t> shortBy{0};  // records an index that shrank meanwhile no longer has
     auto work = [&] {
-        PictureWorker worker(table, set, edition.globalPalette, options.reference);
+        PictureFingerprinter worker(table, set, edition.globalPalette, options.reference);
         std::vector<std::uint8_t> records(kPicturesPerTask * kIndexRecordSize);
         for (std::size_t task = next++; task < tasks; task = next++) {
             if (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)) return;

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "archive_reader.h"
 #include "archive_table.h"
 #include "data_set.h"
 #include "palette.h"
@@ -70,6 +72,65 @@ struct FingerprintOptions {
     // back incomplete: the caller that set it throws it away.
     const std::atomic<bool>* stop = nullptr;
 };
+
+// Fingerprints pictures of one edition one at a time, for one thread.
+class PictureFingerprinter {
+public:
+    // reference: as in FingerprintOptions. remember: keep the look of every
+    // record decoded, so that a record seen again (many pictures of a game
+    // share their bytes) is not decoded and hashed twice.
+    PictureFingerprinter(const ArchiveTable& table, DataSet set, const Digest& globalDigest,
+                         const EditionFingerprints* reference = nullptr, bool remember = false);
+
+    // The picture of this number with this index record; a damaged record
+    // comes back with its error.
+    void Fingerprint(std::int32_t number, const PictureInfo& info, PictureFingerprint& print);
+    // The raw data record of this index record, as Fingerprint reads it;
+    // false when it cannot be read whole.
+    bool ReadRecord(const PictureInfo& info, std::vector<std::uint8_t>& record) const;
+
+private:
+    struct Remembered {
+        std::vector<std::uint8_t> record;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        bool ownPalette = false;
+        Digest pixels{};
+        Digest palette{};
+    };
+    const Remembered* Recall(std::size_t key, const PictureInfo& info) const;
+
+    const ArchiveFile& data_;
+    const Digest& globalDigest_;
+    const EditionFingerprints* reference_;
+    bool remember_;
+    std::size_t remembered_ = 0;  // bytes of records kept
+    std::unordered_multimap<std::size_t, Remembered> looks_;
+    Sha256 hash_;
+    std::vector<std::uint8_t> record_;
+    std::vector<std::uint8_t> pixels_;
+    Palette own_;
+};
+
+// One direction-and-action sequence of an animation record as the file
+// holds it, its frames as the physical numbers of the pictures they show.
+struct WalkedSequence {
+    std::int16_t direction = 0;
+    std::int16_t action = 0;
+    std::int32_t cycle = 0;
+    std::uint16_t mirrored = 0;
+    std::vector<std::int32_t> pictures;
+};
+
+struct WalkedAnimation {
+    std::int32_t number = 0;
+    std::vector<WalkedSequence> sequences;  // the whole ones before any damage
+    std::string error;                      // a block that cannot be walked
+};
+
+// Walks the sequences of one animation record (a physical index record,
+// RecordBase included) as the loader does.
+WalkedAnimation WalkAnimation(ArchiveReader& data, const ArchiveFile& index, DataSet set, std::int32_t record);
 
 // The fingerprint of a palette: its entry count and entries.
 Digest PaletteDigest(const Palette& palette);

@@ -181,6 +181,12 @@ std::vector<ChangeCase> Cases() {
          Expected({{"pixels", {{{"index", 4}, {"sameAs", 0}}}}})},
         {"an animation's frame", [](GameSpec& g) { g.animations[0][1].pictures = {3}; },
          Expected({}, {{"changed", {{{"record", 0}, {"sequences", {{{"direction", 1}, {"action", 0}, {"change", "changed"}}}}}}}})},
+        {"a frame shows a moved picture",
+         [](GameSpec& g) {
+             g.pictures.push_back(g.pictures[1]);
+             g.animations[0][0].pictures = {0, 6};
+         },
+         Expected({{"added", {{{"index", 6}, {"sameAs", 1}}}}})},
         {"an animation added", [](GameSpec& g) { g.animations.push_back({demo::MakeSequence(0, 0, 100, {1})}); },
          Expected({}, {{"added", {{{"record", 2}}}}})},
         {"all together",
@@ -264,6 +270,40 @@ TEST_F(CompareTest, FindsEachKindOfChangeFolderToFolderAndThroughSnapshots) {
             EXPECT_EQ(Differences(result.out), c.expected) << o << " " << n;
         }
     }
+}
+
+// Two folders are compared in stretches of pictures on several threads,
+// passing over what is alike byte for byte: the differences of stretches
+// far apart come out in order and as the fingerprints of a snapshot find them.
+TEST_F(CompareTest, LargeFoldersGiveWhatTheirSnapshotGives) {
+    GameSpec game = BaseGame();
+    for (int k = 6; k < 1400; ++k) {
+        PictureSpec p = game.pictures[static_cast<std::size_t>(k % 5)];
+        p.info.number = k;
+        game.pictures.push_back(p);
+    }
+    const auto before = dir.path() / "old";
+    const auto after = dir.path() / "new";
+    WriteGame(before, game);
+    game.pictures[3].pixels[0] = 90;
+    game.pictures[700].info.offsetX = 5;
+    game.pictures[1100].pixels = game.pictures[2].pixels;  // moved: sameAs 2
+    game.pictures[1399].damaged = true;
+    game.pictures.push_back(game.pictures[0]);
+    game.animations[1][0].pictures = {1099, 3};
+    WriteGame(after, game);
+    ASSERT_EQ(Snapshot(before, dir.path() / "old.snap").status, 0);
+
+    const Outcome folders = Compare(before, after, "json");
+    const Outcome snapshot = Compare(dir.path() / "old.snap", after, "json");
+    EXPECT_EQ(folders.status, 1) << folders.err;
+    EXPECT_EQ(Differences(folders.out), Differences(snapshot.out));
+    const json pictures = Differences(folders.out)["pictures"];
+    EXPECT_EQ(pictures["pixels"], json({{{"index", 3}}, {{"index", 1100}, {"sameAs", 2}}}));
+    EXPECT_EQ(pictures["fields"][0]["index"], 700);
+    EXPECT_EQ(pictures["damaged"][0]["index"], 1399);
+    EXPECT_EQ(pictures["added"], json({{{"index", 1400}, {"sameAs", 0}}}));
+    EXPECT_EQ(Differences(folders.out)["animations"]["changed"][0]["record"], 1);
 }
 
 TEST_F(CompareTest, TextAndCsvNameEveryDifference) {

@@ -38,17 +38,9 @@ ComparisonOutcome RunComparison(const ComparisonJob& job, const std::atomic<bool
             outcome.stopped = true;
             return outcome;
         }
-        // The older side first; the open one then takes the look of its
-        // byte-for-byte unchanged records from it instead of decoding them.
-        const EditionFingerprints& before = side->Fingerprints(job.set, job.jobs, nullptr, stop);
-        if (stopped()) {
-            outcome.stopped = true;
-            return outcome;
-        }
         const Palette none;
-        const EditionFingerprints after = FingerprintEdition(job.installation->table(), job.set,
-                                                             job.global != nullptr ? *job.global : none,
-                                                             {job.jobs, &before, stop});
+        EditionComparison result = side->CompareWith(
+            {job.installation->table(), job.global != nullptr ? *job.global : none}, job.set, {job.jobs, nullptr, stop});
         if (stopped()) {
             outcome.stopped = true;
             return outcome;
@@ -57,7 +49,7 @@ ComparisonOutcome RunComparison(const ComparisonJob& job, const std::atomic<bool
         comparison->installation = job.installation;
         comparison->set = job.set;
         comparison->other = job.other;
-        comparison->result = CompareEditions(before, after);
+        comparison->result = std::move(result);
         // What the window keeps of a folder is its files, for old pictures,
         // not its fingerprints.
         side->Forget(job.set);

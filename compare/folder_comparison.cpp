@@ -1,0 +1,395 @@
+#include "folder_comparison.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+
+#include "animation.h"
+#include "archive_reader.h"
+#include "fingerprint.h"
+#include "picture_decoder.h"
+#include "picture_reader.h"
+
+namespace kavelo {
+
+namespace {
+
+// Pictures a worker takes at a time, as when fingerprinting an edition.
+constexpr std::size_t kPicturesPerTask = 512;
+
+// Both sides' fingerprints of a number whose pictures are not alike byte
+// for byte (one of them missing for an added or removed number).
+struct Unlike {
+    std::int32_t index = 0;
+    bool inOld = false;
+    bool inNew = false;
+    PictureFingerprint before;
+    PictureFingerprint after;
+};
+
+// The index fields a comparison looks at, equal as they stand in the files.
+bool SameFields(const PictureInfo& a, const PictureInfo& b) {
+    return a.number == b.number && a.offsetX == b.offsetX && a.offsetY == b.offsetY && a.width == b.width &&
+           a.height == b.height && a.footprintEast == b.footprintEast && a.footprintSouth == b.footprintSouth &&
+           a.passable == b.passable && a.mapNumber == b.mapNumber;
+}
+
+// Index records first … first + count - 1 of an edition; a record the file
+// no longer holds (it shrank meanwhile) reads as zeros, a damaged picture.
+void ReadInfos(const ArchiveFile& index, std::size_t first, std::size_t count, std::vector<PictureInfo>& infos) {
+    infos.assign(count, PictureInfo{});
+    if (count > 0) index.ReadAt(first * kIndexRecordSize, infos.data(), count * kIndexRecordSize);
+}
+
+// The data records of a stretch of pictures. Records written one after
+// another lie together in the data file: they are read in one piece, each
+// then looked at where it lies; records strewn about are read one by one.
+class RecordStretch {
+public:
+    void Read(const ArchiveFile& data, const std::vector<PictureInfo>& infos) {
+        data_ = &data;
+        std::uint64_t begin = UINT64_MAX, end = 0, total = 0;
+        for (const PictureInfo& info : infos) {
+            if (info.dataLength > kMaxDataLength) continue;
+            begin = std::min<std::uint64_t>(begin, info.dataOffset);
+            end = std::max<std::uint64_t>(end, std::uint64_t{info.dataOffset} + info.dataLength);
+            total += info.dataLength;
+        }
+        together_ = begin < end && end - begin <= kMaxStretch && end - begin <= 2 * total + kWindowSlack;
+        if (!together_) return;
+        begin_ = begin;
+        bytes_.resize(static_cast<std::size_t>(end - begin));
+        size_ = data.ReadAt(begin, bytes_.data(), bytes_.size());
+    }
+
+    // The record's bytes; false when they cannot be read whole.
+    bool Record(const PictureInfo& info, std::span<const std::uint8_t>& record) {
+        if (info.dataLength > kMaxDataLength) return false;
+        if (together_ && info.dataOffset >= begin_ && info.dataOffset - begin_ + info.dataLength <= size_) {
+            record = {bytes_.data() + (info.dataOffset - begin_), info.dataLength};
+            return true;
+        }
+        scratch_.resize(info.dataLength);
+        if (data_->ReadNear(info.dataOffset, scratch_.data(), scratch_.size()) != scratch_.size()) return false;
+        record = scratch_;
+        return true;
+    }
+
+private:
+    static constexpr std::uint64_t kMaxStretch = 8u << 20;
+    static constexpr std::uint64_t kWindowSlack = 64u << 10;
+    const ArchiveFile* data_ = nullptr;
+    bool together_ = false;
+    std::uint64_t begin_ = 0;
+    std::size_t size_ = 0;
+    std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint8_t> scratch_;
+};
+
+class Side {
+public:
+    Side(const FolderEdition& edition, DataSet set)
+        : table_(edition.table),
+          set_(set),
+          count_(PictureCount(edition.table, set)),
+          global_(PaletteDigest(edition.global)) {}
+
+    std::int32_t count() const { return count_; }
+    const Digest& global() const { return global_; }
+    const ArchiveFile& index() const { return table_.entry(set_, ArchiveKind::PictureIndex); }
+    const ArchiveFile& data() const { return table_.entry(set_, ArchiveKind::PictureData); }
+    PictureFingerprinter Fingerprinter() const { return PictureFingerprinter(table_, set_, global_, nullptr, true); }
+
+private:
+    const ArchiveTable& table_;
+    DataSet set_;
+    std::int32_t count_;
+    Digest global_;
+};
+
+// What a record's first and last bytes, its length and the picture's size
+// give: two pictures whose keys differ do not have the same record.
+std::uint64_t HeadKey(std::span<const std::uint8_t> record, const PictureInfo& info) {
+    constexpr std::size_t kEnd = 64;
+    const std::size_t ends = std::min(record.size(), kEnd);
+    auto hash = [](const std::uint8_t* bytes, std::size_t size) {
+        return std::hash<std::string_view>()({reinterpret_cast<const char*>(bytes), size});
+    };
+    const std::uint64_t head = hash(record.data(), ends);
+    const std::uint64_t tail = hash(record.data() + record.size() - ends, ends);
+    return head ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ (std::uint64_t{info.dataLength} * 0x9E3779B97F4A7C15ull) ^
+           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(info.width)) << 32) ^
+           static_cast<std::uint32_t>(info.height);
+}
+
+// The first pass: every number either side has, in stretches taken by
+// jobs workers. What is alike byte for byte is passed over; the rest is
+// fingerprinted on both sides.
+std::vector<Unlike> FindUnlike(const Side& before, const Side& after, const FolderComparisonOptions& options,
+                               std::vector<std::uint64_t>& oldHeads) {
+    oldHeads.assign(static_cast<std::size_t>(before.count()), 0);
+    const auto total = static_cast<std::size_t>(std::max(before.count(), after.count()));
+    const bool sameGlobal = before.global() == after.global();
+    const std::size_t tasks = (total + kPicturesPerTask - 1) / kPicturesPerTask;
+    std::vector<std::vector<Unlike>> found(tasks);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        PictureFingerprinter old = before.Fingerprinter();
+        PictureFingerprinter now = after.Fingerprinter();
+        std::vector<PictureInfo> oldInfos, newInfos;
+        RecordStretch oldRecords, newRecords;
+        std::span<const std::uint8_t> oldRecord, newRecord;
+        for (std::size_t task = next++; task < tasks; task = next++) {
+            if (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)) return;
+            const std::size_t first = task * kPicturesPerTask;
+            const std::size_t last = std::min(first + kPicturesPerTask, total);
+            const auto oldLast = std::clamp(static_cast<std::size_t>(before.count()), first, last);
+            const auto newLast = std::clamp(static_cast<std::size_t>(after.count()), first, last);
+            ReadInfos(before.index(), first, oldLast - first, oldInfos);
+            ReadInfos(after.index(), first, newLast - first, newInfos);
+            oldRecords.Read(before.data(), oldInfos);
+            newRecords.Read(after.data(), newInfos);
+            for (std::size_t n = first; n < last; ++n) {
+                Unlike unlike;
+                unlike.index = static_cast<std::int32_t>(n);
+                unlike.inOld = n < oldLast;
+                unlike.inNew = n < newLast;
+                const bool oldRead = unlike.inOld && oldRecords.Record(oldInfos[n - first], oldRecord);
+                if (oldRead) oldHeads[n] = HeadKey(oldRecord, oldInfos[n - first]);
+                if (unlike.inOld && unlike.inNew) {
+                    const PictureInfo& a = oldInfos[n - first];
+                    const PictureInfo& b = newInfos[n - first];
+                    if (sameGlobal && SameFields(a, b) && a.dataLength == b.dataLength && oldRead &&
+                        newRecords.Record(b, newRecord) &&
+                        std::memcmp(oldRecord.data(), newRecord.data(), oldRecord.size()) == 0)
+                        continue;
+                }
+                if (unlike.inOld) old.Fingerprint(unlike.index, oldInfos[n - first], unlike.before);
+                if (unlike.inNew) now.Fingerprint(unlike.index, newInfos[n - first], unlike.after);
+                found[task].push_back(std::move(unlike));
+            }
+        }
+    };
+    const int jobs = std::clamp(options.jobs, 1, 64);
+    std::vector<std::jthread> threads;
+    for (int j = 1; j < jobs && static_cast<std::size_t>(j) < tasks; ++j) threads.emplace_back(work);
+    work();
+    threads.clear();
+    std::vector<Unlike> all;
+    for (auto& part : found) std::move(part.begin(), part.end(), std::back_inserter(all));
+    return all;
+}
+
+// For each difference that shows a look the older side did not have under
+// its number, the first older picture whose data record is byte for byte
+// that picture's own, of its size and coloured alike.
+void FindSameAs(const Side& before, const Side& after, const std::vector<Unlike>& unlike,
+                const std::vector<std::uint64_t>& oldHeads, EditionComparison& result) {
+    // The differences whose pictures share one record (and size).
+    struct Group {
+        std::vector<std::uint8_t> record;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        std::vector<PictureDifference*> differences;
+        std::size_t open = 0;  // differences without their older picture yet
+    };
+    PictureFingerprinter old = before.Fingerprinter();
+    PictureFingerprinter now = after.Fingerprinter();
+    const bool sameGlobal = before.global() == after.global();
+    std::unordered_map<std::int32_t, const Unlike*> byIndex;
+    for (const Unlike& u : unlike) byIndex.emplace(u.index, &u);
+
+    // Older records are read only when their head key is a group's.
+    constexpr std::size_t kKeyBits = 1 << 16;
+    auto bucket = [](std::uint64_t key) { return static_cast<std::size_t>(key % kKeyBits); };
+    auto keys = std::make_unique<std::bitset<kKeyBits>>();
+    std::unordered_map<std::uint64_t, std::vector<Group>> groups;
+    std::size_t open = 0;
+    std::vector<std::uint8_t> record;
+    for (PictureDifference& difference : result.pictures) {
+        if (difference.status != PictureStatus::Pixels && difference.status != PictureStatus::Palette &&
+            difference.status != PictureStatus::Added)
+            continue;
+        const PictureFingerprint& print = byIndex.at(difference.index)->after;
+        if (!print.ownPalette && !sameGlobal) continue;  // no older picture is coloured as it is
+        if (!now.ReadRecord(print.info, record)) continue;
+        const std::uint64_t key = HeadKey(record, print.info);
+        auto& bucketGroups = groups[key];
+        auto group = std::find_if(bucketGroups.begin(), bucketGroups.end(), [&](const Group& g) {
+            return g.width == print.info.width && g.height == print.info.height && g.record == record;
+        });
+        if (group == bucketGroups.end())
+            group = bucketGroups.insert(bucketGroups.end(), Group{record, print.info.width, print.info.height, {}, 0});
+        group->differences.push_back(&difference);
+        ++group->open;
+        ++open;
+        keys->set(bucket(key));
+    }
+    std::vector<PictureInfo> info;
+    for (std::size_t n = 0; n < oldHeads.size() && open > 0; ++n) {
+        if (!keys->test(bucket(oldHeads[n]))) continue;
+        const auto found = groups.find(oldHeads[n]);
+        if (found == groups.end()) continue;
+        ReadInfos(before.index(), n, 1, info);
+        if (!old.ReadRecord(info.front(), record)) continue;
+        for (Group& group : found->second) {
+            if (group.open == 0 || group.width != info.front().width || group.height != info.front().height ||
+                group.record != record)
+                continue;
+            const auto index = static_cast<std::int32_t>(n);
+            for (PictureDifference* difference : group.differences) {
+                if (difference->sameAs || difference->index == index) continue;
+                difference->sameAs = index;
+                ++result.moved;
+                --group.open;
+                --open;
+            }
+        }
+    }
+}
+
+// The look of the pictures animation frames show, fingerprinted when a
+// frame is first compared that needs it.
+class FrameLooks {
+public:
+    FrameLooks(const Side& before, const Side& after, const std::vector<Unlike>& unlike)
+        : before_(before), after_(after), old_(before.Fingerprinter()), now_(after.Fingerprinter()) {
+        for (const Unlike& u : unlike) {
+            if (u.inOld) oldPrints_.emplace(u.index, u.before);
+            if (u.inNew) newPrints_.emplace(u.index, u.after);
+        }
+    }
+
+    // Whether two frames show the same look, as two fingerprinted records'
+    // sequences would find it.
+    bool Same(std::int32_t oldPicture, std::int32_t newPicture) {
+        const std::int32_t common = std::min(before_.count(), after_.count());
+        // Alike byte for byte: passed over by the first pass.
+        if (oldPicture == newPicture && oldPicture >= 0 && oldPicture < common && !oldPrints_.contains(oldPicture))
+            return true;
+        const PictureFingerprint* a = Known(before_, old_, oldPrints_, oldPicture);
+        const PictureFingerprint* b = Known(after_, now_, newPrints_, newPicture);
+        if (a == nullptr || b == nullptr) return a == nullptr && b == nullptr && oldPicture == newPicture;
+        return a->pixels == b->pixels;
+    }
+
+private:
+    static const PictureFingerprint* Known(const Side& side, PictureFingerprinter& fingerprinter,
+                                           std::unordered_map<std::int32_t, PictureFingerprint>& prints,
+                                           std::int32_t picture) {
+        if (picture < 0 || picture >= side.count()) return nullptr;
+        auto found = prints.find(picture);
+        if (found == prints.end()) {
+            std::vector<PictureInfo> info;
+            ReadInfos(side.index(), static_cast<std::size_t>(picture), 1, info);
+            found = prints.emplace(picture, PictureFingerprint{}).first;
+            fingerprinter.Fingerprint(picture, info.front(), found->second);
+        }
+        return found->second.Readable() ? &found->second : nullptr;
+    }
+
+    const Side& before_;
+    const Side& after_;
+    PictureFingerprinter old_;
+    PictureFingerprinter now_;
+    std::unordered_map<std::int32_t, PictureFingerprint> oldPrints_;
+    std::unordered_map<std::int32_t, PictureFingerprint> newPrints_;
+};
+
+std::vector<WalkedAnimation> WalkAnimations(const ArchiveTable& table, DataSet set) {
+    std::vector<WalkedAnimation> animations;
+    if (!table.IsOpen(set, ArchiveKind::AnimationIndex) || !table.IsOpen(set, ArchiveKind::AnimationData))
+        return animations;
+    ArchiveReader data(table.entry(set, ArchiveKind::AnimationData));
+    const std::int32_t count = AnimationCount(table, set);
+    for (std::int32_t a = 0; a < count; ++a)
+        animations.push_back(WalkAnimation(data, table.entry(set, ArchiveKind::AnimationIndex), set, a + RecordBase(set)));
+    return animations;
+}
+
+}  // namespace
+
+EditionComparison CompareFolders(const FolderEdition& before, const FolderEdition& after, DataSet set,
+                                 const FolderComparisonOptions& options) {
+    EditionComparison result;
+    result.set = set;
+    auto open = [set](const ArchiveTable& table) {
+        return table.IsOpen(set, ArchiveKind::PictureIndex) && table.IsOpen(set, ArchiveKind::PictureData);
+    };
+    result.oldPresent = open(before.table);
+    result.newPresent = open(after.table);
+    // An edition whose picture files are not both open is compared as one
+    // without pictures or animations.
+    static const ArchiveTable kClosed;
+    const ArchiveTable& oldTable = result.oldPresent ? before.table : kClosed;
+    const ArchiveTable& newTable = result.newPresent ? after.table : kClosed;
+    const Side old({oldTable, before.global}, set);
+    const Side now({newTable, after.global}, set);
+    result.oldPictures = old.count();
+    result.newPictures = now.count();
+
+    std::vector<std::uint64_t> oldHeads;
+    const std::vector<Unlike> unlike = FindUnlike(old, now, options, oldHeads);
+    if (options.stop != nullptr && options.stop->load()) return result;
+    for (const Unlike& u : unlike) {
+        PictureDifference difference;
+        const PictureFingerprint* shown = &u.after;  // whose fields the filter sees
+        if (u.inOld && u.inNew) {
+            difference = ClassifyPicture(u.index, u.before, u.after);
+        } else if (u.inNew) {
+            difference.index = u.index;
+            difference.status = u.after.Readable() ? PictureStatus::Added : PictureStatus::Damaged;
+            difference.newError = u.after.error;
+        } else {
+            difference.index = u.index;
+            difference.status = PictureStatus::Removed;
+            shown = &u.before;
+        }
+        if (difference.status == PictureStatus::Same) continue;
+        if (options.keep != nullptr && *options.keep && !(*options.keep)(FieldsOf(u.index, *shown), difference.status))
+            continue;
+        result.pictures.push_back(std::move(difference));
+    }
+    FindSameAs(old, now, unlike, oldHeads, result);
+
+    const std::vector<WalkedAnimation> oldAnimations = WalkAnimations(oldTable, set);
+    const std::vector<WalkedAnimation> newAnimations = WalkAnimations(newTable, set);
+    result.oldAnimations = static_cast<std::int32_t>(oldAnimations.size());
+    result.newAnimations = static_cast<std::int32_t>(newAnimations.size());
+    FrameLooks looks(old, now, unlike);
+    auto sameSequence = [&](const WalkedSequence& a, const WalkedSequence& b) {
+        if (a.cycle != b.cycle || a.mirrored != b.mirrored || a.pictures.size() != b.pictures.size()) return false;
+        for (std::size_t f = 0; f < a.pictures.size(); ++f)
+            if (!looks.Same(a.pictures[f], b.pictures[f])) return false;
+        return true;
+    };
+    const std::size_t animations = std::max(oldAnimations.size(), newAnimations.size());
+    for (std::size_t a = 0; a < animations; ++a) {
+        AnimationDifference difference;
+        difference.record = static_cast<std::int32_t>(a);
+        if (a >= oldAnimations.size()) {
+            difference.status = AnimationStatus::Added;
+        } else if (a >= newAnimations.size()) {
+            difference.status = AnimationStatus::Removed;
+        } else {
+            const auto& o = oldAnimations[a];
+            const auto& n = newAnimations[a];
+            difference.sequences = MatchSequences(o.sequences, n.sequences, sameSequence);
+            if (o.number != n.number) difference.number = std::pair(o.number, n.number);
+            if (o.error != n.error) {
+                difference.oldError = o.error;
+                difference.newError = n.error;
+            }
+            if (difference.sequences.empty() && !difference.number && difference.oldError == difference.newError)
+                continue;
+        }
+        result.animations.push_back(std::move(difference));
+    }
+    return result;
+}
+
+}  // namespace kavelo
