@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -305,8 +307,20 @@ int RunCompare(const CompareOptions& options, std::ostream& out, std::ostream& e
     std::optional<PictureFilter> filter;
     if (!ParseWhere(options.where, options.whereGiven, filter, err, &status)) return 2;
     try {
-        auto before = ComparisonSide::Open(PathFromUtf8(options.oldSide), options.palette);
-        auto after = ComparisonSide::Open(PathFromUtf8(options.newSide), options.palette);
+        // The two sides open side by side (a snapshot's reading takes a while);
+        // the older one's error is told first, as when they open in turn.
+        auto opening = std::async(std::launch::async, [&] {
+            return ComparisonSide::Open(PathFromUtf8(options.oldSide), options.palette);
+        });
+        std::unique_ptr<ComparisonSide> after;
+        std::exception_ptr newFailure;
+        try {
+            after = ComparisonSide::Open(PathFromUtf8(options.newSide), options.palette);
+        } catch (...) {
+            newFailure = std::current_exception();
+        }
+        auto before = opening.get();
+        if (newFailure) std::rethrow_exception(newFailure);
         const std::int32_t jobs = Jobs(options.jobs);
         PictureKeep keep;
         if (filter)

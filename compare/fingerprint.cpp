@@ -109,9 +109,6 @@ const PictureFingerprinter::Remembered* PictureFingerprinter::Recall(std::size_t
 }
 
 void PictureFingerprinter::Fingerprint(std::int32_t number, const PictureInfo& info, PictureFingerprint& print) {
-    // A game has a few thousand records each shown by many pictures at most;
-    // past this much, new records are no longer kept.
-    constexpr std::size_t kRememberedBytes = 16u << 20;
     print.info = info;
     try {
         // As ReadPictureRecord reads it, without asking the index file
@@ -120,6 +117,26 @@ void PictureFingerprinter::Fingerprint(std::int32_t number, const PictureInfo& i
             throw ArchiveError(ArchiveMessage::DataTooLong, {std::to_string(info.dataLength)});
         record_.assign(info.dataLength, 0);
         data_.ReadNear(info.dataOffset, record_.data(), record_.size());
+    } catch (const ArchiveError& error) {
+        print.error = error.what();
+        return;
+    }
+    FingerprintRead(number, print);
+}
+
+void PictureFingerprinter::Fingerprint(std::int32_t number, const PictureInfo& info, std::span<const std::uint8_t> record,
+                                       PictureFingerprint& print) {
+    print.info = info;
+    record_.assign(record.begin(), record.end());
+    FingerprintRead(number, print);
+}
+
+void PictureFingerprinter::FingerprintRead(std::int32_t number, PictureFingerprint& print) {
+    // A game has a few thousand records each shown by many pictures at most;
+    // past this much, new records are no longer kept.
+    constexpr std::size_t kRememberedBytes = 16u << 20;
+    const PictureInfo& info = print.info;
+    try {
         TakeHeader(record_, print);
         hash_.Add(record_.data(), record_.size());
         print.record = hash_.Finish();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -85,6 +86,9 @@ public:
     // The picture of this number with this index record; a damaged record
     // comes back with its error.
     void Fingerprint(std::int32_t number, const PictureInfo& info, PictureFingerprint& print);
+    // The same with the data record's bytes at hand, read whole by the caller.
+    void Fingerprint(std::int32_t number, const PictureInfo& info, std::span<const std::uint8_t> record,
+                     PictureFingerprint& print);
     // The raw data record of this index record, as Fingerprint reads it;
     // false when it cannot be read whole.
     bool ReadRecord(const PictureInfo& info, std::vector<std::uint8_t>& record) const;
@@ -99,6 +103,8 @@ private:
         Digest palette{};
     };
     const Remembered* Recall(std::size_t key, const PictureInfo& info) const;
+    // Fingerprints the record in record_.
+    void FingerprintRead(std::int32_t number, PictureFingerprint& print);
 
     const ArchiveFile& data_;
     const Digest& globalDigest_;

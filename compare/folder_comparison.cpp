@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bitset>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -111,19 +113,28 @@ private:
     Digest global_;
 };
 
-// What a record's first and last bytes, its length and the picture's size
-// give: two pictures whose keys differ do not have the same record.
+// What a few of a record's bytes, its length and the picture's size give:
+// two pictures whose keys differ do not have the same record.
 std::uint64_t HeadKey(std::span<const std::uint8_t> record, const PictureInfo& info) {
-    constexpr std::size_t kEnd = 64;
-    const std::size_t ends = std::min(record.size(), kEnd);
-    auto hash = [](const std::uint8_t* bytes, std::size_t size) {
-        return std::hash<std::string_view>()({reinterpret_cast<const char*>(bytes), size});
+    std::uint64_t key = (std::uint64_t{info.dataLength} << 32) ^ static_cast<std::uint32_t>(info.width) ^
+                        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(info.height)) << 16);
+    const std::size_t size = record.size();
+    auto mix = [&key](std::uint64_t value) {
+        key = (key ^ value) * 0x9E3779B97F4A7C15ull;
+        key ^= key >> 29;
     };
-    const std::uint64_t head = hash(record.data(), ends);
-    const std::uint64_t tail = hash(record.data() + record.size() - ends, ends);
-    return head ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ (std::uint64_t{info.dataLength} * 0x9E3779B97F4A7C15ull) ^
-           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(info.width)) << 32) ^
-           static_cast<std::uint32_t>(info.height);
+    if (size < 24) {
+        for (const std::uint8_t byte : record) mix(byte);
+        return key;
+    }
+    // The header's end, the middle and the last bytes: where two different
+    // pictures of one size and record length differ.
+    std::uint64_t values[3];
+    std::memcpy(&values[0], record.data() + 16, 8);
+    std::memcpy(&values[1], record.data() + size / 2, 8);
+    std::memcpy(&values[2], record.data() + size - 8, 8);
+    for (const std::uint64_t value : values) mix(value);
+    return key;
 }
 
 // The first pass: every number either side has, in stretches taken by
@@ -154,23 +165,31 @@ std::vector<Unlike> FindUnlike(const Side& before, const Side& after, const Fold
             oldRecords.Read(before.data(), oldInfos);
             newRecords.Read(after.data(), newInfos);
             for (std::size_t n = first; n < last; ++n) {
-                Unlike unlike;
+                const bool inOld = n < oldLast;
+                const bool inNew = n < newLast;
+                const PictureInfo* a = inOld ? &oldInfos[n - first] : nullptr;
+                const PictureInfo* b = inNew ? &newInfos[n - first] : nullptr;
+                const bool oldRead = inOld && oldRecords.Record(*a, oldRecord);
+                const bool newRead = inNew && newRecords.Record(*b, newRecord);
+                const bool alike = sameGlobal && oldRead && newRead && SameFields(*a, *b) &&
+                                   a->dataLength == b->dataLength &&
+                                   std::memcmp(oldRecord.data(), newRecord.data(), oldRecord.size()) == 0;
+                if (oldRead) oldHeads[n] = HeadKey(oldRecord, *a);
+                if (alike) continue;
+                Unlike& unlike = found[task].emplace_back();
                 unlike.index = static_cast<std::int32_t>(n);
-                unlike.inOld = n < oldLast;
-                unlike.inNew = n < newLast;
-                const bool oldRead = unlike.inOld && oldRecords.Record(oldInfos[n - first], oldRecord);
-                if (oldRead) oldHeads[n] = HeadKey(oldRecord, oldInfos[n - first]);
-                if (unlike.inOld && unlike.inNew) {
-                    const PictureInfo& a = oldInfos[n - first];
-                    const PictureInfo& b = newInfos[n - first];
-                    if (sameGlobal && SameFields(a, b) && a.dataLength == b.dataLength && oldRead &&
-                        newRecords.Record(b, newRecord) &&
-                        std::memcmp(oldRecord.data(), newRecord.data(), oldRecord.size()) == 0)
-                        continue;
-                }
-                if (unlike.inOld) old.Fingerprint(unlike.index, oldInfos[n - first], unlike.before);
-                if (unlike.inNew) now.Fingerprint(unlike.index, newInfos[n - first], unlike.after);
-                found[task].push_back(std::move(unlike));
+                unlike.inOld = inOld;
+                unlike.inNew = inNew;
+                // What was read whole is fingerprinted as it lies; the rest
+                // is read again, and found damaged, as a snapshot finds it.
+                if (oldRead)
+                    old.Fingerprint(unlike.index, *a, oldRecord, unlike.before);
+                else if (inOld)
+                    old.Fingerprint(unlike.index, *a, unlike.before);
+                if (newRead)
+                    now.Fingerprint(unlike.index, *b, newRecord, unlike.after);
+                else if (inNew)
+                    now.Fingerprint(unlike.index, *b, unlike.after);
             }
         }
     };
@@ -179,7 +198,10 @@ std::vector<Unlike> FindUnlike(const Side& before, const Side& after, const Fold
     for (int j = 1; j < jobs && static_cast<std::size_t>(j) < tasks; ++j) threads.emplace_back(work);
     work();
     threads.clear();
+    std::size_t count = 0;
+    for (const auto& part : found) count += part.size();
     std::vector<Unlike> all;
+    all.reserve(count);
     for (auto& part : found) std::move(part.begin(), part.end(), std::back_inserter(all));
     return all;
 }
@@ -209,25 +231,32 @@ void FindSameAs(const Side& before, const Side& after, const std::vector<Unlike>
     auto keys = std::make_unique<std::bitset<kKeyBits>>();
     std::unordered_map<std::uint64_t, std::vector<Group>> groups;
     std::size_t open = 0;
-    std::vector<std::uint8_t> record;
+    // Pictures with one record share a group: its bytes are read once, from
+    // the first of them (the record's fingerprint tells the others).
+    struct Shared {
+        const PictureFingerprint* first;
+        std::vector<PictureDifference*> differences;
+    };
+    std::map<std::tuple<Digest, std::int32_t, std::int32_t, std::uint32_t>, Shared> shared;
     for (PictureDifference& difference : result.pictures) {
         if (difference.status != PictureStatus::Pixels && difference.status != PictureStatus::Palette &&
             difference.status != PictureStatus::Added)
             continue;
         const PictureFingerprint& print = byIndex.at(difference.index)->after;
         if (!print.ownPalette && !sameGlobal) continue;  // no older picture is coloured as it is
-        if (!now.ReadRecord(print.info, record)) continue;
-        const std::uint64_t key = HeadKey(record, print.info);
-        auto& bucketGroups = groups[key];
-        auto group = std::find_if(bucketGroups.begin(), bucketGroups.end(), [&](const Group& g) {
-            return g.width == print.info.width && g.height == print.info.height && g.record == record;
-        });
-        if (group == bucketGroups.end())
-            group = bucketGroups.insert(bucketGroups.end(), Group{record, print.info.width, print.info.height, {}, 0});
-        group->differences.push_back(&difference);
-        ++group->open;
-        ++open;
-        keys->set(bucket(key));
+        auto& share = shared[{print.record, print.info.width, print.info.height, print.info.dataLength}];
+        if (share.first == nullptr) share.first = &print;
+        share.differences.push_back(&difference);
+    }
+    std::vector<std::uint8_t> record;
+    for (auto& [key, share] : shared) {
+        const PictureInfo& info = share.first->info;
+        if (!now.ReadRecord(info, record)) continue;
+        const std::uint64_t head = HeadKey(record, info);
+        open += share.differences.size();
+        groups[head].push_back(Group{record, info.width, info.height, std::move(share.differences), 0});
+        groups[head].back().open = groups[head].back().differences.size();
+        keys->set(bucket(head));
     }
     std::vector<PictureInfo> info;
     for (std::size_t n = 0; n < oldHeads.size() && open > 0; ++n) {
@@ -252,51 +281,60 @@ void FindSameAs(const Side& before, const Side& after, const std::vector<Unlike>
     }
 }
 
-// The look of the pictures animation frames show, fingerprinted when a
-// frame is first compared that needs it.
+// The look of the pictures animation frames show: the first pass's
+// fingerprints, and those of pictures alike on both sides fingerprinted
+// when a frame first needs them.
 class FrameLooks {
 public:
     FrameLooks(const Side& before, const Side& after, const std::vector<Unlike>& unlike)
-        : before_(before), after_(after), old_(before.Fingerprinter()), now_(after.Fingerprinter()) {
-        for (const Unlike& u : unlike) {
-            if (u.inOld) oldPrints_.emplace(u.index, u.before);
-            if (u.inNew) newPrints_.emplace(u.index, u.after);
-        }
-    }
+        : before_(before), after_(after), unlike_(unlike), old_(before.Fingerprinter()), now_(after.Fingerprinter()) {}
 
     // Whether two frames show the same look, as two fingerprinted records'
     // sequences would find it.
     bool Same(std::int32_t oldPicture, std::int32_t newPicture) {
         const std::int32_t common = std::min(before_.count(), after_.count());
         // Alike byte for byte: passed over by the first pass.
-        if (oldPicture == newPicture && oldPicture >= 0 && oldPicture < common && !oldPrints_.contains(oldPicture))
+        if (oldPicture == newPicture && oldPicture >= 0 && oldPicture < common && Differing(oldPicture) == nullptr)
             return true;
-        const PictureFingerprint* a = Known(before_, old_, oldPrints_, oldPicture);
-        const PictureFingerprint* b = Known(after_, now_, newPrints_, newPicture);
+        const PictureFingerprint* a = Known(before_, old_, oldPrints_, oldPicture, true);
+        const PictureFingerprint* b = Known(after_, now_, newPrints_, newPicture, false);
         if (a == nullptr || b == nullptr) return a == nullptr && b == nullptr && oldPicture == newPicture;
         return a->pixels == b->pixels;
     }
 
 private:
-    static const PictureFingerprint* Known(const Side& side, PictureFingerprinter& fingerprinter,
-                                           std::unordered_map<std::int32_t, PictureFingerprint>& prints,
-                                           std::int32_t picture) {
+    const Unlike* Differing(std::int32_t picture) const {
+        const auto at = std::lower_bound(unlike_.begin(), unlike_.end(), picture,
+                                         [](const Unlike& u, std::int32_t index) { return u.index < index; });
+        return at != unlike_.end() && at->index == picture ? &*at : nullptr;
+    }
+
+    const PictureFingerprint* Known(const Side& side, PictureFingerprinter& fingerprinter,
+                                    std::unordered_map<std::int32_t, PictureFingerprint>& prints, std::int32_t picture,
+                                    bool older) {
         if (picture < 0 || picture >= side.count()) return nullptr;
-        auto found = prints.find(picture);
-        if (found == prints.end()) {
-            std::vector<PictureInfo> info;
-            ReadInfos(side.index(), static_cast<std::size_t>(picture), 1, info);
-            found = prints.emplace(picture, PictureFingerprint{}).first;
-            fingerprinter.Fingerprint(picture, info.front(), found->second);
+        const PictureFingerprint* print = nullptr;
+        if (const Unlike* u = Differing(picture)) {
+            print = older ? &u->before : &u->after;
+        } else {
+            auto found = prints.find(picture);
+            if (found == prints.end()) {
+                std::vector<PictureInfo> info;
+                ReadInfos(side.index(), static_cast<std::size_t>(picture), 1, info);
+                found = prints.emplace(picture, PictureFingerprint{}).first;
+                fingerprinter.Fingerprint(picture, info.front(), found->second);
+            }
+            print = &found->second;
         }
-        return found->second.Readable() ? &found->second : nullptr;
+        return print->Readable() ? print : nullptr;
     }
 
     const Side& before_;
     const Side& after_;
+    const std::vector<Unlike>& unlike_;
     PictureFingerprinter old_;
     PictureFingerprinter now_;
-    std::unordered_map<std::int32_t, PictureFingerprint> oldPrints_;
+    std::unordered_map<std::int32_t, PictureFingerprint> oldPrints_;  // alike on both sides
     std::unordered_map<std::int32_t, PictureFingerprint> newPrints_;
 };
 
