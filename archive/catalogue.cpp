@@ -89,11 +89,11 @@ std::string GameFolder::SearchPathText(const std::string& relative) const {
     return NativeSeparators(folder_ + kBinFolder + kSeparator + relative);
 }
 
-std::optional<GameFolder::EntryFailure> GameFolder::OpenEntry(std::uint32_t i) {
+std::optional<GameFolder::EntryFailure> GameFolder::OpenEntry(std::uint32_t i, FolderListings& listings) {
     ArchiveFile& entry = table_.entry(i);
     entry.Close();
     const std::string pattern = i < patterns_.size() ? patterns_[i] : std::string();
-    const auto match = ResolveNoCase(Root(), std::filesystem::path(kBinFolder) / pattern);
+    const auto match = ResolveNoCase(Root(), std::filesystem::path(kBinFolder) / pattern, &listings);
     if (!match) return EntryFailure{ArchiveMessage::ArchiveMissing, SearchPathText(pattern), i};
     std::error_code error;
     auto full = std::filesystem::absolute(*match, error);
@@ -107,13 +107,14 @@ void GameFolder::OpenArchives() {
     hints_.Clear();
     std::vector<EntryFailure> failures;
     std::uint32_t missing = 0;
+    FolderListings listings;  // the folders are listed once for all the files
     // Edition by edition: one missing or unreadable file closes its own
     // edition only, and every file that is not there gets its own line.
     for (std::uint32_t first = 0; first < table_.count(); first += kArchiveKindCount) {
         const std::uint32_t end = std::min<std::uint32_t>(first + kArchiveKindCount, table_.count());
         bool complete = true;
         for (std::uint32_t i = first; i < end; ++i) {
-            auto failure = OpenEntry(i);
+            auto failure = OpenEntry(i, listings);
             if (!failure) continue;
             complete = false;
             if (failure->code == ArchiveMessage::ArchiveMissing) ++missing;

@@ -9,6 +9,7 @@
 #include "archive_table.h"
 #include "data_set.h"
 #include "hint_log.h"
+#include "path_match.h"
 
 namespace kavelo {
 
@@ -87,7 +88,7 @@ private:
         std::uint32_t entry;  // of the archive table
     };
     // Closes entry i and opens it on its pattern's first match.
-    std::optional<EntryFailure> OpenEntry(std::uint32_t i);
+    std::optional<EntryFailure> OpenEntry(std::uint32_t i, FolderListings& listings);
 
     ArchiveTable& table_;
     std::string folder_;

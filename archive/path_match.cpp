@@ -35,31 +35,43 @@ bool MatchesNoCase(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
-std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& folder,
-                                                std::string_view pattern, bool directoriesOnly) {
+const std::vector<FolderListings::Entry>& FolderListings::Of(const std::filesystem::path& folder) {
+    const auto [at, added] = listed_.try_emplace(folder);
+    if (!added) return at->second;
     std::error_code error;
     std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : folder, error);
-    if (error) return std::nullopt;
-    std::optional<std::string> best;
+    if (error) return at->second;
     for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
         if (error) break;
-        const std::string name = Utf8FromPath(it->path().filename());
-        if (!MatchesNoCase(pattern, name)) continue;
-        if (directoriesOnly && !it->is_directory(error)) continue;
-        if (!best || name < *best) best = name;
+        std::error_code kindError;
+        at->second.push_back({Utf8FromPath(it->path().filename()), it->is_directory(kindError)});
+    }
+    return at->second;
+}
+
+std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& folder,
+                                                std::string_view pattern, bool directoriesOnly,
+                                                FolderListings* listings) {
+    FolderListings once;
+    std::optional<std::string> best;
+    for (const FolderListings::Entry& entry : (listings != nullptr ? *listings : once).Of(folder)) {
+        if (!MatchesNoCase(pattern, entry.name)) continue;
+        if (directoriesOnly && !entry.directory) continue;
+        if (!best || entry.name < *best) best = entry.name;
     }
     if (!best) return std::nullopt;
     return folder / PathFromUtf8(*best);
 }
 
 std::optional<std::filesystem::path> ResolveNoCase(const std::filesystem::path& root,
-                                                   const std::filesystem::path& relative) {
+                                                   const std::filesystem::path& relative,
+                                                   FolderListings* listings) {
     std::filesystem::path current = root;
     auto part = relative.begin();
     while (part != relative.end()) {
         const auto next = std::next(part);
         const bool last = next == relative.end();
-        auto found = FindNoCase(current, Utf8FromPath(*part), !last);
+        auto found = FindNoCase(current, Utf8FromPath(*part), !last, listings);
         if (!found) return std::nullopt;
         current = *found;
         part = next;

@@ -16,6 +16,9 @@ namespace kavelo {
 
 namespace {
 
+// Names of records for comparisons of two folders, unique in the process.
+std::atomic<std::uint64_t> nextRecordId{1};
+
 // Pictures a worker takes at a time: large enough that taking them costs
 // nothing, small enough that two workers stay busy to the end.
 constexpr std::size_t kPicturesPerTask = 512;
@@ -86,6 +89,27 @@ AnimationFingerprint FingerprintAnimation(ArchiveReader& data, const ArchiveFile
 
 }  // namespace
 
+std::uint64_t RecordKey(std::span<const std::uint8_t> record) {
+    std::uint64_t key = record.size();
+    auto mix = [&key](std::uint64_t value) {
+        key = (key ^ value) * 0x9E3779B97F4A7C15ull;
+        key ^= key >> 29;
+    };
+    const std::size_t size = record.size();
+    if (size < 24) {
+        for (const std::uint8_t byte : record) mix(byte);
+        return key;
+    }
+    // The header's end, the middle and the last bytes: where records of one
+    // length differ.
+    std::uint64_t values[3];
+    std::memcpy(&values[0], record.data() + 16, 8);
+    std::memcpy(&values[1], record.data() + size / 2, 8);
+    std::memcpy(&values[2], record.data() + size - 8, 8);
+    for (const std::uint64_t value : values) mix(value);
+    return key;
+}
+
 PictureFingerprinter::PictureFingerprinter(const ArchiveTable& table, DataSet set, const Digest& globalDigest,
                                            const EditionFingerprints* reference, bool remember)
     : data_(table.entry(set, ArchiveKind::PictureData)),
@@ -138,21 +162,23 @@ void PictureFingerprinter::FingerprintRead(std::int32_t number, PictureFingerpri
     const PictureInfo& info = print.info;
     try {
         TakeHeader(record_, print);
-        hash_.Add(record_.data(), record_.size());
-        print.record = hash_.Finish();
-        if (const PictureFingerprint* other = StandIn(reference_, static_cast<std::size_t>(number), print, globalDigest_)) {
-            print.pixels = other->pixels;
-            print.ownPalette = other->ownPalette;
-            print.palette = other->ownPalette ? other->palette : globalDigest_;
-            return;
-        }
         std::size_t key = 0;
         if (remember_) {
-            std::memcpy(&key, print.record.data(), sizeof key);
+            key = RecordKey(record_);
             if (const Remembered* look = Recall(key, info)) {
+                print.recordId = look->id;
                 print.pixels = look->pixels;
                 print.ownPalette = look->ownPalette;
                 print.palette = look->ownPalette ? look->palette : globalDigest_;
+                return;
+            }
+        } else {
+            hash_.Add(record_.data(), record_.size());
+            print.record = hash_.Finish();
+            if (const PictureFingerprint* other = StandIn(reference_, static_cast<std::size_t>(number), print, globalDigest_)) {
+                print.pixels = other->pixels;
+                print.ownPalette = other->ownPalette;
+                print.palette = other->ownPalette ? other->palette : globalDigest_;
                 return;
             }
         }
@@ -166,11 +192,19 @@ void PictureFingerprinter::FingerprintRead(std::int32_t number, PictureFingerpri
         PaletteFromBytes(pixels_.data() + grid, static_cast<std::size_t>(paletteLength), own_);
         print.ownPalette = !own_.empty();
         print.palette = print.ownPalette ? PaletteDigest(own_) : globalDigest_;
-        if (remember_ && remembered_ + record_.size() <= kRememberedBytes) {
-            remembered_ += record_.size();
-            looks_.emplace(key, Remembered{record_, info.width, info.height, print.ownPalette, print.pixels, print.palette});
+        if (remember_) {
+            print.recordId = nextRecordId.fetch_add(1, std::memory_order_relaxed);
+            if (remembered_ + record_.size() <= kRememberedBytes) {
+                remembered_ += record_.size();
+                looks_.emplace(key, Remembered{record_, info.width, info.height, print.ownPalette, print.pixels,
+                                               print.palette, print.recordId});
+            }
         }
     } catch (const ArchiveError& error) {
+        if (remember_) {
+            hash_.Add(record_.data(), record_.size());
+            print.record = hash_.Finish();
+        }
         print.error = error.what();
         print.pixels = {};
         print.palette = {};

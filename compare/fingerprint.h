@@ -31,6 +31,10 @@ struct PictureFingerprint {
     // in width and height) decode alike, so a picture whose record is
     // unchanged takes its look from the other side without being decoded.
     Digest record{};
+    // Comparisons of two folders name records instead of hashing them: two
+    // pictures with the same recordId have records alike byte for byte (the
+    // reverse need not hold). 0 for none.
+    std::uint64_t recordId = 0;
     std::string error;                // why it cannot be read; the look digests are then zero
 
     bool Readable() const { return error.empty(); }
@@ -77,9 +81,12 @@ struct FingerprintOptions {
 // Fingerprints pictures of one edition one at a time, for one thread.
 class PictureFingerprinter {
 public:
-    // reference: as in FingerprintOptions. remember: keep the look of every
-    // record decoded, so that a record seen again (many pictures of a game
-    // share their bytes) is not decoded and hashed twice.
+    // reference: as in FingerprintOptions. remember, for comparing two
+    // folders: keep the look of every record decoded, so that a record seen
+    // again (many pictures of a game share their bytes) is not decoded and
+    // hashed twice, and name records by recordId instead of digesting them
+    // (a record that cannot be decoded is still digested, to tell damaged
+    // records apart); reference is then not looked at.
     PictureFingerprinter(const ArchiveTable& table, DataSet set, const Digest& globalDigest,
                          const EditionFingerprints* reference = nullptr, bool remember = false);
 
@@ -101,6 +108,7 @@ private:
         bool ownPalette = false;
         Digest pixels{};
         Digest palette{};
+        std::uint64_t id = 0;
     };
     const Remembered* Recall(std::size_t key, const PictureInfo& info) const;
     // Fingerprints the record in record_.
@@ -117,6 +125,10 @@ private:
     std::vector<std::uint8_t> pixels_;
     Palette own_;
 };
+
+// A quick key of a record's bytes, from its length and a few of its bytes:
+// records whose keys differ are not alike; records with one key may be.
+std::uint64_t RecordKey(std::span<const std::uint8_t> record);
 
 // One direction-and-action sequence of an animation record as the file
 // holds it, its frames as the physical numbers of the pictures they show.

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <bitset>
 #include <cstring>
-#include <map>
-#include <tuple>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -113,28 +111,11 @@ private:
     Digest global_;
 };
 
-// What a few of a record's bytes, its length and the picture's size give:
-// two pictures whose keys differ do not have the same record.
+// A quick key of a picture's record and size: two pictures whose keys
+// differ do not have the same record.
 std::uint64_t HeadKey(std::span<const std::uint8_t> record, const PictureInfo& info) {
-    std::uint64_t key = (std::uint64_t{info.dataLength} << 32) ^ static_cast<std::uint32_t>(info.width) ^
-                        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(info.height)) << 16);
-    const std::size_t size = record.size();
-    auto mix = [&key](std::uint64_t value) {
-        key = (key ^ value) * 0x9E3779B97F4A7C15ull;
-        key ^= key >> 29;
-    };
-    if (size < 24) {
-        for (const std::uint8_t byte : record) mix(byte);
-        return key;
-    }
-    // The header's end, the middle and the last bytes: where two different
-    // pictures of one size and record length differ.
-    std::uint64_t values[3];
-    std::memcpy(&values[0], record.data() + 16, 8);
-    std::memcpy(&values[1], record.data() + size / 2, 8);
-    std::memcpy(&values[2], record.data() + size - 8, 8);
-    for (const std::uint64_t value : values) mix(value);
-    return key;
+    return RecordKey(record) ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(info.width)) << 32) ^
+           static_cast<std::uint32_t>(info.height);
 }
 
 // The first pass: every number either side has, in stretches taken by
@@ -231,20 +212,20 @@ void FindSameAs(const Side& before, const Side& after, const std::vector<Unlike>
     auto keys = std::make_unique<std::bitset<kKeyBits>>();
     std::unordered_map<std::uint64_t, std::vector<Group>> groups;
     std::size_t open = 0;
-    // Pictures with one record share a group: its bytes are read once, from
-    // the first of them (the record's fingerprint tells the others).
+    // Pictures with one record and size share a group (their fingerprints
+    // name the record alike): its bytes are read once, from the first.
     struct Shared {
         const PictureFingerprint* first;
         std::vector<PictureDifference*> differences;
     };
-    std::map<std::tuple<Digest, std::int32_t, std::int32_t, std::uint32_t>, Shared> shared;
+    std::unordered_map<std::uint64_t, Shared> shared;
     for (PictureDifference& difference : result.pictures) {
         if (difference.status != PictureStatus::Pixels && difference.status != PictureStatus::Palette &&
             difference.status != PictureStatus::Added)
             continue;
         const PictureFingerprint& print = byIndex.at(difference.index)->after;
         if (!print.ownPalette && !sameGlobal) continue;  // no older picture is coloured as it is
-        auto& share = shared[{print.record, print.info.width, print.info.height, print.info.dataLength}];
+        auto& share = shared[print.recordId];
         if (share.first == nullptr) share.first = &print;
         share.differences.push_back(&difference);
     }

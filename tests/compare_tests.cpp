@@ -77,8 +77,8 @@ void WriteGame(const std::filesystem::path& root, const GameSpec& game) {
     demo::PictureArchiveWriter pictures;
     for (const auto& p : game.pictures) {
         if (p.damaged) {
-            // An invalid command after a good one.
-            pictures.Add(p.info, demo::MakeRecordFromStream(1, {0x01, 0x10, 0x35, 0x00}));
+            // An invalid command after a good one (that copies the first pixel).
+            pictures.Add(p.info, demo::MakeRecordFromStream(1, {0x01, p.pixels.front(), 0x35, 0x00}));
             continue;
         }
         pictures.Add(p.info, demo::MakePictureRecord(p.version, p.pixels, p.palette));
@@ -352,8 +352,20 @@ TEST_F(CompareTest, DamagedRecordsOnEitherSideAreListedWithTheirError) {
         // The animation showing it changed with it.
         EXPECT_EQ(d["animations"]["changed"].size(), 1u);
     }
-    // The same damage on both sides is no difference.
+    // The same damage on both sides is no difference, also between two
+    // folders whose global palettes differ (every record is then fingerprinted).
     EXPECT_EQ(Compare(dir.path() / "bad", dir.path() / "bad.snap").status, 0);
+    damaged.paletteShade = 7;
+    WriteGame(dir.path() / "bad-dusk", damaged);
+    json d = Differences(Compare(dir.path() / "bad", dir.path() / "bad-dusk", "json").out);
+    EXPECT_TRUE(d["pictures"]["damaged"].empty()) << d;
+    EXPECT_EQ(d["pictures"]["palette"].size(), 4u);
+    // Other damage in the same place is a difference.
+    damaged.pictures[3].pixels.front() = 77;
+    WriteGame(dir.path() / "bad-dusk", damaged);
+    d = Differences(Compare(dir.path() / "bad", dir.path() / "bad-dusk", "json").out);
+    ASSERT_EQ(d["pictures"]["damaged"].size(), 1u) << d;
+    EXPECT_EQ(d["pictures"]["damaged"][0]["index"], 3);
 }
 
 TEST_F(CompareTest, ChangedGlobalPaletteChangesThePicturesWithoutTheirOwn) {
