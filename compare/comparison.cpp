@@ -37,7 +37,14 @@ struct LookHash {
 
 }  // namespace
 
+bool SameFields(const PictureInfo& a, const PictureInfo& b) {
+    return a.number == b.number && a.offsetX == b.offsetX && a.offsetY == b.offsetY && a.width == b.width &&
+           a.height == b.height && a.footprintEast == b.footprintEast && a.footprintSouth == b.footprintSouth &&
+           a.passable == b.passable && a.mapNumber == b.mapNumber;
+}
+
 std::vector<FieldChange> ChangedFields(const PictureInfo& before, const PictureInfo& after) {
+    if (SameFields(before, after)) return {};
     const PictureFields a = FieldsOfRecord(0, before);
     const PictureFields b = FieldsOfRecord(0, after);
     std::vector<FieldChange> changes;
@@ -116,17 +123,9 @@ EditionComparison CompareEditions(const EditionFingerprints& before, const Editi
     result.oldAnimations = static_cast<std::int32_t>(before.animations.size());
     result.newAnimations = static_cast<std::int32_t>(after.animations.size());
 
-    // Where the older side shows each look first: a changed or added
-    // picture found there under another number has moved.
-    std::unordered_map<LookKey, std::int32_t, LookHash> looks;
-    looks.reserve(before.pictures.size());
-    for (std::size_t i = 0; i < before.pictures.size(); ++i) {
-        const auto& print = before.pictures[i];
-        if (print.Readable()) looks.emplace(LookKey{print.pixels, print.palette}, static_cast<std::int32_t>(i));
-    }
-
     const std::size_t common = std::min(before.pictures.size(), after.pictures.size());
     const std::size_t total = std::max(before.pictures.size(), after.pictures.size());
+    std::vector<const PictureFingerprint*> shownLooks;  // per difference: the look to find on the older side, if any
     for (std::size_t i = 0; i < total; ++i) {
         const auto index = static_cast<std::int32_t>(i);
         PictureDifference difference;
@@ -146,15 +145,33 @@ EditionComparison CompareEditions(const EditionFingerprints& before, const Editi
         }
         if (difference.status == PictureStatus::Same) continue;
         if (keep && !keep(FieldsOf(index, *shown), difference.status)) continue;
-        if (difference.status == PictureStatus::Pixels || difference.status == PictureStatus::Palette ||
-            difference.status == PictureStatus::Added) {
-            const auto found = looks.find(LookKey{shown->pixels, shown->palette});
-            if (found != looks.end() && found->second != index) {
-                difference.sameAs = found->second;
-                ++result.moved;
-            }
-        }
+        const bool newLook = difference.status == PictureStatus::Pixels ||
+                             difference.status == PictureStatus::Palette || difference.status == PictureStatus::Added;
+        shownLooks.push_back(newLook ? shown : nullptr);
         result.pictures.push_back(std::move(difference));
+    }
+
+    // Where the older side shows each of those looks first: a changed or
+    // added picture found there under another number has moved.
+    std::unordered_map<LookKey, std::int32_t, LookHash> looks;
+    for (const PictureFingerprint* shown : shownLooks)
+        if (shown != nullptr) looks.emplace(LookKey{shown->pixels, shown->palette}, -1);
+    if (!looks.empty()) {
+        for (std::size_t i = 0; i < before.pictures.size(); ++i) {
+            const auto& print = before.pictures[i];
+            if (!print.Readable()) continue;
+            const auto found = looks.find(LookKey{print.pixels, print.palette});
+            if (found != looks.end() && found->second < 0) found->second = static_cast<std::int32_t>(i);
+        }
+    }
+    for (std::size_t d = 0; d < result.pictures.size(); ++d) {
+        if (shownLooks[d] == nullptr) continue;
+        const auto found = looks.find(LookKey{shownLooks[d]->pixels, shownLooks[d]->palette});
+        PictureDifference& difference = result.pictures[d];
+        if (found->second >= 0 && found->second != difference.index) {
+            difference.sameAs = found->second;
+            ++result.moved;
+        }
     }
 
     const std::size_t animations = std::max(before.animations.size(), after.animations.size());

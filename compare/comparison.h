@@ -92,6 +92,10 @@ struct EditionComparison {
     const PictureDifference* Find(std::int32_t index) const;
 };
 
+// Whether two index records agree in every field a comparison looks at
+// (all but dataOffset, dataLength and the reserved bytes), as they stand.
+bool SameFields(const PictureInfo& a, const PictureInfo& b);
+
 // The index fields that changed between two records of a picture, where its
 // bytes lie (dataOffset, dataLength) aside.
 std::vector<FieldChange> ChangedFields(const PictureInfo& before, const PictureInfo& after);

@@ -31,13 +31,6 @@ struct Unlike {
     PictureFingerprint after;
 };
 
-// The index fields a comparison looks at, equal as they stand in the files.
-bool SameFields(const PictureInfo& a, const PictureInfo& b) {
-    return a.number == b.number && a.offsetX == b.offsetX && a.offsetY == b.offsetY && a.width == b.width &&
-           a.height == b.height && a.footprintEast == b.footprintEast && a.footprintSouth == b.footprintSouth &&
-           a.passable == b.passable && a.mapNumber == b.mapNumber;
-}
-
 // Index records first … first + count - 1 of an edition; a record the file
 // no longer holds (it shrank meanwhile) reads as zeros, a damaged picture.
 void ReadInfos(const ArchiveFile& index, std::size_t first, std::size_t count, std::vector<PictureInfo>& infos) {
