@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <thread>
@@ -18,8 +19,10 @@ namespace kavelo {
 
 namespace {
 
-// Pictures a worker takes at a time, as when fingerprinting an edition.
-constexpr std::size_t kPicturesPerTask = 512;
+// Pictures a worker takes at a time; their records are read in one piece
+// of a few hundred kilobytes a side (fewer reads cost more calls, more
+// leave the processor's caches).
+constexpr std::size_t kPicturesPerTask = 1024;
 
 // Both sides' fingerprints of a number whose pictures are not alike byte
 // for byte (one of them missing for an added or removed number).
@@ -55,15 +58,20 @@ public:
         together_ = begin < end && end - begin <= kMaxStretch && end - begin <= 2 * total + kWindowSlack;
         if (!together_) return;
         begin_ = begin;
-        bytes_.resize(static_cast<std::size_t>(end - begin));
-        size_ = data.ReadAt(begin, bytes_.data(), bytes_.size());
+        const auto size = static_cast<std::size_t>(end - begin);
+        // Room that is read into at once needs no zeros first.
+        if (size > room_) {
+            bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+            room_ = size;
+        }
+        size_ = data.ReadAt(begin, bytes_.get(), size);
     }
 
     // The record's bytes; false when they cannot be read whole.
     bool Record(const PictureInfo& info, std::span<const std::uint8_t>& record) {
         if (info.dataLength > kMaxDataLength) return false;
         if (together_ && info.dataOffset >= begin_ && info.dataOffset - begin_ + info.dataLength <= size_) {
-            record = {bytes_.data() + (info.dataOffset - begin_), info.dataLength};
+            record = {bytes_.get() + (info.dataOffset - begin_), info.dataLength};
             return true;
         }
         scratch_.resize(info.dataLength);
@@ -79,7 +87,8 @@ private:
     bool together_ = false;
     std::uint64_t begin_ = 0;
     std::size_t size_ = 0;
-    std::vector<std::uint8_t> bytes_;
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t room_ = 0;
     std::vector<std::uint8_t> scratch_;
 };
 
