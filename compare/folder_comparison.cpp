@@ -20,8 +20,8 @@ namespace kavelo {
 namespace {
 
 // Pictures a worker takes at a time; their records are read in one piece
-// of a few hundred kilobytes a side (fewer reads cost more calls, more
-// leave the processor's caches).
+// of a few hundred kilobytes a side (smaller pieces cost more calls, much
+// larger ones leave the processor's caches).
 constexpr std::size_t kPicturesPerTask = 1024;
 
 // Both sides' fingerprints of a number whose pictures are not alike byte
