@@ -174,28 +174,8 @@ EditionComparison CompareEditions(const EditionFingerprints& before, const Editi
         }
     }
 
-    const std::size_t animations = std::max(before.animations.size(), after.animations.size());
-    for (std::size_t a = 0; a < animations; ++a) {
-        AnimationDifference difference;
-        difference.record = static_cast<std::int32_t>(a);
-        if (a >= before.animations.size()) {
-            difference.status = AnimationStatus::Added;
-        } else if (a >= after.animations.size()) {
-            difference.status = AnimationStatus::Removed;
-        } else {
-            const auto& o = before.animations[a];
-            const auto& n = after.animations[a];
-            difference.sequences = MatchSequences(o.sequences, n.sequences, [](const auto& x, const auto& y) { return x.digest == y.digest; });
-            if (o.number != n.number) difference.number = std::pair(o.number, n.number);
-            if (o.error != n.error) {
-                difference.oldError = o.error;
-                difference.newError = n.error;
-            }
-            if (difference.sequences.empty() && !difference.number && difference.oldError == difference.newError)
-                continue;
-        }
-        result.animations.push_back(std::move(difference));
-    }
+    result.animations = CompareAnimations(before.animations, after.animations,
+                                          [](const auto& x, const auto& y) { return x.digest == y.digest; });
     return result;
 }
 

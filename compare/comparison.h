@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -111,6 +112,13 @@ template <class Sequence, class Same>
 std::vector<SequenceDifference> MatchSequences(const std::vector<Sequence>& before, const std::vector<Sequence>& after,
                                                Same same);
 
+// The differences of two editions' animation records (each with number,
+// sequences and error), matched by physical number, their sequences by
+// MatchSequences with same.
+template <class Animation, class Same>
+std::vector<AnimationDifference> CompareAnimations(const std::vector<Animation>& before,
+                                                   const std::vector<Animation>& after, Same same);
+
 // The listing fields of a fingerprinted picture, as ScanPictures gives them.
 PictureFields FieldsOf(std::int32_t index, const PictureFingerprint& print);
 
@@ -169,6 +177,35 @@ std::vector<SequenceDifference> MatchSequences(const std::vector<Sequence>& befo
             ++o;
             ++n;
         }
+    }
+    return differences;
+}
+
+template <class Animation, class Same>
+std::vector<AnimationDifference> CompareAnimations(const std::vector<Animation>& before,
+                                                   const std::vector<Animation>& after, Same same) {
+    std::vector<AnimationDifference> differences;
+    const std::size_t animations = std::max(before.size(), after.size());
+    for (std::size_t a = 0; a < animations; ++a) {
+        AnimationDifference difference;
+        difference.record = static_cast<std::int32_t>(a);
+        if (a >= before.size()) {
+            difference.status = AnimationStatus::Added;
+        } else if (a >= after.size()) {
+            difference.status = AnimationStatus::Removed;
+        } else {
+            const auto& o = before[a];
+            const auto& n = after[a];
+            difference.sequences = MatchSequences(o.sequences, n.sequences, same);
+            if (o.number != n.number) difference.number = std::pair(o.number, n.number);
+            if (o.error != n.error) {
+                difference.oldError = o.error;
+                difference.newError = n.error;
+            }
+            if (difference.sequences.empty() && !difference.number && difference.oldError == difference.newError)
+                continue;
+        }
+        differences.push_back(std::move(difference));
     }
     return differences;
 }

@@ -388,28 +388,7 @@ EditionComparison CompareFolders(const FolderEdition& before, const FolderEditio
             if (!looks.Same(a.pictures[f], b.pictures[f])) return false;
         return true;
     };
-    const std::size_t animations = std::max(oldAnimations.size(), newAnimations.size());
-    for (std::size_t a = 0; a < animations; ++a) {
-        AnimationDifference difference;
-        difference.record = static_cast<std::int32_t>(a);
-        if (a >= oldAnimations.size()) {
-            difference.status = AnimationStatus::Added;
-        } else if (a >= newAnimations.size()) {
-            difference.status = AnimationStatus::Removed;
-        } else {
-            const auto& o = oldAnimations[a];
-            const auto& n = newAnimations[a];
-            difference.sequences = MatchSequences(o.sequences, n.sequences, sameSequence);
-            if (o.number != n.number) difference.number = std::pair(o.number, n.number);
-            if (o.error != n.error) {
-                difference.oldError = o.error;
-                difference.newError = n.error;
-            }
-            if (difference.sequences.empty() && !difference.number && difference.oldError == difference.newError)
-                continue;
-        }
-        result.animations.push_back(std::move(difference));
-    }
+    result.animations = CompareAnimations(oldAnimations, newAnimations, sameSequence);
     return result;
 }
 
