@@ -180,6 +180,11 @@ TEST_F(CompareInWindowTest, BadgesTheChangedThumbnailsAndTheFilterTakesTheStatus
         EXPECT_EQ(shot.pixelColor(box.left() + 1, box.center().y()).rgb(), fill.rgb()) << position;
     }
     EXPECT_EQ(Grid().BadgeRect(0), QRect());
+    // A badged thumbnail's tooltip tells what changed under the index fields.
+    const std::string fields = Grid().ToolTipText(3).toStdString();
+    EXPECT_NE(fields.find("对比：只有字段改变\nmapNumber: "), std::string::npos) << fields;
+    EXPECT_NE(fields.find(" → 999"), std::string::npos) << fields;
+    EXPECT_EQ(Grid().ToolTipText(0).toStdString().find("对比"), std::string::npos);
     // The line says against what, and what was found.
     const std::string line = TextOf(page, kComparison);
     EXPECT_NE(line.find((dir.path() / "old").string()), std::string::npos) << line;

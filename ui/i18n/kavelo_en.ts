@@ -771,5 +771,29 @@
         <source>右边以最接近的颜色显示</source>
         <translation>shown on the right with the nearest colours</translation>
     </message>
+    <message>
+        <source>对比：新增</source>
+        <translation>Compared: new</translation>
+    </message>
+    <message>
+        <source>对比：像素改变</source>
+        <translation>Compared: pixels changed</translation>
+    </message>
+    <message>
+        <source>对比：只有调色板改变</source>
+        <translation>Compared: only the palette changed</translation>
+    </message>
+    <message>
+        <source>对比：只有字段改变</source>
+        <translation>Compared: only fields changed</translation>
+    </message>
+    <message>
+        <source>对比：无法读取（%1）</source>
+        <translation>Compared: cannot be read (%1)</translation>
+    </message>
+    <message>
+        <source>对比的一方的图片 %1 与它相同</source>
+        <translation>The other side's picture %1 looks the same</translation>
+    </message>
 </context>
 </TS>

@@ -771,5 +771,29 @@
         <source>右边以最接近的颜色显示</source>
         <translation>右邊以最接近的顏色顯示</translation>
     </message>
+    <message>
+        <source>对比：新增</source>
+        <translation>對比：新增</translation>
+    </message>
+    <message>
+        <source>对比：像素改变</source>
+        <translation>對比：像素改變</translation>
+    </message>
+    <message>
+        <source>对比：只有调色板改变</source>
+        <translation>對比：只有調色板改變</translation>
+    </message>
+    <message>
+        <source>对比：只有字段改变</source>
+        <translation>對比：只有字段改變</translation>
+    </message>
+    <message>
+        <source>对比：无法读取（%1）</source>
+        <translation>對比：無法讀取（%1）</translation>
+    </message>
+    <message>
+        <source>对比的一方的图片 %1 与它相同</source>
+        <translation>對比的一方的圖片 %1 與它相同</translation>
+    </message>
 </context>
 </TS>

@@ -115,4 +115,35 @@ std::string BadgeText(PictureStatus status) {
     }
 }
 
+std::string DifferenceText(const PictureDifference& difference) {
+    std::string text;
+    switch (difference.status) {
+        case PictureStatus::Added:
+            text = model::Tr(QT_TRANSLATE_NOOP("kavelo", "对比：新增"));
+            break;
+        case PictureStatus::Pixels:
+            text = model::Tr(QT_TRANSLATE_NOOP("kavelo", "对比：像素改变"));
+            break;
+        case PictureStatus::Palette:
+            text = model::Tr(QT_TRANSLATE_NOOP("kavelo", "对比：只有调色板改变"));
+            break;
+        case PictureStatus::Fields:
+            text = model::Tr(QT_TRANSLATE_NOOP("kavelo", "对比：只有字段改变"));
+            break;
+        case PictureStatus::Damaged:
+            text = model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "对比：无法读取（%1）")),
+                                 {difference.newError.empty() ? difference.oldError : difference.newError});
+            break;
+        default:
+            return {};
+    }
+    for (const FieldChange& change : difference.fields)
+        text += "\n" + std::string(kPictureFieldNames[static_cast<std::size_t>(change.field)]) + ": " +
+                std::to_string(change.before) + " → " + std::to_string(change.after);
+    if (difference.sameAs)
+        text += "\n" + model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "对比的一方的图片 %1 与它相同")),
+                                     {std::to_string(*difference.sameAs)});
+    return text;
+}
+
 }  // namespace kavelo::viewer

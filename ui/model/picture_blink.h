@@ -58,4 +58,9 @@ std::string BlinkText(BlinkKind kind, bool showingOld, std::int64_t differing);
 // and Removed, which no thumbnail shows).
 std::string BadgeText(PictureStatus status);
 
+// What a comparison found for one picture, for its thumbnail's tooltip:
+// the kind of change, the fields that changed with their old and new
+// values, why it cannot be read, and the old picture that looks the same.
+std::string DifferenceText(const PictureDifference& difference);
+
 }  // namespace kavelo::viewer

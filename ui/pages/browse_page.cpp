@@ -553,6 +553,10 @@ void CBrowsePage::TakeComparison(viewer::ComparisonOutcome outcome) {
             const PictureStatus status = comparison->result.StatusOf(number);
             if (status == PictureStatus::Same || status == PictureStatus::Removed) return std::nullopt;
             return widgets::ThumbnailBadge{QString::fromStdString(viewer::BadgeText(status)), BadgeKindOf(status)};
+        },
+        [comparison](std::int32_t number) {
+            const PictureDifference* difference = comparison->result.Find(number);
+            return difference != nullptr ? QString::fromStdString(viewer::DifferenceText(*difference)) : QString();
         });
         model_.SetStatus(StatusOver(comparison_));
         StartListing();

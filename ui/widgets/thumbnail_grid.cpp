@@ -324,14 +324,21 @@ void ThumbnailGrid::Deliver() {
 
 void ThumbnailGrid::StopLoading() { loader_->Stop(); }
 
-void ThumbnailGrid::SetBadges(BadgeSource badges) {
+void ThumbnailGrid::SetBadges(BadgeSource badges, BadgeDetail details) {
     badges_ = std::move(badges);
+    details_ = std::move(details);
     viewport()->update();
 }
 
 std::optional<ThumbnailBadge> ThumbnailGrid::BadgeAt(std::int32_t position) const {
     if (!badges_ || position < 0 || position >= model_.size()) return std::nullopt;
     return badges_(model_.NumberAt(position));
+}
+
+QString ThumbnailGrid::ToolTipText(std::int32_t position) const {
+    QString text = QString::fromStdString(model_.FieldsText(position));
+    if (details_ && BadgeAt(position)) text += QStringLiteral("\n\n") + details_(model_.NumberAt(position));
+    return text;
 }
 
 QFont ThumbnailGrid::BadgeFont() const {
@@ -548,8 +555,7 @@ bool ThumbnailGrid::viewportEvent(QEvent* event) {
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(help->globalPos(), QString::fromStdString(model_.FieldsText(position)), viewport(),
-                               CellRect(position));
+            QToolTip::showText(help->globalPos(), ToolTipText(position), viewport(), CellRect(position));
         }
         return true;
     }

@@ -33,6 +33,8 @@ struct ThumbnailBadge {
 // The badge of a picture by physical number, if it has one. Called on the
 // GUI thread while painting.
 using BadgeSource = std::function<std::optional<ThumbnailBadge>(std::int32_t number)>;
+// What a tooltip tells of a picture with a badge, under its index fields.
+using BadgeDetail = std::function<QString(std::int32_t number)>;
 
 // A grid of thumbnails of the pictures a BrowseModel lists, each over the
 // checkerboard with its physical number under it. Only the cells in view
@@ -57,10 +59,12 @@ public:
     // thumbnail made before.
     void SetMaker(ThumbnailMaker maker);
     // Where the badges come from (null: none); repaints.
-    void SetBadges(BadgeSource badges);
+    void SetBadges(BadgeSource badges, BadgeDetail details = nullptr);
     // The badge of the item at position, and where it is drawn in the viewport.
     std::optional<ThumbnailBadge> BadgeAt(std::int32_t position) const;
     QRect BadgeRect(std::int32_t position) const;
+    // The tooltip of the item at position: its index fields, and its badge's detail.
+    QString ToolTipText(std::int32_t position) const;
     void SetThumbSize(int size);
     int thumbSize() const { return size_; }
     // The item opened last (see opened).
@@ -124,6 +128,7 @@ private:
     viewer::BrowseModel& model_;
     std::unique_ptr<Loader> loader_;
     BadgeSource badges_;
+    BadgeDetail details_;
     // A null image: the picture could not be read.
     viewer::LruCache<std::int32_t, QImage> cache_;
     std::uint64_t generation_ = 0;
