@@ -338,19 +338,7 @@ int RunCompare(const CompareOptions& options, std::ostream& out, std::ostream& e
                 if (options.dataset >= 0) throw CompareError(CompareMessage::EditionNotOpen, {std::to_string(set)});
                 continue;
             }
-            // A snapshot's fingerprints are at hand: the folder opposite takes
-            // the look of every record left as it was from them. Two folders
-            // are compared record by record, only what differs fingerprinted.
-            if (!after->IsSnapshot()) {
-                comparisons.push_back(before->CompareWith({after->table(), after->global()}, dataSet, {jobs, &keep}));
-            } else if (!before->IsSnapshot()) {
-                const EditionFingerprints& now = after->Fingerprints(dataSet, jobs);
-                comparisons.push_back(CompareEditions(before->Fingerprints(dataSet, jobs, &now), now, keep));
-            } else {
-                comparisons.push_back(CompareEditions(before->Fingerprints(dataSet, jobs), after->Fingerprints(dataSet, jobs), keep));
-            }
-            before->Forget(dataSet);
-            after->Forget(dataSet);
+            comparisons.push_back(before->CompareWith(*after, dataSet, {jobs, keep}));
         }
         // Two folders without archives (a mistyped path) must not pass for
         // two installations that are alike.

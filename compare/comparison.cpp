@@ -75,6 +75,24 @@ PictureDifference ClassifyPicture(std::int32_t index, const PictureFingerprint& 
     return difference;
 }
 
+std::optional<PictureDifference> KeptDifference(std::int32_t index, const PictureFingerprint* before,
+                                                const PictureFingerprint* after, const PictureKeep& keep) {
+    PictureDifference difference;
+    difference.index = index;
+    if (before != nullptr && after != nullptr) {
+        difference = ClassifyPicture(index, *before, *after);
+    } else if (after != nullptr) {
+        difference.status = after->Readable() ? PictureStatus::Added : PictureStatus::Damaged;
+        difference.newError = after->error;
+    } else {
+        difference.status = PictureStatus::Removed;
+    }
+    if (difference.status == PictureStatus::Same) return std::nullopt;
+    // The filter sees the newer side's fields, the older side's for a removed picture.
+    if (keep && !keep(FieldsOf(index, after != nullptr ? *after : *before), difference.status)) return std::nullopt;
+    return difference;
+}
+
 const char* StatusName(PictureStatus status) { return kStatusNames[static_cast<std::size_t>(status)]; }
 
 std::optional<PictureStatus> FindStatus(std::string_view name) {
@@ -123,32 +141,17 @@ EditionComparison CompareEditions(const EditionFingerprints& before, const Editi
     result.oldAnimations = static_cast<std::int32_t>(before.animations.size());
     result.newAnimations = static_cast<std::int32_t>(after.animations.size());
 
-    const std::size_t common = std::min(before.pictures.size(), after.pictures.size());
     const std::size_t total = std::max(before.pictures.size(), after.pictures.size());
     std::vector<const PictureFingerprint*> shownLooks;  // per difference: the look to find on the older side, if any
     for (std::size_t i = 0; i < total; ++i) {
-        const auto index = static_cast<std::int32_t>(i);
-        PictureDifference difference;
-        const PictureFingerprint* shown = nullptr;  // whose fields the filter sees
-        if (i < common) {
-            difference = ClassifyPicture(index, before.pictures[i], after.pictures[i]);
-            shown = &after.pictures[i];
-        } else if (i < after.pictures.size()) {
-            difference.index = index;
-            difference.status = after.pictures[i].Readable() ? PictureStatus::Added : PictureStatus::Damaged;
-            difference.newError = after.pictures[i].error;
-            shown = &after.pictures[i];
-        } else {
-            difference.index = index;
-            difference.status = PictureStatus::Removed;
-            shown = &before.pictures[i];
-        }
-        if (difference.status == PictureStatus::Same) continue;
-        if (keep && !keep(FieldsOf(index, *shown), difference.status)) continue;
-        const bool newLook = difference.status == PictureStatus::Pixels ||
-                             difference.status == PictureStatus::Palette || difference.status == PictureStatus::Added;
-        shownLooks.push_back(newLook ? shown : nullptr);
-        result.pictures.push_back(std::move(difference));
+        const PictureFingerprint* old = i < before.pictures.size() ? &before.pictures[i] : nullptr;
+        const PictureFingerprint* now = i < after.pictures.size() ? &after.pictures[i] : nullptr;
+        std::optional<PictureDifference> difference = KeptDifference(static_cast<std::int32_t>(i), old, now, keep);
+        if (!difference) continue;
+        const bool newLook = difference->status == PictureStatus::Pixels ||
+                             difference->status == PictureStatus::Palette || difference->status == PictureStatus::Added;
+        shownLooks.push_back(newLook ? now : nullptr);
+        result.pictures.push_back(std::move(*difference));
     }
 
     // Where the older side shows each of those looks first: a changed or

@@ -105,6 +105,17 @@ std::vector<FieldChange> ChangedFields(const PictureInfo& before, const PictureI
 // the difference's index, status, fields and errors (not sameAs).
 PictureDifference ClassifyPicture(std::int32_t index, const PictureFingerprint& before, const PictureFingerprint& after);
 
+// Which differing pictures a comparison keeps: given the fields of the
+// newer side's picture (the older side's for a removed one) and its status.
+using PictureKeep = std::function<bool(const PictureFields& fields, PictureStatus status)>;
+
+// The difference of one number between two sides, either of which may lack
+// it (null): ClassifyPicture when both have it, else added (damaged when it
+// cannot be read) or removed; nothing when there is none or keep (when
+// set) drops it.
+std::optional<PictureDifference> KeptDifference(std::int32_t index, const PictureFingerprint* before,
+                                                const PictureFingerprint* after, const PictureKeep& keep);
+
 // Matches two animation records' sequences by direction and action (the
 // first of a pair counts, as the loader finds the first) and lists those
 // only one record has and those that are not the same by same(old, new).
@@ -124,10 +135,6 @@ PictureFields FieldsOf(std::int32_t index, const PictureFingerprint& print);
 
 // The status words in status order, for the filter.
 std::span<const char* const> StatusWords();
-
-// Which differing pictures a comparison keeps: given the fields of the
-// newer side's picture (the older side's for a removed one) and its status.
-using PictureKeep = std::function<bool(const PictureFields& fields, PictureStatus status)>;
 
 // Compares two fingerprinted editions: pictures and animations matched by
 // physical number. Without keep, every difference is kept. Animations are

@@ -31,7 +31,7 @@ std::unique_ptr<ComparisonSide> ComparisonSide::Open(const std::filesystem::path
 
 bool ComparisonSide::HasEdition(DataSet set) const {
     if (snapshot_) return snapshot_->editions[static_cast<std::size_t>(set)].present;
-    return table_.IsOpen(set, ArchiveKind::PictureIndex) && table_.IsOpen(set, ArchiveKind::PictureData);
+    return PicturesOpen(table_, set);
 }
 
 const EditionFingerprints& ComparisonSide::Fingerprints(DataSet set, int jobs, const EditionFingerprints* reference,
@@ -52,7 +52,23 @@ EditionComparison ComparisonSide::CompareWith(const FolderEdition& after, DataSe
     const EditionFingerprints& before = Fingerprints(set, options.jobs);
     const EditionFingerprints now = FingerprintEdition(after.table, set, after.global, {options.jobs, &before, options.stop});
     if (options.stop != nullptr && options.stop->load()) return {};
-    return CompareEditions(before, now, options.keep != nullptr ? *options.keep : PictureKeep{});
+    return CompareEditions(before, now, options.keep);
+}
+
+EditionComparison ComparisonSide::CompareWith(ComparisonSide& after, DataSet set,
+                                             const FolderComparisonOptions& options) {
+    EditionComparison result;
+    if (!after.IsSnapshot()) {
+        result = CompareWith({after.table_, after.global_}, set, options);
+    } else {
+        // A snapshot's fingerprints are at hand: a folder takes the look of
+        // every record left as it was from them.
+        const EditionFingerprints& now = after.Fingerprints(set, options.jobs);
+        result = CompareEditions(Fingerprints(set, options.jobs, &now, options.stop), now, options.keep);
+    }
+    Forget(set);
+    after.Forget(set);
+    return result;
 }
 
 bool ComparisonSide::ReadPicture(DataSet set, std::int32_t index, PictureImage& image, Palette& palette) const {

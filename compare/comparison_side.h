@@ -56,6 +56,11 @@ public:
     // fingerprinting the installation against it. Once options.stop is set
     // the result is incomplete: throw it away.
     EditionComparison CompareWith(const FolderEdition& after, DataSet set, const FolderComparisonOptions& options = {});
+    // Compares this side, the older, with another: a folder through
+    // CompareWith; a snapshot against the fingerprints of this side (a
+    // folder's taken against the snapshot's). The edition's fingerprints of
+    // both are let go afterwards.
+    EditionComparison CompareWith(ComparisonSide& after, DataSet set, const FolderComparisonOptions& options = {});
 
 private:
     ComparisonSide() = default;

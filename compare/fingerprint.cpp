@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
 
 #include "animation.h"
 #include "archive_error.h"
@@ -54,12 +53,54 @@ T Field(const std::uint8_t* bytes, std::size_t offset) {
     return value;
 }
 
+// Walks the sequences of one animation record (a physical index record,
+// RecordBase included) as the loader does.
+WalkedAnimation WalkAnimation(ArchiveReader& data, const ArchiveFile& index, DataSet set, std::int32_t record) {
+    WalkedAnimation walked;
+    std::uint8_t info[kAnimationInfoSize] = {};
+    if (index.ReadAt(static_cast<std::uint64_t>(record) * kAnimationInfoSize, info, sizeof info) != sizeof info) {
+        walked.error = MessageText(ArchiveMessage::ReadAnimationIndexFailed, {std::to_string(record)});
+        return walked;
+    }
+    walked.number = Field<std::int32_t>(info, 0);
+    const auto dataOffset = Field<std::uint32_t>(info, 4);
+    const auto sequenceCount = Field<std::int16_t>(info, 8);
+    if (sequenceCount <= 0) return walked;
+    const std::size_t headerSize = SequenceHeaderSize(set);
+    const std::uint64_t length = data.Length();
+    auto incomplete = [&] {
+        walked.error = MessageText(ArchiveMessage::AnimationIncomplete, {std::to_string(record)});
+        return walked;
+    };
+    if (!data.Seek(dataOffset)) return incomplete();
+    std::uint8_t header[20] = {};
+    std::uint8_t frame[kAnimationFrameSize];
+    for (std::int16_t s = 0; s < sequenceCount; ++s) {
+        if (data.Read(header, headerSize) != headerSize) return incomplete();
+        WalkedSequence sequence;
+        sequence.direction = Field<std::int16_t>(header, 0);
+        sequence.action = Field<std::int16_t>(header, 2);
+        sequence.cycle = Field<std::int32_t>(header, 4);
+        const auto frameCount = Field<std::int32_t>(header, 8);
+        sequence.mirrored = headerSize > 14 ? (Field<std::uint16_t>(header, 14) & kMirroredFlag) : 0;
+        // A count the rest of the file cannot hold is damage, found before
+        // any frame is read.
+        if (frameCount < 0 || static_cast<std::uint64_t>(frameCount) * kAnimationFrameSize > length - std::min(length, data.Position()))
+            return incomplete();
+        sequence.pictures.reserve(static_cast<std::size_t>(frameCount));
+        for (std::int32_t f = 0; f < frameCount; ++f) {
+            if (data.Read(frame, sizeof frame) != sizeof frame) return incomplete();
+            sequence.pictures.push_back(Field<std::int32_t>(frame, 0));
+        }
+        walked.sequences.push_back(std::move(sequence));
+    }
+    return walked;
+}
+
 // The sequences of one record, each hashed with the look of the pictures
 // its frames show.
-AnimationFingerprint FingerprintAnimation(ArchiveReader& data, const ArchiveFile& index, DataSet set,
-                                          std::int32_t record, const std::vector<PictureFingerprint>& pictures,
+AnimationFingerprint FingerprintAnimation(WalkedAnimation walked, const std::vector<PictureFingerprint>& pictures,
                                           Sha256& hash) {
-    WalkedAnimation walked = WalkAnimation(data, index, set, record);
     AnimationFingerprint print;
     print.number = walked.number;
     print.error = std::move(walked.error);
@@ -110,6 +151,27 @@ std::uint64_t RecordKey(std::span<const std::uint8_t> record) {
     return key;
 }
 
+bool PicturesOpen(const ArchiveTable& table, DataSet set) {
+    return table.IsOpen(set, ArchiveKind::PictureIndex) && table.IsOpen(set, ArchiveKind::PictureData);
+}
+
+bool ReadWholeRecord(const ArchiveFile& data, const PictureInfo& info, std::vector<std::uint8_t>& record) {
+    if (info.dataLength > kMaxDataLength) return false;
+    record.resize(info.dataLength);
+    return data.ReadNear(info.dataOffset, record.data(), record.size()) == record.size();
+}
+
+std::vector<WalkedAnimation> WalkAnimations(const ArchiveTable& table, DataSet set) {
+    std::vector<WalkedAnimation> animations;
+    if (!table.IsOpen(set, ArchiveKind::AnimationIndex) || !table.IsOpen(set, ArchiveKind::AnimationData))
+        return animations;
+    const ArchiveFile& index = table.entry(set, ArchiveKind::AnimationIndex);
+    ArchiveReader data(table.entry(set, ArchiveKind::AnimationData));
+    const std::int32_t count = AnimationCount(table, set);
+    for (std::int32_t a = 0; a < count; ++a) animations.push_back(WalkAnimation(data, index, set, a + RecordBase(set)));
+    return animations;
+}
+
 PictureFingerprinter::PictureFingerprinter(const ArchiveTable& table, DataSet set, const Digest& globalDigest,
                                            const EditionFingerprints* reference, bool remember)
     : data_(table.entry(set, ArchiveKind::PictureData)),
@@ -117,11 +179,6 @@ PictureFingerprinter::PictureFingerprinter(const ArchiveTable& table, DataSet se
       reference_(reference),
       remember_(remember) {}
 
-bool PictureFingerprinter::ReadRecord(const PictureInfo& info, std::vector<std::uint8_t>& record) const {
-    if (info.dataLength > kMaxDataLength) return false;
-    record.resize(info.dataLength);
-    return data_.ReadNear(info.dataOffset, record.data(), record.size()) == record.size();
-}
 
 const PictureFingerprinter::Remembered* PictureFingerprinter::Recall(std::size_t key, const PictureInfo& info) const {
     const auto [first, last] = looks_.equal_range(key);
@@ -211,48 +268,6 @@ void PictureFingerprinter::FingerprintRead(std::int32_t number, PictureFingerpri
     }
 }
 
-WalkedAnimation WalkAnimation(ArchiveReader& data, const ArchiveFile& index, DataSet set, std::int32_t record) {
-    WalkedAnimation walked;
-    std::uint8_t info[kAnimationInfoSize] = {};
-    if (index.ReadAt(static_cast<std::uint64_t>(record) * kAnimationInfoSize, info, sizeof info) != sizeof info) {
-        walked.error = MessageText(ArchiveMessage::ReadAnimationIndexFailed, {std::to_string(record)});
-        return walked;
-    }
-    walked.number = Field<std::int32_t>(info, 0);
-    const auto dataOffset = Field<std::uint32_t>(info, 4);
-    const auto sequenceCount = Field<std::int16_t>(info, 8);
-    if (sequenceCount <= 0) return walked;
-    const std::size_t headerSize = SequenceHeaderSize(set);
-    const std::uint64_t length = data.Length();
-    auto incomplete = [&] {
-        walked.error = MessageText(ArchiveMessage::AnimationIncomplete, {std::to_string(record)});
-        return walked;
-    };
-    if (!data.Seek(dataOffset)) return incomplete();
-    std::uint8_t header[20] = {};
-    std::uint8_t frame[kAnimationFrameSize];
-    for (std::int16_t s = 0; s < sequenceCount; ++s) {
-        if (data.Read(header, headerSize) != headerSize) return incomplete();
-        WalkedSequence sequence;
-        sequence.direction = Field<std::int16_t>(header, 0);
-        sequence.action = Field<std::int16_t>(header, 2);
-        sequence.cycle = Field<std::int32_t>(header, 4);
-        const auto frameCount = Field<std::int32_t>(header, 8);
-        sequence.mirrored = headerSize > 14 ? (Field<std::uint16_t>(header, 14) & kMirroredFlag) : 0;
-        // A count the rest of the file cannot hold is damage, found before
-        // any frame is read.
-        if (frameCount < 0 || static_cast<std::uint64_t>(frameCount) * kAnimationFrameSize > length - std::min(length, data.Position()))
-            return incomplete();
-        sequence.pictures.reserve(static_cast<std::size_t>(frameCount));
-        for (std::int32_t f = 0; f < frameCount; ++f) {
-            if (data.Read(frame, sizeof frame) != sizeof frame) return incomplete();
-            sequence.pictures.push_back(Field<std::int32_t>(frame, 0));
-        }
-        walked.sequences.push_back(std::move(sequence));
-    }
-    return walked;
-}
-
 Digest PaletteDigest(const Palette& palette) {
     Sha256 hash;
     hash.AddValue(static_cast<std::uint32_t>(palette.size()));
@@ -265,7 +280,7 @@ EditionFingerprints FingerprintEdition(const ArchiveTable& table, DataSet set, c
     EditionFingerprints edition;
     edition.set = set;
     edition.globalPalette = PaletteDigest(global);
-    if (!table.IsOpen(set, ArchiveKind::PictureIndex) || !table.IsOpen(set, ArchiveKind::PictureData)) return edition;
+    if (!PicturesOpen(table, set)) return edition;
     edition.present = true;
     const std::int32_t count = PictureCount(table, set);
     edition.pictures.resize(static_cast<std::size_t>(count));
@@ -273,14 +288,11 @@ EditionFingerprints FingerprintEdition(const ArchiveTable& table, DataSet set, c
     // Workers take stretches of consecutive pictures, so that each reads
     // its stretch of the data file through its own window.
     const std::size_t tasks = (static_cast<std::size_t>(count) + kPicturesPerTask - 1) / kPicturesPerTask;
-    std::atomic<std::size_t> next{0};
     const ArchiveFile& index = table.entry(set, ArchiveKind::PictureIndex);
     std::atomic<std::size_t> shortBy{0};  // records an index that shrank meanwhile no longer has
-    auto work = [&] {
-        PictureFingerprinter worker(table, set, edition.globalPalette, options.reference);
-        std::vector<std::uint8_t> records(kPicturesPerTask * kIndexRecordSize);
-        for (std::size_t task = next++; task < tasks; task = next++) {
-            if (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)) return;
+    RunTasks(options.jobs, tasks, options.stop, [&] {
+        return [&, worker = PictureFingerprinter(table, set, edition.globalPalette, options.reference),
+                records = std::vector<std::uint8_t>(kPicturesPerTask * kIndexRecordSize)](std::size_t task) mutable {
             const std::size_t first = task * kPicturesPerTask;
             const std::size_t last = std::min(first + kPicturesPerTask, static_cast<std::size_t>(count));
             const std::size_t got =
@@ -291,27 +303,16 @@ EditionFingerprints FingerprintEdition(const ArchiveTable& table, DataSet set, c
                 std::memcpy(&info, records.data() + (n - first) * kIndexRecordSize, sizeof info);
                 worker.Fingerprint(static_cast<std::int32_t>(n), info, edition.pictures[n]);
             }
-        }
-    };
-    const int jobs = std::clamp(options.jobs, 1, 64);
-    std::vector<std::jthread> threads;
-    for (int j = 1; j < jobs && static_cast<std::size_t>(j) < tasks; ++j) threads.emplace_back(work);
-    work();
-    threads.clear();
+        };
+    });
     // An index cut short while it was read ends the edition at its last whole record.
     if (shortBy > 0) edition.pictures.resize(edition.pictures.size() - std::min(edition.pictures.size(), shortBy.load()));
 
     if (options.stop != nullptr && options.stop->load()) return edition;
 
-    if (table.IsOpen(set, ArchiveKind::AnimationIndex) && table.IsOpen(set, ArchiveKind::AnimationData)) {
-        const ArchiveFile& animationIndex = table.entry(set, ArchiveKind::AnimationIndex);
-        ArchiveReader data(table.entry(set, ArchiveKind::AnimationData));
-        Sha256 hash;
-        const std::int32_t animations = AnimationCount(table, set);
-        for (std::int32_t a = 0; a < animations; ++a)
-            edition.animations.push_back(
-                FingerprintAnimation(data, animationIndex, set, a + RecordBase(set), edition.pictures, hash));
-    }
+    Sha256 hash;
+    for (WalkedAnimation& walked : WalkAnimations(table, set))
+        edition.animations.push_back(FingerprintAnimation(std::move(walked), edition.pictures, hash));
     return edition;
 }
 

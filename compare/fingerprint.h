@@ -1,13 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
-#include "archive_reader.h"
 #include "archive_table.h"
 #include "data_set.h"
 #include "palette.h"
@@ -78,6 +79,32 @@ struct FingerprintOptions {
     const std::atomic<bool>* stop = nullptr;
 };
 
+// Whether an edition's picture index and data files are both open.
+bool PicturesOpen(const ArchiveTable& table, DataSet set);
+
+// Runs tasks 0 … tasks - 1 on up to jobs threads, this one among them: each
+// thread makes its own worker (its buffers and state) with makeWorker() and
+// hands it one task number after another; once stop is set, no thread takes
+// another task.
+template <class MakeWorker>
+void RunTasks(int jobs, std::size_t tasks, const std::atomic<bool>* stop, MakeWorker makeWorker) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        auto worker = makeWorker();
+        for (std::size_t task = next++; task < tasks; task = next++) {
+            if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
+            worker(task);
+        }
+    };
+    std::vector<std::jthread> threads;
+    for (int j = 1; j < std::clamp(jobs, 1, 64) && static_cast<std::size_t>(j) < tasks; ++j) threads.emplace_back(work);
+    work();
+}
+
+// The bytes of the data record an index record places; false when it is
+// longer than any picture's or cannot be read whole.
+bool ReadWholeRecord(const ArchiveFile& data, const PictureInfo& info, std::vector<std::uint8_t>& record);
+
 // Fingerprints pictures of one edition one at a time, for one thread.
 class PictureFingerprinter {
 public:
@@ -96,9 +123,6 @@ public:
     // The same with the data record's bytes at hand, read whole by the caller.
     void Fingerprint(std::int32_t number, const PictureInfo& info, std::span<const std::uint8_t> record,
                      PictureFingerprint& print);
-    // The raw data record of this index record, as Fingerprint reads it;
-    // false when it cannot be read whole.
-    bool ReadRecord(const PictureInfo& info, std::vector<std::uint8_t>& record) const;
 
 private:
     struct Remembered {
@@ -146,9 +170,10 @@ struct WalkedAnimation {
     std::string error;                      // a block that cannot be walked
 };
 
-// Walks the sequences of one animation record (a physical index record,
-// RecordBase included) as the loader does.
-WalkedAnimation WalkAnimation(ArchiveReader& data, const ArchiveFile& index, DataSet set, std::int32_t record);
+// Every animation record of an edition (as the animation page counts them),
+// its sequences walked as the loader walks them; none while the animation
+// files are closed.
+std::vector<WalkedAnimation> WalkAnimations(const ArchiveTable& table, DataSet set);
 
 // The fingerprint of a palette: its entry count and entries.
 Digest PaletteDigest(const Palette& palette);

@@ -6,11 +6,9 @@
 #include <memory>
 #include <span>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 #include "animation.h"
-#include "archive_reader.h"
 #include "fingerprint.h"
 #include "picture_decoder.h"
 #include "picture_reader.h"
@@ -33,6 +31,13 @@ struct Unlike {
     PictureFingerprint before;
     PictureFingerprint after;
 };
+
+// The entry of a picture number in the first pass's list, in order of number.
+const Unlike* FindUnlikeAt(const std::vector<Unlike>& unlike, std::int32_t index) {
+    const auto at = std::lower_bound(unlike.begin(), unlike.end(), index,
+                                     [](const Unlike& u, std::int32_t i) { return u.index < i; });
+    return at != unlike.end() && at->index == index ? &*at : nullptr;
+}
 
 // Index records first … first + count - 1 of an edition; a record the file
 // no longer holds (it shrank meanwhile) reads as zeros, a damaged picture.
@@ -74,8 +79,7 @@ public:
             record = {bytes_.get() + (info.dataOffset - begin_), info.dataLength};
             return true;
         }
-        scratch_.resize(info.dataLength);
-        if (data_->ReadNear(info.dataOffset, scratch_.data(), scratch_.size()) != scratch_.size()) return false;
+        if (!ReadWholeRecord(*data_, info, scratch_)) return false;
         record = scratch_;
         return true;
     }
@@ -130,15 +134,11 @@ std::vector<Unlike> FindUnlike(const Side& before, const Side& after, const Fold
     const bool sameGlobal = before.global() == after.global();
     const std::size_t tasks = (total + kPicturesPerTask - 1) / kPicturesPerTask;
     std::vector<std::vector<Unlike>> found(tasks);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        PictureFingerprinter old = before.Fingerprinter();
-        PictureFingerprinter now = after.Fingerprinter();
-        std::vector<PictureInfo> oldInfos, newInfos;
-        RecordStretch oldRecords, newRecords;
-        std::span<const std::uint8_t> oldRecord, newRecord;
-        for (std::size_t task = next++; task < tasks; task = next++) {
-            if (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)) return;
+    RunTasks(options.jobs, tasks, options.stop, [&] {
+        return [&, old = before.Fingerprinter(), now = after.Fingerprinter(), oldInfos = std::vector<PictureInfo>(),
+                newInfos = std::vector<PictureInfo>(), oldRecords = RecordStretch(),
+                newRecords = RecordStretch()](std::size_t task) mutable {
+            std::span<const std::uint8_t> oldRecord, newRecord;
             const std::size_t first = task * kPicturesPerTask;
             const std::size_t last = std::min(first + kPicturesPerTask, total);
             const auto oldLast = std::clamp(static_cast<std::size_t>(before.count()), first, last);
@@ -174,13 +174,8 @@ std::vector<Unlike> FindUnlike(const Side& before, const Side& after, const Fold
                 else if (inNew)
                     now.Fingerprint(unlike.index, *b, unlike.after);
             }
-        }
-    };
-    const int jobs = std::clamp(options.jobs, 1, 64);
-    std::vector<std::jthread> threads;
-    for (int j = 1; j < jobs && static_cast<std::size_t>(j) < tasks; ++j) threads.emplace_back(work);
-    work();
-    threads.clear();
+        };
+    });
     std::size_t count = 0;
     for (const auto& part : found) count += part.size();
     std::vector<Unlike> all;
@@ -194,65 +189,54 @@ std::vector<Unlike> FindUnlike(const Side& before, const Side& after, const Fold
 // that picture's own, of its size and coloured alike.
 void FindSameAs(const Side& before, const Side& after, const std::vector<Unlike>& unlike,
                 const std::vector<std::uint64_t>& oldHeads, EditionComparison& result) {
-    // The differences whose pictures share one record (and size).
+    // The differences whose pictures share one record and size (their
+    // fingerprints name it alike), its bytes read once, from the first.
     struct Group {
+        const PictureInfo* info = nullptr;
         std::vector<std::uint8_t> record;
-        std::int32_t width = 0;
-        std::int32_t height = 0;
         std::vector<PictureDifference*> differences;
         std::size_t open = 0;  // differences without their older picture yet
     };
-    PictureFingerprinter old = before.Fingerprinter();
-    PictureFingerprinter now = after.Fingerprinter();
     const bool sameGlobal = before.global() == after.global();
-    std::unordered_map<std::int32_t, const Unlike*> byIndex;
-    for (const Unlike& u : unlike) byIndex.emplace(u.index, &u);
-
-    // Older records are read only when their head key is a group's.
-    constexpr std::size_t kKeyBits = 1 << 16;
-    auto bucket = [](std::uint64_t key) { return static_cast<std::size_t>(key % kKeyBits); };
-    auto keys = std::make_unique<std::bitset<kKeyBits>>();
-    std::unordered_map<std::uint64_t, std::vector<Group>> groups;
-    std::size_t open = 0;
-    // Pictures with one record and size share a group (their fingerprints
-    // name the record alike): its bytes are read once, from the first.
-    struct Shared {
-        const PictureFingerprint* first;
-        std::vector<PictureDifference*> differences;
-    };
-    std::unordered_map<std::uint64_t, Shared> shared;
+    std::unordered_map<std::uint64_t, Group> byRecord;
     for (PictureDifference& difference : result.pictures) {
         if (difference.status != PictureStatus::Pixels && difference.status != PictureStatus::Palette &&
             difference.status != PictureStatus::Added)
             continue;
-        const PictureFingerprint& print = byIndex.at(difference.index)->after;
+        const PictureFingerprint& print = FindUnlikeAt(unlike, difference.index)->after;
         if (!print.ownPalette && !sameGlobal) continue;  // no older picture is coloured as it is
-        auto& share = shared[print.recordId];
-        if (share.first == nullptr) share.first = &print;
-        share.differences.push_back(&difference);
+        Group& group = byRecord[print.recordId];
+        group.info = &print.info;
+        group.differences.push_back(&difference);
+        ++group.open;
     }
-    std::vector<std::uint8_t> record;
-    for (auto& [key, share] : shared) {
-        const PictureInfo& info = share.first->info;
-        if (!now.ReadRecord(info, record)) continue;
-        const std::uint64_t head = HeadKey(record, info);
-        open += share.differences.size();
-        groups[head].push_back(Group{record, info.width, info.height, std::move(share.differences), 0});
-        groups[head].back().open = groups[head].back().differences.size();
-        keys->set(bucket(head));
+    // Older records are read only when their quick key is a group's.
+    constexpr std::size_t kKeyBits = 1 << 16;
+    auto bucket = [](std::uint64_t key) { return static_cast<std::size_t>(key % kKeyBits); };
+    auto keys = std::make_unique<std::bitset<kKeyBits>>();
+    std::unordered_multimap<std::uint64_t, Group*> byKey;
+    std::size_t open = 0;
+    for (auto& [id, group] : byRecord) {
+        if (!ReadWholeRecord(after.data(), *group.info, group.record)) continue;
+        const std::uint64_t key = HeadKey(group.record, *group.info);
+        byKey.emplace(key, &group);
+        keys->set(bucket(key));
+        open += group.open;
     }
     std::vector<PictureInfo> info;
+    std::vector<std::uint8_t> record;
     for (std::size_t n = 0; n < oldHeads.size() && open > 0; ++n) {
         if (!keys->test(bucket(oldHeads[n]))) continue;
-        const auto found = groups.find(oldHeads[n]);
-        if (found == groups.end()) continue;
+        const auto [first, last] = byKey.equal_range(oldHeads[n]);
+        if (first == last) continue;
         ReadInfos(before.index(), n, 1, info);
-        if (!old.ReadRecord(info.front(), record)) continue;
-        for (Group& group : found->second) {
-            if (group.open == 0 || group.width != info.front().width || group.height != info.front().height ||
-                group.record != record)
+        if (!ReadWholeRecord(before.data(), info.front(), record)) continue;
+        const auto index = static_cast<std::int32_t>(n);
+        for (auto at = first; at != last; ++at) {
+            Group& group = *at->second;
+            if (group.open == 0 || group.info->width != info.front().width ||
+                group.info->height != info.front().height || group.record != record)
                 continue;
-            const auto index = static_cast<std::int32_t>(n);
             for (PictureDifference* difference : group.differences) {
                 if (difference->sameAs || difference->index == index) continue;
                 difference->sameAs = index;
@@ -277,7 +261,7 @@ public:
     bool Same(std::int32_t oldPicture, std::int32_t newPicture) {
         const std::int32_t common = std::min(before_.count(), after_.count());
         // Alike byte for byte: passed over by the first pass.
-        if (oldPicture == newPicture && oldPicture >= 0 && oldPicture < common && Differing(oldPicture) == nullptr)
+        if (oldPicture == newPicture && oldPicture >= 0 && oldPicture < common && FindUnlikeAt(unlike_, oldPicture) == nullptr)
             return true;
         const PictureFingerprint* a = Known(before_, old_, oldPrints_, oldPicture, true);
         const PictureFingerprint* b = Known(after_, now_, newPrints_, newPicture, false);
@@ -286,18 +270,12 @@ public:
     }
 
 private:
-    const Unlike* Differing(std::int32_t picture) const {
-        const auto at = std::lower_bound(unlike_.begin(), unlike_.end(), picture,
-                                         [](const Unlike& u, std::int32_t index) { return u.index < index; });
-        return at != unlike_.end() && at->index == picture ? &*at : nullptr;
-    }
-
     const PictureFingerprint* Known(const Side& side, PictureFingerprinter& fingerprinter,
                                     std::unordered_map<std::int32_t, PictureFingerprint>& prints, std::int32_t picture,
                                     bool older) {
         if (picture < 0 || picture >= side.count()) return nullptr;
         const PictureFingerprint* print = nullptr;
-        if (const Unlike* u = Differing(picture)) {
+        if (const Unlike* u = FindUnlikeAt(unlike_, picture)) {
             print = older ? &u->before : &u->after;
         } else {
             auto found = prints.find(picture);
@@ -321,28 +299,14 @@ private:
     std::unordered_map<std::int32_t, PictureFingerprint> newPrints_;
 };
 
-std::vector<WalkedAnimation> WalkAnimations(const ArchiveTable& table, DataSet set) {
-    std::vector<WalkedAnimation> animations;
-    if (!table.IsOpen(set, ArchiveKind::AnimationIndex) || !table.IsOpen(set, ArchiveKind::AnimationData))
-        return animations;
-    ArchiveReader data(table.entry(set, ArchiveKind::AnimationData));
-    const std::int32_t count = AnimationCount(table, set);
-    for (std::int32_t a = 0; a < count; ++a)
-        animations.push_back(WalkAnimation(data, table.entry(set, ArchiveKind::AnimationIndex), set, a + RecordBase(set)));
-    return animations;
-}
-
 }  // namespace
 
 EditionComparison CompareFolders(const FolderEdition& before, const FolderEdition& after, DataSet set,
                                  const FolderComparisonOptions& options) {
     EditionComparison result;
     result.set = set;
-    auto open = [set](const ArchiveTable& table) {
-        return table.IsOpen(set, ArchiveKind::PictureIndex) && table.IsOpen(set, ArchiveKind::PictureData);
-    };
-    result.oldPresent = open(before.table);
-    result.newPresent = open(after.table);
+    result.oldPresent = PicturesOpen(before.table, set);
+    result.newPresent = PicturesOpen(after.table, set);
     // An edition whose picture files are not both open is compared as one
     // without pictures or animations.
     static const ArchiveTable kClosed;
@@ -357,23 +321,9 @@ EditionComparison CompareFolders(const FolderEdition& before, const FolderEditio
     const std::vector<Unlike> unlike = FindUnlike(old, now, options, oldHeads);
     if (options.stop != nullptr && options.stop->load()) return result;
     for (const Unlike& u : unlike) {
-        PictureDifference difference;
-        const PictureFingerprint* shown = &u.after;  // whose fields the filter sees
-        if (u.inOld && u.inNew) {
-            difference = ClassifyPicture(u.index, u.before, u.after);
-        } else if (u.inNew) {
-            difference.index = u.index;
-            difference.status = u.after.Readable() ? PictureStatus::Added : PictureStatus::Damaged;
-            difference.newError = u.after.error;
-        } else {
-            difference.index = u.index;
-            difference.status = PictureStatus::Removed;
-            shown = &u.before;
-        }
-        if (difference.status == PictureStatus::Same) continue;
-        if (options.keep != nullptr && *options.keep && !(*options.keep)(FieldsOf(u.index, *shown), difference.status))
-            continue;
-        result.pictures.push_back(std::move(difference));
+        std::optional<PictureDifference> difference =
+            KeptDifference(u.index, u.inOld ? &u.before : nullptr, u.inNew ? &u.after : nullptr, options.keep);
+        if (difference) result.pictures.push_back(std::move(*difference));
     }
     FindSameAs(old, now, unlike, oldHeads, result);
 

@@ -17,7 +17,7 @@ struct FolderEdition {
 
 struct FolderComparisonOptions {
     int jobs = 1;
-    const PictureKeep* keep = nullptr;    // which differences to keep; all without
+    PictureKeep keep = nullptr;           // which differences to keep; all without
     const std::atomic<bool>* stop = nullptr;  // once set, the result is incomplete: throw it away
 };
 

@@ -793,7 +793,7 @@
     </message>
     <message>
         <source>对比的一方的图片 %1 与它相同</source>
-        <translation>The other side's picture %1 looks the same</translation>
+        <translation>The other side&apos;s picture %1 looks the same</translation>
     </message>
 </context>
 </TS>

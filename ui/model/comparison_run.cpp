@@ -40,7 +40,7 @@ ComparisonOutcome RunComparison(const ComparisonJob& job, const std::atomic<bool
         }
         const Palette none;
         EditionComparison result = side->CompareWith(
-            {job.installation->table(), job.global != nullptr ? *job.global : none}, job.set, {job.jobs, nullptr, stop});
+            {job.installation->table(), job.global != nullptr ? *job.global : none}, job.set, {job.jobs, {}, stop});
         if (stopped()) {
             outcome.stopped = true;
             return outcome;

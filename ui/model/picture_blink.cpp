@@ -98,45 +98,37 @@ std::string BlinkText(BlinkKind kind, bool showingOld, std::int64_t differing) {
     return {};
 }
 
+namespace {
+
+// A status's badge word and the tooltip's line for it, in status order
+// (none for Same and Removed, which no thumbnail shows). %1: the reader's
+// error.
+struct StatusTexts {
+    const char* badge;
+    const char* detail;
+};
+constexpr std::array<StatusTexts, kPictureStatusCount> kStatusTexts = {{
+    {nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("kavelo", "项"), QT_TRANSLATE_NOOP("kavelo", "对比：只有字段改变")},
+    {QT_TRANSLATE_NOOP("kavelo", "色"), QT_TRANSLATE_NOOP("kavelo", "对比：只有调色板改变")},
+    {QT_TRANSLATE_NOOP("kavelo", "画"), QT_TRANSLATE_NOOP("kavelo", "对比：像素改变")},
+    {QT_TRANSLATE_NOOP("kavelo", "新"), QT_TRANSLATE_NOOP("kavelo", "对比：新增")},
+    {QT_TRANSLATE_NOOP("kavelo", "坏"), QT_TRANSLATE_NOOP("kavelo", "对比：无法读取（%1）")},
+    {nullptr, nullptr},
+}};
+
+}  // namespace
+
 std::string BadgeText(PictureStatus status) {
-    switch (status) {
-        case PictureStatus::Added:
-            return model::Tr(QT_TRANSLATE_NOOP("kavelo", "新"));
-        case PictureStatus::Pixels:
-            return model::Tr(QT_TRANSLATE_NOOP("kavelo", "画"));
-        case PictureStatus::Palette:
-            return model::Tr(QT_TRANSLATE_NOOP("kavelo", "色"));
-        case PictureStatus::Fields:
-            return model::Tr(QT_TRANSLATE_NOOP("kavelo", "项"));
-        case PictureStatus::Damaged:
-            return model::Tr(QT_TRANSLATE_NOOP("kavelo", "坏"));
-        default:
-            return {};
-    }
+    const char* badge = kStatusTexts[static_cast<std::size_t>(status)].badge;
+    return badge != nullptr ? model::Tr(badge) : std::string();
 }
 
 std::string DifferenceText(const PictureDifference& difference) {
-    std::string text;
-    switch (difference.status) {
-        case PictureStatus::Added:
-            text = model::Tr(QT_TRANSLATE_NOOP("kavelo", "对比：新增"));
-            break;
-        case PictureStatus::Pixels:
-            text = model::Tr(QT_TRANSLATE_NOOP("kavelo", "对比：像素改变"));
-            break;
-        case PictureStatus::Palette:
-            text = model::Tr(QT_TRANSLATE_NOOP("kavelo", "对比：只有调色板改变"));
-            break;
-        case PictureStatus::Fields:
-            text = model::Tr(QT_TRANSLATE_NOOP("kavelo", "对比：只有字段改变"));
-            break;
-        case PictureStatus::Damaged:
-            text = model::FillIn(model::Tr(QT_TRANSLATE_NOOP("kavelo", "对比：无法读取（%1）")),
-                                 {difference.newError.empty() ? difference.oldError : difference.newError});
-            break;
-        default:
-            return {};
-    }
+    const char* detail = kStatusTexts[static_cast<std::size_t>(difference.status)].detail;
+    if (detail == nullptr) return {};
+    std::string text = model::FillIn(model::Tr(detail), {difference.newError.empty() ? difference.oldError
+                                                                                      : difference.newError});
     for (const FieldChange& change : difference.fields)
         text += "\n" + std::string(kPictureFieldNames[static_cast<std::size_t>(change.field)]) + ": " +
                 std::to_string(change.before) + " → " + std::to_string(change.after);
