@@ -15,7 +15,7 @@ if [ "${1:-}" = "--replay" ]; then
   cmake --build "$root/build-sanitize" -j"$(nproc)" --target kavelo_fuzz_targets
   cd "$root/build-sanitize"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  ctest --output-on-failure -j"$(nproc)" -L '^fuzz$'
+  ctest --output-on-failure -j"$(nproc)" --timeout 180 -L '^fuzz$'
   exit 0
 fi
 

@@ -16,4 +16,4 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$root/build-sanitize"
-ctest --output-on-failure -j"$(nproc)" -LE '^fuzz$'
+ctest --output-on-failure -j"$(nproc)" --timeout 180 -LE '^fuzz$'

@@ -22,4 +22,4 @@ cd "$build"
 # The damaged-installation tests run kavelo-cli under a limit on its address
 # space, which ThreadSanitizer's shadow memory cannot fit in: it stops
 # before main. They run on one thread and are covered by the other builds.
-ctest --output-on-failure -j"$(nproc)" -L '^(threads|library)$' -E '^DamagedInstallationTest\.'
+ctest --output-on-failure -j"$(nproc)" --timeout 180 -L '^(threads|library)$' -E '^DamagedInstallationTest\.'

@@ -56,7 +56,10 @@ cmake --build "$build" -j"$(nproc)"
 [ "${1:-}" = "--build" ] && exit 0
 
 cd "$build"
-# Now and then wine fails to start a program at all (the test "fails" in
-# no time, without a line of output); a failed test runs once more, and
-# ctest's output still shows the first failure.
-ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2
+# Now and then wine fails to start a program (it does not find Qt's DLLs,
+# and the test "fails" in no time), or a program never ends, though the
+# same test passes in seconds on the next run: a test that fails runs
+# again, up to three times, and one that runs longer than three minutes
+# (the slowest takes about 25 s) is stopped and counts as failed. ctest's
+# output still shows every failure.
+ctest --output-on-failure -j"$(nproc)" --timeout 180 --repeat until-pass:3
