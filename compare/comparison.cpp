@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 namespace kavelo {
@@ -53,13 +55,14 @@ std::vector<FieldChange> ChangedFields(const PictureInfo& before, const PictureI
     return changes;
 }
 
-PictureDifference ClassifyPicture(std::int32_t index, const PictureFingerprint& before, const PictureFingerprint& after) {
+PictureDifference ClassifyPicture(std::int32_t index, const PictureFingerprint& before, const PictureFingerprint& after,
+                                  bool sameRecordHash) {
     PictureDifference difference;
     difference.index = index;
     difference.fields = ChangedFields(before.info, after.info);
     if (!before.Readable() || !after.Readable()) {
         // The same damaged record on both sides is no change.
-        const bool sameDamage = !before.Readable() && !after.Readable() && before.record == after.record &&
+        const bool sameDamage = !before.Readable() && !after.Readable() && sameRecordHash && before.record == after.record &&
                                 before.info.dataLength == after.info.dataLength && difference.fields.empty();
         difference.status = sameDamage ? PictureStatus::Same : PictureStatus::Damaged;
         difference.oldError = before.error;
@@ -76,11 +79,12 @@ PictureDifference ClassifyPicture(std::int32_t index, const PictureFingerprint& 
 }
 
 std::optional<PictureDifference> KeptDifference(std::int32_t index, const PictureFingerprint* before,
-                                                const PictureFingerprint* after, const PictureKeep& keep) {
+                                                const PictureFingerprint* after, const PictureKeep& keep,
+                                                bool sameRecordHash) {
     PictureDifference difference;
     difference.index = index;
     if (before != nullptr && after != nullptr) {
-        difference = ClassifyPicture(index, *before, *after);
+        difference = ClassifyPicture(index, *before, *after, sameRecordHash);
     } else if (after != nullptr) {
         difference.status = after->Readable() ? PictureStatus::Added : PictureStatus::Damaged;
         difference.newError = after->error;
@@ -130,6 +134,37 @@ PictureFields FieldsOf(std::int32_t index, const PictureFingerprint& print) {
     return fields;
 }
 
+void FindSameLooks(const std::vector<PictureFingerprint>& older, const std::vector<const PictureFingerprint*>& shown,
+                   EditionComparison& result) {
+    std::unordered_map<LookKey, std::int32_t, LookHash> looks;
+    // The older pictures are many and the looks looked for few: a bit per
+    // bucket of the pixels' digest passes over most without a lookup.
+    constexpr std::size_t kBuckets = 1 << 16;
+    auto bucket = [](const Digest& pixels) { return std::size_t{pixels[0]} << 8 | pixels[1]; };
+    auto wanted = std::make_unique<std::bitset<kBuckets>>();
+    for (const PictureFingerprint* print : shown) {
+        if (print == nullptr) continue;
+        looks.emplace(LookKey{print->pixels, print->palette}, -1);
+        wanted->set(bucket(print->pixels));
+    }
+    if (looks.empty()) return;
+    for (std::size_t i = 0; i < older.size(); ++i) {
+        const auto& print = older[i];
+        if (!print.Readable() || !wanted->test(bucket(print.pixels))) continue;
+        const auto found = looks.find(LookKey{print.pixels, print.palette});
+        if (found != looks.end() && found->second < 0) found->second = static_cast<std::int32_t>(i);
+    }
+    for (std::size_t d = 0; d < result.pictures.size(); ++d) {
+        if (shown[d] == nullptr) continue;
+        const auto found = looks.find(LookKey{shown[d]->pixels, shown[d]->palette});
+        PictureDifference& difference = result.pictures[d];
+        if (found->second >= 0 && found->second != difference.index) {
+            difference.sameAs = found->second;
+            ++result.moved;
+        }
+    }
+}
+
 EditionComparison CompareEditions(const EditionFingerprints& before, const EditionFingerprints& after,
                                   const PictureKeep& keep) {
     EditionComparison result;
@@ -146,36 +181,14 @@ EditionComparison CompareEditions(const EditionFingerprints& before, const Editi
     for (std::size_t i = 0; i < total; ++i) {
         const PictureFingerprint* old = i < before.pictures.size() ? &before.pictures[i] : nullptr;
         const PictureFingerprint* now = i < after.pictures.size() ? &after.pictures[i] : nullptr;
-        std::optional<PictureDifference> difference = KeptDifference(static_cast<std::int32_t>(i), old, now, keep);
+        std::optional<PictureDifference> difference =
+            KeptDifference(static_cast<std::int32_t>(i), old, now, keep, before.recordHash == after.recordHash);
         if (!difference) continue;
-        const bool newLook = difference->status == PictureStatus::Pixels ||
-                             difference->status == PictureStatus::Palette || difference->status == PictureStatus::Added;
-        shownLooks.push_back(newLook ? now : nullptr);
+        shownLooks.push_back(ShowsNewLook(difference->status) ? now : nullptr);
         result.pictures.push_back(std::move(*difference));
     }
 
-    // Where the older side shows each of those looks first: a changed or
-    // added picture found there under another number has moved.
-    std::unordered_map<LookKey, std::int32_t, LookHash> looks;
-    for (const PictureFingerprint* shown : shownLooks)
-        if (shown != nullptr) looks.emplace(LookKey{shown->pixels, shown->palette}, -1);
-    if (!looks.empty()) {
-        for (std::size_t i = 0; i < before.pictures.size(); ++i) {
-            const auto& print = before.pictures[i];
-            if (!print.Readable()) continue;
-            const auto found = looks.find(LookKey{print.pixels, print.palette});
-            if (found != looks.end() && found->second < 0) found->second = static_cast<std::int32_t>(i);
-        }
-    }
-    for (std::size_t d = 0; d < result.pictures.size(); ++d) {
-        if (shownLooks[d] == nullptr) continue;
-        const auto found = looks.find(LookKey{shownLooks[d]->pixels, shownLooks[d]->palette});
-        PictureDifference& difference = result.pictures[d];
-        if (found->second >= 0 && found->second != difference.index) {
-            difference.sameAs = found->second;
-            ++result.moved;
-        }
-    }
+    FindSameLooks(before.pictures, shownLooks, result);
 
     result.animations = CompareAnimations(before.animations, after.animations,
                                           [](const auto& x, const auto& y) { return x.digest == y.digest; });

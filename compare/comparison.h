@@ -102,8 +102,11 @@ bool SameFields(const PictureInfo& a, const PictureInfo& b);
 std::vector<FieldChange> ChangedFields(const PictureInfo& before, const PictureInfo& after);
 
 // How the newer side's picture of a number stands against the older one's:
-// the difference's index, status, fields and errors (not sameAs).
-PictureDifference ClassifyPicture(std::int32_t index, const PictureFingerprint& before, const PictureFingerprint& after);
+// the difference's index, status, fields and errors (not sameAs). Two
+// damaged records are the same damage when their digests agree, which
+// tells only when both were made alike (sameRecordHash).
+PictureDifference ClassifyPicture(std::int32_t index, const PictureFingerprint& before, const PictureFingerprint& after,
+                                  bool sameRecordHash = true);
 
 // Which differing pictures a comparison keeps: given the fields of the
 // newer side's picture (the older side's for a removed one) and its status.
@@ -114,7 +117,8 @@ using PictureKeep = std::function<bool(const PictureFields& fields, PictureStatu
 // cannot be read) or removed; nothing when there is none or keep (when
 // set) drops it.
 std::optional<PictureDifference> KeptDifference(std::int32_t index, const PictureFingerprint* before,
-                                                const PictureFingerprint* after, const PictureKeep& keep);
+                                                const PictureFingerprint* after, const PictureKeep& keep,
+                                                bool sameRecordHash = true);
 
 // Matches two animation records' sequences by direction and action (the
 // first of a pair counts, as the loader finds the first) and lists those
@@ -129,6 +133,17 @@ std::vector<SequenceDifference> MatchSequences(const std::vector<Sequence>& befo
 template <class Animation, class Same>
 std::vector<AnimationDifference> CompareAnimations(const std::vector<Animation>& before,
                                                    const std::vector<Animation>& after, Same same);
+
+// Whether a difference of this status shows a look the older side did not
+// show under its number, which may lie there under another.
+inline bool ShowsNewLook(PictureStatus status) {
+    return status == PictureStatus::Pixels || status == PictureStatus::Palette || status == PictureStatus::Added;
+}
+
+// Gives each difference of result whose look shown[d] holds (null for none)
+// the first older picture of that look, when it lies under another number.
+void FindSameLooks(const std::vector<PictureFingerprint>& older, const std::vector<const PictureFingerprint*>& shown,
+                   EditionComparison& result);
 
 // The listing fields of a fingerprinted picture, as ScanPictures gives them.
 PictureFields FieldsOf(std::int32_t index, const PictureFingerprint& print);

@@ -49,10 +49,9 @@ void ComparisonSide::Forget(DataSet set) {
 EditionComparison ComparisonSide::CompareWith(const FolderEdition& after, DataSet set,
                                              const FolderComparisonOptions& options) {
     if (!snapshot_) return CompareFolders({table_, global_}, after, set, options);
-    const EditionFingerprints& before = Fingerprints(set, options.jobs);
-    const EditionFingerprints now = FingerprintEdition(after.table, set, after.global, {options.jobs, &before, options.stop});
+    EditionComparison result = CompareSnapshotWithFolder(Fingerprints(set, options.jobs), after, set, options);
     if (options.stop != nullptr && options.stop->load()) return {};
-    return CompareEditions(before, now, options.keep);
+    return result;
 }
 
 EditionComparison ComparisonSide::CompareWith(ComparisonSide& after, DataSet set,

@@ -52,9 +52,9 @@ public:
     const Palette& global() const { return global_; }
 
     // Compares this side, the older, with one edition of an open
-    // installation: a folder through CompareFolders, a snapshot by
-    // fingerprinting the installation against it. Once options.stop is set
-    // the result is incomplete: throw it away.
+    // installation: a folder through CompareFolders, a snapshot through
+    // CompareSnapshotWithFolder. Once options.stop is set the result is
+    // incomplete: throw it away.
     EditionComparison CompareWith(const FolderEdition& after, DataSet set, const FolderComparisonOptions& options = {});
     // Compares this side, the older, with another: a folder through
     // CompareWith; a snapshot against the fingerprints of this side (a

@@ -97,10 +97,9 @@ WalkedAnimation WalkAnimation(ArchiveReader& data, const ArchiveFile& index, Dat
     return walked;
 }
 
-// The sequences of one record, each hashed with the look of the pictures
-// its frames show.
-AnimationFingerprint FingerprintAnimation(WalkedAnimation walked, const std::vector<PictureFingerprint>& pictures,
-                                          Sha256& hash) {
+}  // namespace
+
+AnimationFingerprint FingerprintAnimation(WalkedAnimation walked, const FrameLook& look, Sha256& hash) {
     AnimationFingerprint print;
     print.number = walked.number;
     print.error = std::move(walked.error);
@@ -115,11 +114,11 @@ AnimationFingerprint FingerprintAnimation(WalkedAnimation walked, const std::vec
             // A frame shows a look, not a number: a picture that moved
             // leaves the animation the same. A frame naming no readable
             // picture keeps its number.
-            const bool known = picture >= 0 && static_cast<std::size_t>(picture) < pictures.size() &&
-                               pictures[static_cast<std::size_t>(picture)].Readable();
+            const PictureFingerprint* shown = look(picture);
+            const bool known = shown != nullptr && shown->Readable();
             hash.AddValue(known);
             if (known)
-                hash.Add(pictures[static_cast<std::size_t>(picture)].pixels.data(), sizeof(Digest));
+                hash.Add(shown->pixels.data(), sizeof(Digest));
             else
                 hash.AddValue(picture), hash.Add(kMissing.data(), kMissing.size());
         }
@@ -127,8 +126,6 @@ AnimationFingerprint FingerprintAnimation(WalkedAnimation walked, const std::vec
     }
     return print;
 }
-
-}  // namespace
 
 std::uint64_t RecordKey(std::span<const std::uint8_t> record) {
     std::uint64_t key = record.size();
@@ -177,6 +174,7 @@ PictureFingerprinter::PictureFingerprinter(const ArchiveTable& table, DataSet se
     : data_(table.entry(set, ArchiveKind::PictureData)),
       globalDigest_(globalDigest),
       reference_(reference),
+      recordHash_(reference != nullptr ? reference->recordHash : RecordHash::Xxh3),
       remember_(remember) {}
 
 
@@ -230,8 +228,7 @@ void PictureFingerprinter::FingerprintRead(std::int32_t number, PictureFingerpri
                 return;
             }
         } else {
-            hash_.Add(record_.data(), record_.size());
-            print.record = hash_.Finish();
+            print.record = RecordDigest(recordHash_, record_, hash_);
             if (const PictureFingerprint* other = StandIn(reference_, static_cast<std::size_t>(number), print, globalDigest_)) {
                 print.pixels = other->pixels;
                 print.ownPalette = other->ownPalette;
@@ -258,10 +255,7 @@ void PictureFingerprinter::FingerprintRead(std::int32_t number, PictureFingerpri
             }
         }
     } catch (const ArchiveError& error) {
-        if (remember_) {
-            hash_.Add(record_.data(), record_.size());
-            print.record = hash_.Finish();
-        }
+        if (remember_) print.record = RecordDigest(recordHash_, record_, hash_);
         print.error = error.what();
         print.pixels = {};
         print.palette = {};
@@ -279,6 +273,7 @@ EditionFingerprints FingerprintEdition(const ArchiveTable& table, DataSet set, c
                                        const FingerprintOptions& options) {
     EditionFingerprints edition;
     edition.set = set;
+    if (options.reference != nullptr) edition.recordHash = options.reference->recordHash;
     edition.globalPalette = PaletteDigest(global);
     if (!PicturesOpen(table, set)) return edition;
     edition.present = true;
@@ -312,7 +307,14 @@ EditionFingerprints FingerprintEdition(const ArchiveTable& table, DataSet set, c
 
     Sha256 hash;
     for (WalkedAnimation& walked : WalkAnimations(table, set))
-        edition.animations.push_back(FingerprintAnimation(std::move(walked), edition.pictures, hash));
+        edition.animations.push_back(FingerprintAnimation(
+            std::move(walked),
+            [&pictures = edition.pictures](std::int32_t picture) {
+                return picture >= 0 && static_cast<std::size_t>(picture) < pictures.size()
+                           ? &pictures[static_cast<std::size_t>(picture)]
+                           : nullptr;
+            },
+            hash));
     return edition;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "data_set.h"
 #include "palette.h"
 #include "picture_info.h"
+#include "record_digest.h"
 #include "sha256.h"
 
 namespace kavelo {
@@ -28,9 +30,10 @@ struct PictureFingerprint {
     bool ownPalette = false;          // coloured by its own palette, not the global one
     Digest pixels{};                  // width, height and every colour index
     Digest palette{};                 // the palette that colours it (its own, else the global one)
-    // The raw data record's bytes. Two records that agree byte for byte (and
-    // in width and height) decode alike, so a picture whose record is
-    // unchanged takes its look from the other side without being decoded.
+    // The raw data record's bytes, made as the edition's recordHash says.
+    // Two records that agree byte for byte (and in width and height) decode
+    // alike, so a picture whose record is unchanged takes its look from the
+    // other side without being decoded.
     Digest record{};
     // Comparisons of two folders name records instead of hashing them: two
     // pictures with the same recordId have records alike byte for byte (the
@@ -62,6 +65,7 @@ struct AnimationFingerprint {
 struct EditionFingerprints {
     DataSet set = DataSet::Base;
     bool present = false;             // its picture archives were open
+    RecordHash recordHash = RecordHash::Xxh3;  // how its pictures' record digests were made
     Digest globalPalette{};           // the global palette that colours the pictures without their own
     std::vector<PictureFingerprint> pictures;
     std::vector<AnimationFingerprint> animations;
@@ -70,7 +74,8 @@ struct EditionFingerprints {
 // How fingerprints are computed: on how many threads, and against which
 // other edition (may be null). A picture whose raw record matches the
 // reference's picture of the same number byte for byte (by digest) takes
-// its look from there instead of being decoded.
+// its look from there instead of being decoded; records are then digested
+// as the reference's are.
 struct FingerprintOptions {
     int jobs = 1;
     const EditionFingerprints* reference = nullptr;
@@ -141,6 +146,7 @@ private:
     const ArchiveFile& data_;
     const Digest& globalDigest_;
     const EditionFingerprints* reference_;
+    RecordHash recordHash_;
     bool remember_;
     std::size_t remembered_ = 0;  // bytes of records kept
     std::unordered_multimap<std::size_t, Remembered> looks_;
@@ -174,6 +180,13 @@ struct WalkedAnimation {
 // its sequences walked as the loader walks them; none while the animation
 // files are closed.
 std::vector<WalkedAnimation> WalkAnimations(const ArchiveTable& table, DataSet set);
+
+// The picture a frame shows, by its physical number; null for none.
+using FrameLook = std::function<const PictureFingerprint*(std::int32_t picture)>;
+
+// The fingerprint of a walked animation record: each sequence hashed with
+// the look of the pictures its frames show.
+AnimationFingerprint FingerprintAnimation(WalkedAnimation walked, const FrameLook& look, Sha256& hash);
 
 // The fingerprint of a palette: its entry count and entries.
 Digest PaletteDigest(const Palette& palette);

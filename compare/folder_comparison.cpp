@@ -108,7 +108,12 @@ public:
     const Digest& global() const { return global_; }
     const ArchiveFile& index() const { return table_.entry(set_, ArchiveKind::PictureIndex); }
     const ArchiveFile& data() const { return table_.entry(set_, ArchiveKind::PictureData); }
+    // Against another folder: records named, and decoded once each.
     PictureFingerprinter Fingerprinter() const { return PictureFingerprinter(table_, set_, global_, nullptr, true); }
+    // Against a snapshot: records digested as its are.
+    PictureFingerprinter Fingerprinter(const EditionFingerprints& reference) const {
+        return PictureFingerprinter(table_, set_, global_, &reference);
+    }
 
 private:
     const ArchiveTable& table_;
@@ -116,6 +121,16 @@ private:
     std::int32_t count_;
     Digest global_;
 };
+
+// The workers' lists of one pass, in order of number.
+std::vector<Unlike> Joined(std::vector<std::vector<Unlike>>& found) {
+    std::size_t count = 0;
+    for (const auto& part : found) count += part.size();
+    std::vector<Unlike> all;
+    all.reserve(count);
+    for (auto& part : found) std::move(part.begin(), part.end(), std::back_inserter(all));
+    return all;
+}
 
 // A quick key of a picture's record and size: two pictures whose keys
 // differ do not have the same record.
@@ -176,12 +191,50 @@ std::vector<Unlike> FindUnlike(const Side& before, const Side& after, const Fold
             }
         };
     });
-    std::size_t count = 0;
-    for (const auto& part : found) count += part.size();
-    std::vector<Unlike> all;
-    all.reserve(count);
-    for (auto& part : found) std::move(part.begin(), part.end(), std::back_inserter(all));
-    return all;
+    return Joined(found);
+}
+
+// The first pass against a snapshot, as FindUnlike: the snapshot's
+// fingerprints stand for the older side's records, a newer record alike
+// when its digest is theirs.
+std::vector<Unlike> FindUnlikeInSnapshot(const EditionFingerprints& before, const Side& after,
+                                         const FolderComparisonOptions& options) {
+    const auto oldCount = before.pictures.size();
+    const auto total = std::max(oldCount, static_cast<std::size_t>(after.count()));
+    const bool sameGlobal = before.globalPalette == after.global();
+    const std::size_t tasks = (total + kPicturesPerTask - 1) / kPicturesPerTask;
+    std::vector<std::vector<Unlike>> found(tasks);
+    RunTasks(options.jobs, tasks, options.stop, [&] {
+        return [&, now = after.Fingerprinter(before), sha = std::make_unique<Sha256>(),
+                newInfos = std::vector<PictureInfo>(), newRecords = RecordStretch()](std::size_t task) mutable {
+            std::span<const std::uint8_t> newRecord;
+            const std::size_t first = task * kPicturesPerTask;
+            const std::size_t last = std::min(first + kPicturesPerTask, total);
+            const auto newLast = std::clamp(static_cast<std::size_t>(after.count()), first, last);
+            ReadInfos(after.index(), first, newLast - first, newInfos);
+            newRecords.Read(after.data(), newInfos);
+            for (std::size_t n = first; n < last; ++n) {
+                const PictureFingerprint* a = n < oldCount ? &before.pictures[n] : nullptr;
+                const bool inNew = n < newLast;
+                const PictureInfo* b = inNew ? &newInfos[n - first] : nullptr;
+                const bool newRead = inNew && newRecords.Record(*b, newRecord);
+                if (a != nullptr && newRead && a->Readable() && (a->ownPalette || sameGlobal) &&
+                    SameFields(a->info, *b) && a->info.dataLength == b->dataLength &&
+                    a->record == RecordDigest(before.recordHash, newRecord, *sha))
+                    continue;
+                Unlike& unlike = found[task].emplace_back();
+                unlike.index = static_cast<std::int32_t>(n);
+                unlike.inOld = a != nullptr;
+                unlike.inNew = inNew;
+                if (a != nullptr) unlike.before = *a;
+                if (newRead)
+                    now.Fingerprint(unlike.index, *b, newRecord, unlike.after);
+                else if (inNew)
+                    now.Fingerprint(unlike.index, *b, unlike.after);
+            }
+        };
+    });
+    return Joined(found);
 }
 
 // For each difference that shows a look the older side did not have under
@@ -200,9 +253,7 @@ void FindSameAs(const Side& before, const Side& after, const std::vector<Unlike>
     const bool sameGlobal = before.global() == after.global();
     std::unordered_map<std::uint64_t, Group> byRecord;
     for (PictureDifference& difference : result.pictures) {
-        if (difference.status != PictureStatus::Pixels && difference.status != PictureStatus::Palette &&
-            difference.status != PictureStatus::Added)
-            continue;
+        if (!ShowsNewLook(difference.status)) continue;
         const PictureFingerprint& print = FindUnlikeAt(unlike, difference.index)->after;
         if (!print.ownPalette && !sameGlobal) continue;  // no older picture is coloured as it is
         Group& group = byRecord[print.recordId];
@@ -299,6 +350,16 @@ private:
     std::unordered_map<std::int32_t, PictureFingerprint> newPrints_;
 };
 
+// The differences of a first pass, in order of number.
+void KeepDifferences(const std::vector<Unlike>& unlike, const FolderComparisonOptions& options,
+                     EditionComparison& result) {
+    for (const Unlike& u : unlike) {
+        std::optional<PictureDifference> difference =
+            KeptDifference(u.index, u.inOld ? &u.before : nullptr, u.inNew ? &u.after : nullptr, options.keep);
+        if (difference) result.pictures.push_back(std::move(*difference));
+    }
+}
+
 }  // namespace
 
 EditionComparison CompareFolders(const FolderEdition& before, const FolderEdition& after, DataSet set,
@@ -320,11 +381,7 @@ EditionComparison CompareFolders(const FolderEdition& before, const FolderEditio
     std::vector<std::uint64_t> oldHeads;
     const std::vector<Unlike> unlike = FindUnlike(old, now, options, oldHeads);
     if (options.stop != nullptr && options.stop->load()) return result;
-    for (const Unlike& u : unlike) {
-        std::optional<PictureDifference> difference =
-            KeptDifference(u.index, u.inOld ? &u.before : nullptr, u.inNew ? &u.after : nullptr, options.keep);
-        if (difference) result.pictures.push_back(std::move(*difference));
-    }
+    KeepDifferences(unlike, options, result);
     FindSameAs(old, now, unlike, oldHeads, result);
 
     const std::vector<WalkedAnimation> oldAnimations = WalkAnimations(oldTable, set);
@@ -339,6 +396,45 @@ EditionComparison CompareFolders(const FolderEdition& before, const FolderEditio
         return true;
     };
     result.animations = CompareAnimations(oldAnimations, newAnimations, sameSequence);
+    return result;
+}
+
+EditionComparison CompareSnapshotWithFolder(const EditionFingerprints& before, const FolderEdition& after, DataSet set,
+                                            const FolderComparisonOptions& options) {
+    EditionComparison result;
+    result.set = set;
+    result.oldPresent = before.present;
+    result.newPresent = PicturesOpen(after.table, set);
+    static const ArchiveTable kClosed;
+    const ArchiveTable& newTable = result.newPresent ? after.table : kClosed;
+    const Side now({newTable, after.global}, set);
+    result.oldPictures = static_cast<std::int32_t>(before.pictures.size());
+    result.newPictures = now.count();
+
+    const std::vector<Unlike> unlike = FindUnlikeInSnapshot(before, now, options);
+    if (options.stop != nullptr && options.stop->load()) return result;
+    KeepDifferences(unlike, options, result);
+    std::vector<const PictureFingerprint*> shown;
+    shown.reserve(result.pictures.size());
+    for (const PictureDifference& difference : result.pictures)
+        shown.push_back(ShowsNewLook(difference.status) ? &FindUnlikeAt(unlike, difference.index)->after : nullptr);
+    FindSameLooks(before.pictures, shown, result);
+
+    // A frame shows the newer picture as the first pass saw it: fingerprinted,
+    // or alike and so looking as the snapshot's.
+    const FrameLook look = [&](std::int32_t picture) -> const PictureFingerprint* {
+        if (picture < 0 || picture >= now.count()) return nullptr;
+        if (const Unlike* u = FindUnlikeAt(unlike, picture)) return &u->after;
+        return &before.pictures[static_cast<std::size_t>(picture)];
+    };
+    std::vector<AnimationFingerprint> animations;
+    Sha256 hash;
+    for (WalkedAnimation& walked : WalkAnimations(newTable, set))
+        animations.push_back(FingerprintAnimation(std::move(walked), look, hash));
+    result.oldAnimations = static_cast<std::int32_t>(before.animations.size());
+    result.newAnimations = static_cast<std::int32_t>(animations.size());
+    result.animations = CompareAnimations(before.animations, animations,
+                                          [](const auto& x, const auto& y) { return x.digest == y.digest; });
     return result;
 }
 

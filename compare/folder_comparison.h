@@ -5,6 +5,7 @@
 #include "archive_table.h"
 #include "comparison.h"
 #include "data_set.h"
+#include "fingerprint.h"
 #include "palette.h"
 
 namespace kavelo {
@@ -30,5 +31,13 @@ struct FolderComparisonOptions {
 // compared frame by frame, a frame's picture by its look.
 EditionComparison CompareFolders(const FolderEdition& before, const FolderEdition& after, DataSet set,
                                  const FolderComparisonOptions& options = {});
+
+// Compares an edition of a snapshot, the older side, with one of an
+// installation as CompareEditions compares their fingerprints, in the same
+// way: a picture whose index fields and data record's digest are the
+// snapshot's (and coloured by the same global palette) is the same and is
+// not decoded. sameAs is the first older picture of the same look.
+EditionComparison CompareSnapshotWithFolder(const EditionFingerprints& before, const FolderEdition& after, DataSet set,
+                                            const FolderComparisonOptions& options = {});
 
 }  // namespace kavelo

@@ -5,17 +5,20 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "native_path.h"
 #include "compare_error.h"
+#include "record_digest.h"
 
 namespace kavelo {
 
 namespace {
 
 // An edition's payload:
-//   u8 edition, u8 present, 16 global palette digest,
+//   u8 edition, u8 present, u8 how record digests were made (1 SHA-256,
+//   2 XXH3-128; format 1 has no such byte: SHA-256), 16 global palette digest,
 //   u32 pictures, then per picture:
 //     40 index record, u8 flags (1 header read, 2 own palette, 4 error),
 //     u8 version, u32 paletteLength, 16 record digest,
@@ -109,6 +112,7 @@ private:
 void PutEdition(Writer& out, const EditionFingerprints& edition) {
     out.Put(static_cast<std::uint8_t>(edition.set));
     out.Put(static_cast<std::uint8_t>(edition.present ? 1 : 0));
+    out.Put(static_cast<std::uint8_t>(edition.recordHash));
     out.PutBytes(edition.globalPalette.data(), sizeof(Digest));
     out.Put(static_cast<std::uint32_t>(edition.pictures.size()));
     for (const auto& p : edition.pictures) {
@@ -141,17 +145,26 @@ void PutEdition(Writer& out, const EditionFingerprints& edition) {
     }
 }
 
-EditionFingerprints GetEdition(Reader& in) {
+EditionFingerprints GetEdition(Reader& in, std::uint32_t version) {
     EditionFingerprints edition;
     const auto set = in.Get<std::uint8_t>();
     if (set >= kDataSetCount) in.Damaged();
     edition.set = static_cast<DataSet>(set);
     edition.present = in.Get<std::uint8_t>() != 0;
+    edition.recordHash = RecordHash::Sha256;
+    if (version >= 2) {
+        const auto hash = in.Get<std::uint8_t>();
+        if (hash != static_cast<std::uint8_t>(RecordHash::Sha256) && hash != static_cast<std::uint8_t>(RecordHash::Xxh3))
+            in.Damaged();
+        edition.recordHash = static_cast<RecordHash>(hash);
+    }
     in.GetBytes(edition.globalPalette.data(), sizeof(Digest));
     const auto pictures = in.Get<std::uint32_t>();
     in.CheckCount(pictures, kMinPictureBytes);
-    edition.pictures.resize(pictures);
-    for (auto& p : edition.pictures) {
+    // Each picture made as it is read: its memory is written once.
+    edition.pictures.reserve(pictures);
+    for (std::uint32_t k = 0; k < pictures; ++k) {
+        PictureFingerprint& p = edition.pictures.emplace_back();
         in.GetBytes(&p.info, kIndexRecordSize);
         const auto flags = in.Get<std::uint8_t>();
         if ((flags & ~(kHeaderRead | kOwnPalette | kError)) != 0) in.Damaged();
@@ -221,10 +234,10 @@ std::vector<std::uint8_t> EncodeSnapshot(const Snapshot& snapshot) {
         PutEdition(out, edition);
         out.End(section);
     }
-    const std::uint32_t crc = Crc(out.bytes);
+    const std::uint64_t check = Xxh3Check(out.bytes);
     out.Put(static_cast<std::uint8_t>('Z'));
-    out.Put(std::uint64_t{sizeof crc});
-    out.Put(crc);
+    out.Put(std::uint64_t{sizeof check});
+    out.Put(check);
     return std::move(out.bytes);
 }
 
@@ -249,11 +262,14 @@ Snapshot DecodeSnapshot(std::span<const std::uint8_t> bytes, const std::string& 
         const std::size_t payload = at + 1 + sizeof length;
         if (length > bytes.size() - payload) throw CompareError(CompareMessage::SnapshotTruncated, {name});
         if (tag == 'Z') {
-            std::uint32_t crc = 0;
-            if (length != sizeof crc || payload + sizeof crc != bytes.size())
+            // Format 1 checks with CRC-32, later ones with XXH3-64.
+            const std::size_t size = version == 1 ? sizeof(std::uint32_t) : sizeof(std::uint64_t);
+            if (length != size || payload + size != bytes.size())
                 throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(at)});
-            std::memcpy(&crc, bytes.data() + payload, sizeof crc);
-            if (crc != Crc(bytes.first(at))) throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(at)});
+            std::uint64_t check = 0;
+            std::memcpy(&check, bytes.data() + payload, size);
+            if (check != (version == 1 ? Crc(bytes.first(at)) : Xxh3Check(bytes.first(at))))
+                throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(at)});
             break;
         }
         const auto content = bytes.subspan(payload, static_cast<std::size_t>(length));
@@ -261,7 +277,7 @@ Snapshot DecodeSnapshot(std::span<const std::uint8_t> bytes, const std::string& 
             snapshot.palette.assign(reinterpret_cast<const char*>(content.data()), content.size());
         } else if (tag == 'E') {
             Reader in(content, name, payload);
-            snapshot.editions.push_back(GetEdition(in));
+            snapshot.editions.push_back(GetEdition(in, version));
         }
         at = payload + static_cast<std::size_t>(length);
     }
@@ -306,13 +322,14 @@ Snapshot ReadSnapshot(const std::filesystem::path& file) {
     if (!in) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
     const std::streamoff size = in.tellg();
     if (size < 0) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    // Room that is read into at once needs no zeros first.
+    const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
     in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    // A file that shrank while it was read is read as far as it went.
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    in.read(reinterpret_cast<char*>(bytes.get()), size);
     if (in.bad()) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
-    return DecodeSnapshot(bytes, Utf8FromPath(file));
+    // A file that shrank while it was read is read as far as it went.
+    const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
+    return DecodeSnapshot({bytes.get(), got}, Utf8FromPath(file));
 }
 
 bool LooksLikeSnapshot(const std::filesystem::path& file) {

@@ -15,17 +15,18 @@ namespace kavelo {
 // file, so that an installation can be compared with after it has been
 // updated. Binary, little-endian:
 //
-//   magic "KVSNAP\r\n", u32 format version (1)
+//   magic "KVSNAP\r\n", u32 format version (2; 1 is read too)
 //   sections: u8 tag, u64 payload length, payload
 //     'P' the global palette's file name: the bytes of the name
 //     'E' one edition (see snapshot.cpp); a later Kavelo may add tags,
 //         which this one passes over
-//   'Z' end: u64 length 4, u32 CRC-32 of every byte before the tag
+//   'Z' end: u64 length 8, u64 XXH3-64 of every byte before the tag
+//       (format 1: u64 length 4, u32 CRC-32)
 //
 // The reader refuses a file without the magic, of a newer format version,
-// cut short, or whose CRC or contents do not hold together, before it
+// cut short, or whose check or contents do not hold together, before it
 // allocates anything its length could not back.
-inline constexpr std::uint32_t kSnapshotVersion = 1;
+inline constexpr std::uint32_t kSnapshotVersion = 2;
 inline constexpr std::array<char, 8> kSnapshotMagic = {'K', 'V', 'S', 'N', 'A', 'P', '\r', '\n'};
 
 struct Snapshot {

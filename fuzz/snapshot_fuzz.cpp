@@ -15,7 +15,7 @@ bool Same(const kavelo::Snapshot& a, const kavelo::Snapshot& b) {
     for (std::size_t e = 0; e < a.editions.size(); ++e) {
         const auto& x = a.editions[e];
         const auto& y = b.editions[e];
-        if (x.present != y.present || x.pictures.size() != y.pictures.size() || x.animations.size() != y.animations.size())
+        if (x.present != y.present || x.recordHash != y.recordHash || x.pictures.size() != y.pictures.size() || x.animations.size() != y.animations.size())
             return false;
         for (std::size_t p = 0; p < x.pictures.size(); ++p)
             if (x.pictures[p].pixels != y.pictures[p].pixels || x.pictures[p].palette != y.pictures[p].palette ||

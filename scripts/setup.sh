@@ -9,7 +9,7 @@ KAVELO_BUILD="${KAVELO_BUILD:-$KAVELO_ROOT/build}"
 kavelo_packages=(
   g++ cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libgif-dev
-  zlib1g-dev libdeflate-dev libpng-dev nlohmann-json3-dev libssl-dev
+  zlib1g-dev libdeflate-dev libpng-dev nlohmann-json3-dev libssl-dev libxxhash-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-wqy-microhei xvfb xauth
   desktop-file-utils appstream
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n

@@ -355,6 +355,7 @@ TEST_F(CompareTest, DamagedRecordsOnEitherSideAreListedWithTheirError) {
     // The same damage on both sides is no difference, also between two
     // folders whose global palettes differ (every record is then fingerprinted).
     EXPECT_EQ(Compare(dir.path() / "bad", dir.path() / "bad.snap").status, 0);
+    EXPECT_EQ(Compare(dir.path() / "bad.snap", dir.path() / "bad").status, 0);
     damaged.paletteShade = 7;
     WriteGame(dir.path() / "bad-dusk", damaged);
     json d = Differences(Compare(dir.path() / "bad", dir.path() / "bad-dusk", "json").out);
@@ -439,6 +440,52 @@ TEST_F(CompareTest, ExportPicturesAgainstAnOlderSideWritesJustTheChangedPictures
         << err2.str();
 }
 
+// The snapshot of BaseGame() as the first snapshot format wrote it (record
+// digests SHA-256, not XXH3), kept as users keep their snapshots.
+std::vector<std::uint8_t> FirstFormatSnapshot() {
+    const char* hex =
+    "4b56534e41500d0a010000005008000000000000006f6e6c792e63677045480200000000000000015d2c449c6ca13d70"
+    "20bc6cbeb9aa1fcc06000000000000000000000012000000fefffffffdffffff04000000030000000000000000000000"
+    "64000000010100000000e65d145a8eb5e1f1b40ba4a85e9bd10571c77945f0f047a387e60bde960b0402010000001200"
+    "000012000000fefffffffdffffff04000000030000000000000000000000650000000101000000009f3da9964dae55fe"
+    "fc1646aeee0143d46491a6d6ae13a5519bdfabc1de0c70a3020000002400000012000000fefffffffdffffff04000000"
+    "030000000000000000000000660000000101000000002f1d4c7e1ae3ffbcd14045899c9bd9667d9e2b629d6d7cb2db9d"
+    "f379f5628649030000003600000012000000fefffffffdffffff04000000030000000000000000000000670000000101"
+    "000000009e06423062fea6407a366b2d2e8b0b50e62c03d330c6dbdf94c2b79294b2aed6040000004800000012000000"
+    "fefffffffdffffff0400000003000000000000000000000068000000010100000000ad8b4e0b7b6ecb30609d7c2e87ec"
+    "2cb9853fd3d276b51da5e001574182a78556050000005a00000017030000fefffffffdffffff04000000030000000000"
+    "00000000000069000000030300030000633c3952efb65319cc60aec5ba14a011019c441cb52cb6a84270548c922dc316"
+    "5915879df3e187a5192847bd4d1e176002000000f401000000020000000000988d522e90e53c27ddecd7aa36316b0701"
+    "000000a553e3ace557aed0a908c56d7559c5a1f5010000000100000001005e64f225392f66baa1bc3d33baafa2e05a04"
+    "00000000000000cc5780a2";
+    std::vector<std::uint8_t> bytes;
+    for (const char* at = hex; at[0] != 0 && at[1] != 0; at += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(at, 2), nullptr, 16)));
+    return bytes;
+}
+
+TEST_F(CompareTest, SnapshotsOfTheFirstFormatAreStillCompared) {
+    const auto old = dir.path() / "old-first-format.snap";
+    demo::WriteFile(old, FirstFormatSnapshot());
+    const kavelo::Snapshot first = ReadSnapshot(old);
+    EXPECT_EQ(first.editions[0].recordHash, RecordHash::Sha256);
+    EXPECT_EQ(first.editions[0].pictures.size(), 6u);
+    for (const auto& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        GameSpec game = BaseGame();
+        c.change(game);
+        const auto after = dir.path() / c.name / "new";
+        WriteGame(after, game);
+        ASSERT_EQ(Snapshot(after, dir.path() / c.name / "new.snap").status, 0);
+        EXPECT_EQ(ReadSnapshot(dir.path() / c.name / "new.snap").editions[0].recordHash, RecordHash::Xxh3);
+        for (const auto& n : {after, dir.path() / c.name / "new.snap"}) {
+            const Outcome result = Compare(old, n, "json");
+            EXPECT_EQ(result.status, c.expected != Expected({}) ? 1 : 0) << n << result.err;
+            EXPECT_EQ(Differences(result.out), c.expected) << n;
+        }
+    }
+}
+
 TEST_F(CompareTest, DamagedOrTruncatedSnapshotsAreRejected) {
     WriteGame(dir.path() / "game", BaseGame());
     ASSERT_EQ(Snapshot(dir.path() / "game", dir.path() / "good.snap").status, 0);
@@ -452,7 +499,7 @@ TEST_F(CompareTest, DamagedOrTruncatedSnapshotsAreRejected) {
         return bytes;
     };
     auto newer = good;
-    newer[8] = 2;
+    newer[8] = static_cast<std::uint8_t>(kSnapshotVersion + 1);
     const struct {
         const char* name;
         std::vector<std::uint8_t> bytes;
