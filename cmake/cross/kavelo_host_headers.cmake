@@ -12,3 +12,12 @@ foreach(folder IN ITEMS CLI nlohmann xxhash.h)
     file(COPY ${KAVELO_HOST_INCLUDE}/${folder} DESTINATION ${kavelo_cross_include})
   endif()
 endforeach()
+
+# The imported target of one of these libraries, naming the folder alone.
+function(kavelo_host_header_target target)
+  if(NOT TARGET ${target})
+    add_library(${target} INTERFACE IMPORTED GLOBAL)
+    set_target_properties(${target} PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${kavelo_cross_include}
+                                               INTERFACE_INCLUDE_DIRECTORIES ${kavelo_cross_include})
+  endif()
+endfunction()
