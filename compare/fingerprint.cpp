@@ -187,6 +187,16 @@ const PictureFingerprinter::Remembered* PictureFingerprinter::Recall(std::size_t
     return nullptr;
 }
 
+const PictureFingerprinter::Digested* PictureFingerprinter::RecallDigest(const Digest& record,
+                                                                         const PictureInfo& info) const {
+    const auto [first, last] = digested_.equal_range(DigestKey(record));
+    for (auto at = first; at != last; ++at) {
+        const Digested& look = at->second;
+        if (look.width == info.width && look.height == info.height && look.record == record) return &look;
+    }
+    return nullptr;
+}
+
 void PictureFingerprinter::Fingerprint(std::int32_t number, const PictureInfo& info, PictureFingerprint& print) {
     print.info = info;
     try {
@@ -235,6 +245,12 @@ void PictureFingerprinter::FingerprintRead(std::int32_t number, PictureFingerpri
                 print.palette = other->ownPalette ? other->palette : globalDigest_;
                 return;
             }
+            if (const Digested* look = RecallDigest(print.record, info)) {
+                print.pixels = look->pixels;
+                print.ownPalette = look->ownPalette;
+                print.palette = look->ownPalette ? look->palette : globalDigest_;
+                return;
+            }
         }
         const std::int32_t paletteLength = DecodePicture(print.info, record_, pixels_);
         if (paletteLength == kNotDecodable) throw ArchiveError(ArchiveMessage::DecodeFailed);
@@ -253,6 +269,9 @@ void PictureFingerprinter::FingerprintRead(std::int32_t number, PictureFingerpri
                 looks_.emplace(key, Remembered{record_, info.width, info.height, print.ownPalette, print.pixels,
                                                print.palette, print.recordId});
             }
+        } else if (digested_.size() < kDigestedLooks) {
+            digested_.emplace(DigestKey(print.record), Digested{print.record, info.width, info.height, print.ownPalette,
+                                                                print.pixels, print.palette});
         }
     } catch (const ArchiveError& error) {
         if (remember_) print.record = RecordDigest(recordHash_, record_, hash_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -118,7 +119,9 @@ public:
     // again (many pictures of a game share their bytes) is not decoded and
     // hashed twice, and name records by recordId instead of digesting them
     // (a record that cannot be decoded is still digested, to tell damaged
-    // records apart); reference is then not looked at.
+    // records apart); reference is then not looked at. Otherwise records
+    // are digested as the reference's are (with XXH3 without one), and a
+    // record whose digest was decoded before takes that look.
     PictureFingerprinter(const ArchiveTable& table, DataSet set, const Digest& globalDigest,
                          const EditionFingerprints* reference = nullptr, bool remember = false);
 
@@ -140,6 +143,23 @@ private:
         std::uint64_t id = 0;
     };
     const Remembered* Recall(std::size_t key, const PictureInfo& info) const;
+    // The look of a record decoded before, known by its digest: many
+    // pictures of a game share their bytes.
+    struct Digested {
+        Digest record{};
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        bool ownPalette = false;
+        Digest pixels{};
+        Digest palette{};
+    };
+    static constexpr std::size_t kDigestedLooks = 1 << 15;  // past this many, new looks are not kept
+    static std::uint64_t DigestKey(const Digest& record) {
+        std::uint64_t key;
+        std::memcpy(&key, record.data(), sizeof key);
+        return key;
+    }
+    const Digested* RecallDigest(const Digest& record, const PictureInfo& info) const;
     // Fingerprints the record in record_.
     void FingerprintRead(std::int32_t number, PictureFingerprint& print);
 
@@ -150,6 +170,7 @@ private:
     bool remember_;
     std::size_t remembered_ = 0;  // bytes of records kept
     std::unordered_multimap<std::size_t, Remembered> looks_;
+    std::unordered_multimap<std::uint64_t, Digested> digested_;
     Sha256 hash_;
     std::vector<std::uint8_t> record_;
     std::vector<std::uint8_t> pixels_;
