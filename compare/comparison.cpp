@@ -165,6 +165,11 @@ void FindSameLooks(const std::vector<PictureFingerprint>& older, const std::vect
     }
 }
 
+std::vector<AnimationDifference> CompareAnimationFingerprints(const std::vector<AnimationFingerprint>& before,
+                                                              const std::vector<AnimationFingerprint>& after) {
+    return CompareAnimations(before, after, [](const auto& x, const auto& y) { return x.digest == y.digest; });
+}
+
 EditionComparison CompareEditions(const EditionFingerprints& before, const EditionFingerprints& after,
                                   const PictureKeep& keep) {
     EditionComparison result;
@@ -190,8 +195,7 @@ EditionComparison CompareEditions(const EditionFingerprints& before, const Editi
 
     FindSameLooks(before.pictures, shownLooks, result);
 
-    result.animations = CompareAnimations(before.animations, after.animations,
-                                          [](const auto& x, const auto& y) { return x.digest == y.digest; });
+    result.animations = CompareAnimationFingerprints(before.animations, after.animations);
     return result;
 }
 

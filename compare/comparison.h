@@ -145,6 +145,11 @@ inline bool ShowsNewLook(PictureStatus status) {
 void FindSameLooks(const std::vector<PictureFingerprint>& older, const std::vector<const PictureFingerprint*>& shown,
                    EditionComparison& result);
 
+// CompareAnimations over fingerprinted records: sequences alike when their
+// digests are.
+std::vector<AnimationDifference> CompareAnimationFingerprints(const std::vector<AnimationFingerprint>& before,
+                                                              const std::vector<AnimationFingerprint>& after);
+
 // The listing fields of a fingerprinted picture, as ScanPictures gives them.
 PictureFields FieldsOf(std::int32_t index, const PictureFingerprint& print);
 

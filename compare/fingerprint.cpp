@@ -18,6 +18,13 @@ namespace {
 // Names of records for comparisons of two folders, unique in the process.
 std::atomic<std::uint64_t> nextRecordId{1};
 
+// Where a record's digest is kept among those decoded before.
+std::uint64_t DigestKey(const Digest& record) {
+    std::uint64_t key;
+    std::memcpy(&key, record.data(), sizeof key);
+    return key;
+}
+
 // Pictures a worker takes at a time: large enough that taking them costs
 // nothing, small enough that two workers stay busy to the end.
 constexpr std::size_t kPicturesPerTask = 512;
@@ -187,6 +194,13 @@ const PictureFingerprinter::Remembered* PictureFingerprinter::Recall(std::size_t
     return nullptr;
 }
 
+void PictureFingerprinter::TakeLook(bool ownPalette, const Digest& pixels, const Digest& palette,
+                                    PictureFingerprint& print) const {
+    print.pixels = pixels;
+    print.ownPalette = ownPalette;
+    print.palette = ownPalette ? palette : globalDigest_;
+}
+
 const PictureFingerprinter::Digested* PictureFingerprinter::RecallDigest(const Digest& record,
                                                                          const PictureInfo& info) const {
     const auto [first, last] = digested_.equal_range(DigestKey(record));
@@ -232,23 +246,17 @@ void PictureFingerprinter::FingerprintRead(std::int32_t number, PictureFingerpri
             key = RecordKey(record_);
             if (const Remembered* look = Recall(key, info)) {
                 print.recordId = look->id;
-                print.pixels = look->pixels;
-                print.ownPalette = look->ownPalette;
-                print.palette = look->ownPalette ? look->palette : globalDigest_;
+                TakeLook(look->ownPalette, look->pixels, look->palette, print);
                 return;
             }
         } else {
             print.record = RecordDigest(recordHash_, record_, hash_);
             if (const PictureFingerprint* other = StandIn(reference_, static_cast<std::size_t>(number), print, globalDigest_)) {
-                print.pixels = other->pixels;
-                print.ownPalette = other->ownPalette;
-                print.palette = other->ownPalette ? other->palette : globalDigest_;
+                TakeLook(other->ownPalette, other->pixels, other->palette, print);
                 return;
             }
             if (const Digested* look = RecallDigest(print.record, info)) {
-                print.pixels = look->pixels;
-                print.ownPalette = look->ownPalette;
-                print.palette = look->ownPalette ? look->palette : globalDigest_;
+                TakeLook(look->ownPalette, look->pixels, look->palette, print);
                 return;
             }
         }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -154,12 +153,10 @@ private:
         Digest palette{};
     };
     static constexpr std::size_t kDigestedLooks = 1 << 15;  // past this many, new looks are not kept
-    static std::uint64_t DigestKey(const Digest& record) {
-        std::uint64_t key;
-        std::memcpy(&key, record.data(), sizeof key);
-        return key;
-    }
     const Digested* RecallDigest(const Digest& record, const PictureInfo& info) const;
+    // Gives print a look known before: the global palette's digest when it
+    // has no palette of its own.
+    void TakeLook(bool ownPalette, const Digest& pixels, const Digest& palette, PictureFingerprint& print) const;
     // Fingerprints the record in record_.
     void FingerprintRead(std::int32_t number, PictureFingerprint& print);
 

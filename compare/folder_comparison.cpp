@@ -433,8 +433,7 @@ EditionComparison CompareSnapshotWithFolder(const EditionFingerprints& before, c
         animations.push_back(FingerprintAnimation(std::move(walked), look, hash));
     result.oldAnimations = static_cast<std::int32_t>(before.animations.size());
     result.newAnimations = static_cast<std::int32_t>(animations.size());
-    result.animations = CompareAnimations(before.animations, animations,
-                                          [](const auto& x, const auto& y) { return x.digest == y.digest; });
+    result.animations = CompareAnimationFingerprints(before.animations, animations);
     return result;
 }
 
