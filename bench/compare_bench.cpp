@@ -4,20 +4,26 @@
 // whole installation; peak memory and snapshot size per picture.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "archive_file.h"
 #include "child_process.h"
 #include "compare_command.h"
 #include "export_command.h"
 #include "paired.h"
+#include "fingerprint.h"
 #include "picture_reader.h"
+#include "record_digest.h"
 #include "sample_game.h"
 
 namespace kavelo::bench {
@@ -93,6 +99,49 @@ std::uint64_t ReadArchives(const std::filesystem::path& root, std::vector<char>&
     return total;
 }
 
+// What any comparison of a snapshot with the newer folder must do at the
+// least: read that folder's base picture records, in stretches of 1 024
+// pictures each read in one piece, and take every record's XXH3-128 digest
+// to hold against the snapshot's; on the default jobs, nothing compared.
+std::uint64_t DigestRecords(const std::filesystem::path& root) {
+    ArchiveFile index, data;
+    if (!index.Open(root / demo::kSampleArchiveNames[0]) || !data.Open(root / demo::kSampleArchiveNames[1]))
+        throw std::runtime_error("cannot open an archive");
+    constexpr std::size_t kStretch = 1024;
+    const std::size_t pictures = index.Length() / kIndexRecordSize;
+    const std::size_t tasks = (pictures + kStretch - 1) / kStretch;
+    std::atomic<std::uint64_t> sum{0};
+    RunTasks(static_cast<int>(std::thread::hardware_concurrency()), tasks, nullptr, [&] {
+        return [&, infos = std::vector<PictureInfo>(), bytes = std::vector<std::uint8_t>(),
+                one = std::vector<std::uint8_t>()](std::size_t task) mutable {
+            const std::size_t first = task * kStretch;
+            infos.resize(std::min(kStretch, pictures - first));
+            index.ReadAt(first * kIndexRecordSize, infos.data(), infos.size() * kIndexRecordSize);
+            // The records that follow the stretch's first one in the file
+            // are read in one piece, any other (a redrawn record written at
+            // the end) alone.
+            const std::uint64_t begin = infos.front().dataOffset;
+            std::uint64_t end = begin;
+            for (const PictureInfo& info : infos)
+                if (info.dataOffset == end) end += info.dataLength;
+            bytes.resize(end - begin);
+            data.ReadAt(begin, bytes.data(), bytes.size());
+            std::uint64_t mine = 0;
+            for (const PictureInfo& info : infos) {
+                if (info.dataOffset >= begin && info.dataOffset + info.dataLength <= end) {
+                    mine += Xxh3Digest({bytes.data() + (info.dataOffset - begin), info.dataLength})[0];
+                } else {
+                    one.resize(info.dataLength);
+                    data.ReadAt(info.dataOffset, one.data(), one.size());
+                    mine += Xxh3Digest(one)[0];
+                }
+            }
+            sum += mine;
+        };
+    });
+    return sum;
+}
+
 std::int64_t PictureTotal(const std::filesystem::path& root) {
     std::int64_t total = 0;
     for (int set = 0; set < kDataSetCount; ++set) {
@@ -117,11 +166,12 @@ void BM_CompareLargeInstallations(benchmark::State& state) {
                {"snapshot", [&] {
                     if (Compare(snapshot, New().root) != 1) throw std::runtime_error("compare failed");
                 }},
-               {"read_both", [&] { benchmark::DoNotOptimize(ReadArchives(Old().root, buffer) + ReadArchives(New().root, buffer)); }}},
-              {{"folders", "read_both"}, {"snapshot", "read_both"}}, Clock::Wall, 0.0);
+               {"read_both", [&] { benchmark::DoNotOptimize(ReadArchives(Old().root, buffer) + ReadArchives(New().root, buffer)); }},
+               {"digest_new", [] { benchmark::DoNotOptimize(DigestRecords(New().root)); }}},
+              {{"folders", "read_both"}, {"snapshot", "read_both"}, {"digest_new", "read_both"}}, Clock::Wall, 0.0);
     const double pictures = static_cast<double>(PictureTotal(Old().root));
     state.counters["snapshot_bytes_per_picture"] = static_cast<double>(std::filesystem::file_size(snapshot)) / pictures;
-    for (const char* name : {"folders", "snapshot", "read_both"}) {
+    for (const char* name : {"folders", "snapshot", "read_both", "digest_new"}) {
         const auto rate = state.counters.find(std::string(name) + "_rate");
         if (rate != state.counters.end() && rate->second.value > 0)
             state.counters[std::string(name) + "_ms"] = 1000.0 / rate->second.value;
