@@ -606,6 +606,31 @@ TEST_F(MemoryTest, RecentFolderKeepsThePaletteItWasUsedWith) {
     Close();
 }
 
+// A folder named on the command line from the folder Kavelo was started in
+// is the same folder, with the same palette, in a run started elsewhere.
+TEST_F(MemoryTest, FolderNamedFromTheCurrentFolderIsRememberedFromTheRoot) {
+    demo::WriteSampleGame(dir.path() / "games" / "a");
+    struct CurrentFolder {
+        std::filesystem::path started = std::filesystem::current_path();
+        ~CurrentFolder() { std::filesystem::current_path(started); }
+    } restore;
+    std::filesystem::current_path(dir.path() / "games");
+    Run("", {"a"});
+    std::filesystem::current_path(restore.started);
+    const std::string a = sheet->settingsPage().gameFolder().folder();
+    EXPECT_TRUE(PathFromUtf8(a).has_root_directory()) << a;
+    EXPECT_TRUE(std::filesystem::equivalent(PathFromUtf8(a), dir.path() / "games" / "a")) << a;
+    ChooseSettingsPalette("dusk.cgp");
+    Close();
+
+    Run("");
+    ui::CConfigPage& settings = sheet->settingsPage();
+    EXPECT_EQ(settings.gameFolder().folder(), a);
+    EXPECT_EQ(settings.paletteName(), "dusk.cgp");
+    EXPECT_EQ(Items(settings, ui::settings_names::kRecentFolders), (std::vector<std::string>{a}));
+    Close();
+}
+
 TEST_F(BrowsingTest, AfterAFolderIsAppliedEveryPageChoosesItsFirstEdition) {
     // The first edition on offer is not always Base.
     demo::WriteSampleGame(dir.path() / "game");

@@ -517,6 +517,11 @@ TEST(RecentFolders, NewestFirstOnceEachAndNoMoreThanTheLimit) {
     ASSERT_EQ(many.size(), viewer::kMaxRecentFolders);
     EXPECT_EQ(many.front(), folder("/g19"));
     EXPECT_EQ(many.back(), folder("/g" + std::to_string(20 - viewer::kMaxRecentFolders)));
+    // A folder named from the current folder is kept from the root, once.
+    const std::string here = Utf8FromPath(std::filesystem::current_path() / "games");
+    EXPECT_EQ(WithRecentFolder({}, "games"), (std::vector<std::string>{folder(here)}));
+    EXPECT_EQ(WithRecentFolder({folder(here)}, "." + test::kPathSeparator + "games"),
+              (std::vector<std::string>{folder(here)}));
 }
 
 TEST(SettingsFile, TheCurrentFolderWinsElseTheUsersConfigurationFolder) {

@@ -22,6 +22,7 @@
 #include <map>
 
 #include "animation.h"
+#include "recent_folders.h"
 #include "widgets/colour_scheme.h"
 #include "widgets/user_dialogs.h"
 #include "res/icons.h"
@@ -69,7 +70,9 @@ CCtrlSheet::CCtrlSheet(const std::filesystem::path& settingsFile, std::optional<
             OpenWindowSettings()->setValue(kColourSchemeKey, QString::fromStdString(widgets::SchemeCode(chosen)));
         });
     }
-    if (launch_ && launch_->gameFolder) settingsPage_.UseFolderForThisRun(*launch_->gameFolder);
+    // A folder named relative to where Kavelo was started is shown, and
+    // remembered, from the root.
+    if (launch_ && launch_->gameFolder) settingsPage_.UseFolderForThisRun(viewer::AbsoluteFolder(*launch_->gameFolder));
     if (launch_ && launch_->zoom) {
         picturePage_.SetZoom(*launch_->zoom);
         animationPage_.SetZoom(*launch_->zoom);
@@ -165,7 +168,9 @@ void CCtrlSheet::RestorePages() { RestorePagesFrom(*restore_); }
 
 void CCtrlSheet::RestorePagesFrom(const WindowMemory& memory) {
     // Numbers of another installation mean nothing here.
-    if (memory.folder.empty() || NormaliseFolder(memory.folder) != settingsPage_.gameFolder().folder()) return;
+    if (memory.folder.empty() ||
+        NormaliseFolder(memory.folder) != viewer::AbsoluteFolder(settingsPage_.gameFolder().folder()))
+        return;
     if (memory.pictures.edition) picturePage_.Restore(*memory.pictures.edition, memory.pictures.number);
     if (const auto& a = memory.animations; a.edition)
         animationPage_.Restore(*a.edition, a.record, a.direction, a.action);
@@ -178,8 +183,9 @@ WindowMemory CCtrlSheet::Memory() const {
     memory.page = activeIndex();
     // The folder used last, however it was chosen, when it holds a game;
     // the pages' items belong to it.
-    if (settingsPage_.AnyEditionOpen() && settingsPage_.gameFolder().folder() != memory.folder) {
-        memory.folder = settingsPage_.gameFolder().folder();
+    const std::string inUse = viewer::AbsoluteFolder(settingsPage_.gameFolder().folder());
+    if (settingsPage_.AnyEditionOpen() && inUse != memory.folder) {
+        memory.folder = inUse;
         memory.pictures.edition.reset();
         memory.pictures.number = 0;
         memory.animations.edition.reset();
@@ -189,7 +195,7 @@ WindowMemory CCtrlSheet::Memory() const {
         memory.browse.firstVisible = 0;
         memory.browse.selected.clear();
     }
-    if (settingsPage_.gameFolder().folder() == memory.folder) memory.palette = settingsPage_.paletteName();
+    if (inUse == memory.folder) memory.palette = settingsPage_.paletteName();
     memory.recentFolders.clear();
     const auto& palettes = settingsPage_.folderPalettes();
     for (const std::string& folder : settingsPage_.recentFolders()) {

@@ -208,7 +208,7 @@ void CConfigPage::Resolve() {
     for (const std::string& name : names) palettes_->addItem(QString::fromStdString(name));
     palettes_->setCurrentIndex(names.empty() ? -1 : 0);
     // The palette the folder was used with last time, when it is still there.
-    if (const auto kept = folderPalettes_.find(game_.folder()); kept != folderPalettes_.end()) {
+    if (const auto kept = folderPalettes_.find(viewer::AbsoluteFolder(game_.folder())); kept != folderPalettes_.end()) {
         const int index = palettes_->findText(QString::fromStdString(kept->second), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (index > 0) {
             palettes_->setCurrentIndex(index);
@@ -332,7 +332,7 @@ bool CConfigPage::LoadChosenPalette() {
     const std::string name = palettes_->currentText().toStdString();
     const bool loaded = LoadPalette(game_, name, globalPalette_);
     // The folder keeps the palette it is used with.
-    if (loaded && !game_.folder().empty()) folderPalettes_[game_.folder()] = name;
+    if (loaded && !game_.folder().empty()) folderPalettes_[viewer::AbsoluteFolder(game_.folder())] = name;
     return loaded;
 }
 
