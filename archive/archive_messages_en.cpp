@@ -44,7 +44,9 @@ constexpr std::array<MessageEntry<ArchiveMessage>, kArchiveMessageCount> kTable 
     {M::FilterFoundToken, "'%1'"},
     {M::FilterFoundEnd, "the end of the filter"},
     {M::FilterAtColumn, "%1 at column %2"},
-    {M::FilterStatusWithoutComparison, "the field 'status' needs another installation to compare with (--against)"},
+    {M::FilterStatusWithoutComparison,
+     "the field 'status' needs another installation to compare with (export-pictures --against, or Compare… on the "
+     "browse page)"},
     {M::FilterUnknownStatus, "unknown status '%1' (statuses: %2)"},
 }};
 }  // namespace

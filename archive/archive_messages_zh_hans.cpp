@@ -44,7 +44,8 @@ constexpr std::array<MessageEntry<ArchiveMessage>, kArchiveMessageCount> kTable 
     {M::FilterFoundToken, " '%1'"},
     {M::FilterFoundEnd, "筛选条件的结尾"},
     {M::FilterAtColumn, "%1（第 %2 列）"},
-    {M::FilterStatusWithoutComparison, "字段 'status' 需要另一个用来对比的安装（--against）"},
+    {M::FilterStatusWithoutComparison,
+     "字段 'status' 需要另一个用来对比的安装（export-pictures --against，或浏览页的“对比…”）"},
     {M::FilterUnknownStatus, "未知状态 '%1'（状态：%2）"},
 }};
 }  // namespace

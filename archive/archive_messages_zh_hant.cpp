@@ -45,7 +45,8 @@ constexpr std::array<MessageEntry<ArchiveMessage>, kArchiveMessageCount> kTable 
     {M::FilterFoundToken, " '%1'"},
     {M::FilterFoundEnd, "篩選條件的結尾"},
     {M::FilterAtColumn, "%1（第 %2 列）"},
-    {M::FilterStatusWithoutComparison, "字段 'status' 需要另一個用來對比的安裝（--against）"},
+    {M::FilterStatusWithoutComparison,
+     "字段 'status' 需要另一個用來對比的安裝（export-pictures --against，或瀏覽頁的「對比…」）"},
     {M::FilterUnknownStatus, "未知狀態 '%1'（狀態：%2）"},
 }};
 }  // namespace

@@ -277,6 +277,8 @@ int RunSnapshot(const SnapshotOptions& options, std::ostream& out, std::ostream&
                                                "%1已經是快照", "%1 is a snapshot already", {options.gameFolder}) << '\n';
             return 1;
         }
+        // A folder the file cannot go into is told before the work.
+        MakeSnapshotFolder(PathFromUtf8(options.out));
         Snapshot snapshot;
         snapshot.palette = side->paletteName();
         std::size_t pictures = 0;

@@ -19,7 +19,7 @@ enum class CompareMessage {
     SnapshotNewerVersion,    // file name, its format version, the newest one this program reads
     SnapshotTruncated,       // file name
     SnapshotDamaged,         // file name, byte offset
-    SnapshotWriteFailed,     // file name
+    SnapshotWriteFailed,     // file name, the system's reason
     SourceNotFound,          // path
     EditionNotOpen,          // edition number
     ReportWriteFailed,       // file name

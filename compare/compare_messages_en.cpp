@@ -13,7 +13,7 @@ constexpr std::array<MessageEntry<CompareMessage>, kCompareMessageCount> kTable 
     {M::SnapshotNewerVersion, "%1 is a snapshot of format version %2; this Kavelo reads up to version %3"},
     {M::SnapshotTruncated, "The snapshot %1 is cut short"},
     {M::SnapshotDamaged, "The snapshot %1 is damaged at byte %2"},
-    {M::SnapshotWriteFailed, "Writing the snapshot %1 failed"},
+    {M::SnapshotWriteFailed, "Writing the snapshot %1 failed: %2"},
     {M::SourceNotFound, "%1 is neither a game folder nor a snapshot file"},
     {M::EditionNotOpen, "The picture archives of edition %1 are not open"},
     {M::ReportWriteFailed, "Writing the report file %1 failed"},

@@ -13,7 +13,7 @@ constexpr std::array<MessageEntry<CompareMessage>, kCompareMessageCount> kTable 
     {M::SnapshotNewerVersion, "%1是格式版本%2的快照; 本程序只能读取到版本%3"},
     {M::SnapshotTruncated, "快照%1不完整"},
     {M::SnapshotDamaged, "快照%1在第%2字节处已损坏"},
-    {M::SnapshotWriteFailed, "写入快照%1失败"},
+    {M::SnapshotWriteFailed, "写入快照%1失败：%2"},
     {M::SourceNotFound, "%1既不是游戏文件夹也不是快照文件"},
     {M::EditionNotOpen, "版本%1的图片档案未打开"},
     {M::ReportWriteFailed, "写入报告文件%1失败"},

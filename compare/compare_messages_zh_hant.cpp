@@ -14,7 +14,7 @@ constexpr std::array<MessageEntry<CompareMessage>, kCompareMessageCount> kTable 
     {M::SnapshotNewerVersion, "%1是格式版本%2的快照; 本程序只能讀取到版本%3"},
     {M::SnapshotTruncated, "快照%1不完整"},
     {M::SnapshotDamaged, "快照%1在第%2字節處已損壞"},
-    {M::SnapshotWriteFailed, "寫入快照%1失敗"},
+    {M::SnapshotWriteFailed, "寫入快照%1失敗：%2"},
     {M::SourceNotFound, "%1既不是遊戲文件夾也不是快照文件"},
     {M::EditionNotOpen, "版本%1的圖片檔案未打開"},
     {M::ReportWriteFailed, "寫入報告文件%1失敗"},

@@ -8,8 +8,10 @@
 #include <memory>
 #include <system_error>
 
-#include "native_path.h"
 #include "compare_error.h"
+#include "export_error.h"
+#include "native_path.h"
+#include "output_file.h"
 #include "record_digest.h"
 
 namespace kavelo {
@@ -295,25 +297,38 @@ Snapshot DecodeSnapshot(std::span<const std::uint8_t> bytes, const std::string& 
     return snapshot;
 }
 
+void MakeSnapshotFolder(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) return;  // the current folder
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    // A file where the folder should be: the library says the name exists,
+    // the user needs to hear that it is no folder.
+    if (error == std::errc::file_exists || (!error && !std::filesystem::is_directory(folder, error)))
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (error) throw CompareError(CompareMessage::SnapshotWriteFailed, {Utf8FromPath(file), error.message()});
+}
+
 void WriteSnapshot(const std::filesystem::path& file, const Snapshot& snapshot) {
     const std::vector<std::uint8_t> bytes = EncodeSnapshot(snapshot);
+    MakeSnapshotFolder(file);
     std::filesystem::path temporary = file;
     temporary += u8".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw CompareError(CompareMessage::SnapshotWriteFailed, {Utf8FromPath(file)});
-        }
+    try {
+        OutputFile out(Utf8FromPath(temporary));
+        out.Write(bytes.data(), bytes.size());
+        out.Close();
+    } catch (const ExportError& error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw CompareError(CompareMessage::SnapshotWriteFailed, {Utf8FromPath(file), error.reason()});
     }
     std::error_code error;
     std::filesystem::rename(temporary, file, error);
     if (error) {
+        const std::string reason = error.message();
         std::filesystem::remove(temporary, error);
-        throw CompareError(CompareMessage::SnapshotWriteFailed, {Utf8FromPath(file)});
+        throw CompareError(CompareMessage::SnapshotWriteFailed, {Utf8FromPath(file), reason});
     }
 }
 

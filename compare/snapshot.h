@@ -40,8 +40,12 @@ std::vector<std::uint8_t> EncodeSnapshot(const Snapshot& snapshot);
 // CompareError.
 Snapshot DecodeSnapshot(std::span<const std::uint8_t> bytes, const std::string& name);
 
+// Makes the folder a snapshot file goes into, with its parents; a
+// CompareError (SnapshotWriteFailed) when it cannot be made.
+void MakeSnapshotFolder(const std::filesystem::path& file);
 // Writes the file through a temporary one beside it, renamed into place
-// when complete, so that a failed write never leaves half a snapshot.
+// when complete, so that a failed write never leaves half a snapshot. The
+// folder is made first.
 void WriteSnapshot(const std::filesystem::path& file, const Snapshot& snapshot);
 Snapshot ReadSnapshot(const std::filesystem::path& file);
 // True when the file starts with the snapshot magic.

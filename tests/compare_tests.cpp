@@ -436,7 +436,8 @@ TEST_F(CompareTest, ExportPicturesAgainstAnOlderSideWritesJustTheChangedPictures
     options.against.clear();
     std::ostringstream out2, err2;
     EXPECT_EQ(cli::RunExportPictures(options, out2, err2, false), 2);
-    EXPECT_NE(err2.str().find("the field 'status' needs another installation to compare with (--against)"), std::string::npos)
+    EXPECT_NE(err2.str().find("the field 'status' needs another installation to compare with (export-pictures --against"),
+              std::string::npos)
         << err2.str();
 }
 
@@ -535,6 +536,23 @@ TEST_F(CompareTest, DamagedOrTruncatedSnapshotsAreRejected) {
     const Outcome result = Compare(dir.path() / "cut.snap", dir.path() / "game");
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("is cut short"), std::string::npos) << result.err;
+}
+
+TEST_F(CompareTest, SnapshotGoesIntoAFolderItMakesOrSaysWhyItCannot) {
+    WriteGame(dir.path() / "game", BaseGame());
+    const Outcome made = Snapshot(dir.path() / "game", dir.path() / "new" / "deeper" / "s.snap");
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_NO_THROW(ReadSnapshot(dir.path() / "new" / "deeper" / "s.snap"));
+
+    // A file where the folder should be: refused before any work, with the
+    // system's reason, and nothing left behind.
+    test::WriteText(dir.path() / "file.txt", "x");
+    const Outcome refused = Snapshot(dir.path() / "game", dir.path() / "file.txt" / "s.snap");
+    EXPECT_EQ(refused.status, 1);
+    const std::string told = "Writing the snapshot " + (dir.path() / "file.txt" / "s.snap").string() + " failed: ";
+    ASSERT_NE(refused.err.find(told), std::string::npos) << refused.err;
+    EXPECT_GT(refused.err.size(), refused.err.find(told) + told.size() + 1) << "no reason: " << refused.err;
+    EXPECT_EQ(test::ReadBytes(dir.path() / "file.txt"), (std::vector<std::uint8_t>{'x'}));
 }
 
 TEST_F(CompareTest, HtmlReportShowsOldNewAndTheDifference) {
