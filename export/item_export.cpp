@@ -19,6 +19,9 @@ constexpr std::int32_t kMillisecondsPerDelayUnit = 10;
 constexpr std::uint64_t kMillisecondsPerSecond = 1000;
 constexpr const char* kGifExtension = ".gif";
 constexpr const char* kPngExtension = ".png";
+// A GIF gives sizes and positions in 16 bits: what lies beyond would be
+// written cut to its low bits, a file that no reader shows as meant.
+constexpr std::int64_t kMaxGifExtent = 0xFFFF;
 
 GifFrame FrameOf(const PictureInfo& info, std::int32_t left, std::int32_t top, std::int32_t delay) {
     return {left, top, info.width, info.height, delay, kTransparentIndex, kGifFrameFlags};
@@ -28,6 +31,9 @@ GifFrame FrameOf(const PictureInfo& info, std::int32_t left, std::int32_t top, s
 
 void SavePictureAsGif(const std::string& baseName, const PictureImage& picture, const Palette& palette) {
     CheckPixelView(ViewOf(picture));
+    if (picture.info.width > kMaxGifExtent || picture.info.height > kMaxGifExtent)
+        throw ExportError(ExportMessage::BadPictureSize,
+                          {std::to_string(picture.info.width), std::to_string(picture.info.height)});
     std::vector<std::uint8_t> image;
     EncodeLzw(picture.info.width, picture.info.height, picture.pixels, image);
     WriteGifPicture(baseName + kGifExtension, image, FrameOf(picture.info, 0, 0, 0), palette, kBackgroundIndex);
@@ -50,6 +56,16 @@ std::optional<std::vector<std::uint16_t>> RunDelays(const AnimationSequence& seq
 
 void SaveAnimationAsGif(const std::string& baseName, const std::vector<AnimationRun>& runs,
                         const std::vector<std::uint16_t>& delays, const Palette& palette) {
+    // The screen is the canvas the other formats compose the runs on, and
+    // is refused as they refuse it; every frame lies on it.
+    if (!runs.empty()) {
+        const Canvas canvas = CanvasOf(runs);
+        if (canvas.width > kMaxGifExtent || canvas.height > kMaxGifExtent)
+            throw ExportError(ExportMessage::BadCanvasSize, {std::to_string(canvas.width), std::to_string(canvas.height)});
+    }
+    for (std::size_t k = 0; k < runs.size(); ++k)
+        if (runs[k].image.info.offsetX < 0 || runs[k].image.info.offsetY < 0)
+            throw ExportError(ExportMessage::BadFramePosition, {std::to_string(k)});
     std::vector<std::vector<std::uint8_t>> images(runs.size());
     std::vector<GifFrame> frames;
     frames.reserve(runs.size());

@@ -531,6 +531,38 @@ TEST(AnimationBatchTest, RefusesACanvasBeyondTheLimit) {
     test::TempDir dir;
     EXPECT_THROW(SaveAnimationAsBmps((dir.path() / "far").string(), {far}, {}), ExportError);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    // A GIF holds its screen and frame positions in 16 bits: a frame beyond
+    // them, or left of the screen, is refused rather than written cut short.
+    const auto run = [](std::int32_t x, std::int32_t y) {
+        AnimationRun r;
+        r.image.info = demo::MakeInfo(0, 1, 1, x, y);
+        r.image.pixels = Bytes({1});
+        r.repeat = 1;
+        return r;
+    };
+    const struct {
+        const char* name;
+        AnimationRun second;
+        bool written;
+    } cases[] = {
+        {"on the widest screen", run(65534, 0), true},
+        {"on the highest screen", run(0, 65534), true},
+        {"one pixel too wide", run(65535, 0), false},
+        {"one pixel too high", run(0, 65535), false},
+        {"beyond any canvas", far, false},
+        {"left of the screen", run(-1, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto base = (dir.path() / c.name).string();
+        if (c.written) {
+            EXPECT_NO_THROW(SaveAnimationAsGif(base, {run(0, 0), c.second}, {10, 10}, {}));
+        } else {
+            EXPECT_THROW(SaveAnimationAsGif(base, {run(0, 0), c.second}, {10, 10}, {}), ExportError);
+        }
+        EXPECT_EQ(std::filesystem::exists(base + ".gif"), c.written);
+    }
 }
 
 TEST(PictureBatchTest, PngFilesReadBackThroughLibpngAndQt) {
