@@ -17,8 +17,8 @@ std::int32_t PictureCount(const ArchiveTable& table, DataSet set) {
     return records > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(records);
 }
 
-void ReadPictureRecord(const ArchiveTable& table, DataSet set, std::int32_t number, PictureInfo& info,
-                       std::vector<std::uint8_t>& record) {
+std::size_t ReadPictureRecord(const ArchiveTable& table, DataSet set, std::int32_t number, PictureInfo& info,
+                              std::vector<std::uint8_t>& record) {
     if (!table.IsOpen(set, ArchiveKind::PictureIndex) || !table.IsOpen(set, ArchiveKind::PictureData))
         throw ArchiveError(ArchiveMessage::NotOpen);
     const std::int32_t count = PictureCount(table, set);
@@ -39,12 +39,14 @@ void ReadPictureRecord(const ArchiveTable& table, DataSet set, std::int32_t numb
     const ArchiveFile& data = table.entry(set, ArchiveKind::PictureData);
     record.assign(info.dataLength, 0);
     // A record that runs past the end of the data file keeps zeros there.
-    data.ReadNear(info.dataOffset, record.data(), record.size());
+    return data.ReadNear(info.dataOffset, record.data(), record.size());
 }
 
 void ReadPicture(const ArchiveTable& table, DataSet set, std::int32_t number, PictureImage& image, bool wantPalette) {
     std::vector<std::uint8_t> record;
-    ReadPictureRecord(table, set, number, image.info, record);
+    image.unread = 0;
+    const std::size_t got = ReadPictureRecord(table, set, number, image.info, record);
+    image.unread = static_cast<std::uint32_t>(record.size() - got);
     const std::int32_t paletteLength = DecodePicture(image.info, record, image.pixels);
     if (paletteLength == kNotDecodable) throw ArchiveError(ArchiveMessage::DecodeFailed);
     if (wantPalette) {

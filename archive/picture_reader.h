@@ -17,16 +17,20 @@ struct PictureImage {
     PictureInfo info{};
     std::vector<std::uint8_t> pixels;
     Palette ownPalette;
+    // Bytes of its data record that lie past the end of the data file and
+    // were read as zeros: the picture shows what the file still holds.
+    std::uint32_t unread = 0;
 };
 
 // Number of whole records in the DataSet's picture index; 0 while it is closed.
 std::int32_t PictureCount(const ArchiveTable& table, DataSet set);
 
-// Reads index record `number` and its raw data record. Fails with the
-// not-open, range or over-long texts; a record past the end of the data
-// file reads as zeros.
+// Reads index record `number` and its raw data record; returns how many of
+// the record's bytes the data file holds. Fails with the not-open, range or
+// over-long texts; the part of a record past the end of the data file
+// reads as zeros.
 // Safe from several threads at once: reads carry their own offsets.
-void ReadPictureRecord(const ArchiveTable& table, DataSet set, std::int32_t number, PictureInfo& info,
+std::size_t ReadPictureRecord(const ArchiveTable& table, DataSet set, std::int32_t number, PictureInfo& info,
                        std::vector<std::uint8_t>& record);
 
 // Reads and decodes a picture; fills the own palette when wanted.

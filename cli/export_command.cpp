@@ -128,6 +128,25 @@ int Finish(const BatchResult& result, const std::string& stopText, const ExportT
     return 0;
 }
 
+// The pictures written from records the data file holds only in part,
+// named on err: their files show zeros for what is missing, as the viewer
+// does, which the user should hear of.
+void WarnCutShort(const BatchResult& result, std::ostream& err) {
+    if (result.cutShort.empty()) return;
+    constexpr std::size_t kNamed = 20;
+    std::string numbers;
+    for (std::size_t k = 0; k < result.cutShort.size() && k < kNamed; ++k)
+        numbers += (k > 0 ? ", " : "") + std::to_string(result.cutShort[k]);
+    if (result.cutShort.size() > kNamed) numbers += ", …";
+    err << kProgramName << ": "
+        << Say("警告: %1幅图片的数据超出数据文件的末尾, 缺少的部分按0写入: %2",
+               "警告: %1幅圖片的數據超出數據文件的末尾, 缺少的部分按0寫入: %2",
+               "warning: the data of %1 pictures runs past the end of the data file; what is missing was written as "
+               "zeros: %2",
+               {std::to_string(result.cutShort.size()), numbers})
+        << '\n';
+}
+
 void AddWhereOption(CLI::App& command, std::string& where, bool& given, const std::string& help) {
     command.add_option("--where", where, help)->each([&given](const std::string&) { given = true; });
 }
@@ -300,9 +319,12 @@ int RunExportPictures(const ExportPicturesOptions& options, std::ostream& out, s
     const BatchResult result = ExportPictures(batch, nullptr, open.table, open.global,
                                               terminal && total >= kProgressLineThreshold ? &line : nullptr);
     line.Clear();
-    return Finish(result, StopText(batch, result), batch.target,
-                  Say("%1幅图片",
-                      "%1幅圖片", "%1 pictures", {std::to_string(result.itemsWritten)}) + Matched(result, filter), out, err);
+    const int exitStatus = Finish(result, StopText(batch, result), batch.target,
+                              Say("%1幅图片", "%1幅圖片", "%1 pictures", {std::to_string(result.itemsWritten)}) +
+                                  Matched(result, filter),
+                              out, err);
+    WarnCutShort(result, err);
+    return exitStatus;
 }
 
 int RunExportAnimations(const ExportAnimationsOptions& options, std::ostream& out, std::ostream& err, bool terminal) {

@@ -389,8 +389,9 @@ BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* curren
             return refused;
         }
     }
-    return RunBatch(total, batch.first, target.jobs, progress, Wanted(batch.where, batch.first),
-                    [&](std::int32_t i) -> ItemWrite {
+    std::vector<std::int32_t> cutShort;  // items are read on this thread, in order
+    BatchResult result = RunBatch(total, batch.first, target.jobs, progress, Wanted(batch.where, batch.first),
+                                  [&](std::int32_t i) -> ItemWrite {
         const std::int32_t number = batch.first + i;
         // Without a picture on display (or with a number no picture has)
         // item 0 is read like the others, and a bad number fails with the
@@ -402,6 +403,7 @@ BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* curren
             ReadPicture(table, batch.set, number, *owned, true);
             item = owned.get();
         }
+        if (item->unread > 0) cutShort.push_back(number);
         return [&target, &global, set = batch.set, number, item, owned](std::int32_t& files) {
             const std::string base = PictureBaseName(target.folder, target.prefix, set, number);
             const Palette& palette = ChoosePalette(item->ownPalette, global);
@@ -413,6 +415,11 @@ BatchResult ExportPictures(const PictureBatch& batch, const PictureImage* curren
             ++files;
         };
     });
+    // Only the items the batch counted, before anything ended it, were written.
+    const std::int32_t counted = result.itemsWritten + result.itemsSkipped + result.itemsNotMatching;
+    for (const std::int32_t number : cutShort)
+        if (number - batch.first < counted) result.cutShort.push_back(number);
+    return result;
 }
 
 BatchResult ExportAnimations(const AnimationBatch& batch, const LoadedAnimation* current, AnimationLibrary& library,

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "animation.h"
 #include "archive_table.h"
@@ -85,6 +86,9 @@ struct BatchResult {
     // absolute record number. None when no item was reached (a format the
     // batch cannot write).
     std::optional<std::int32_t> failedItem;
+    // Pictures written whose data record runs past the end of the data file
+    // (what is missing read as zeros, as the viewer shows them), in order.
+    std::vector<std::int32_t> cutShort{};
 };
 
 // The folder a batch writes to as the user is told it: the target folder,

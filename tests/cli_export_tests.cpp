@@ -168,6 +168,27 @@ TEST_F(CliExportOnSample, AFailureSaysWhichPictureWhyAndWhatWasWritten) {
     }
 }
 
+// Picture 13 of every sample edition has its data past the end of the file:
+// written as the viewer shows it, with a warning that names it.
+TEST_F(CliExportOnSample, PicturesWhoseDataIsPastTheEndAreWrittenAndNamed) {
+    for (const std::int32_t jobs : {1, 2}) {
+        SCOPED_TRACE(jobs);
+        std::filesystem::remove_all(output.path());
+        cli::ExportPicturesOptions options{game.path().string(), 2, 13, "2", false, output.folder(), "KV", ""};
+        options.jobs = jobs;
+        const Outcome run = Pictures(options);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "wrote 2 files (2 pictures) to " + output.folder() + "\n");
+        EXPECT_EQ(run.err, "kavelo-cli: warning: the data of 1 pictures runs past the end of the data file; what is "
+                           "missing was written as zeros: 13\n");
+        EXPECT_EQ(Names(output.path()), (std::set<std::string>{"KV2000013.bmp", "KV2000014.bmp"}));
+    }
+    // Whole pictures only: no warning.
+    const Outcome whole = Pictures({game.path().string(), 0, 0, "3", false, output.folder(), "KV", ""});
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(whole.err, "");
+}
+
 TEST_F(CliExportOnSample, NothingToExportIsAFailure) {
     struct Case {
         const char* name;

@@ -130,17 +130,23 @@ TEST_F(PictureReaderTest, DamagedRecords) {
 
     PictureImage image;
     // Past the end: a buffer of zeros, a version-0 record of 8 raw zero bytes.
+    // Each says how much of its record the file does not hold.
     EXPECT_EQ(ErrorOf(DataSet::V3, 1, image), "no error");
     EXPECT_EQ(image.pixels, std::vector<std::uint8_t>(8, 0));
+    EXPECT_EQ(image.unread, 24u);
     EXPECT_EQ(ErrorOf(DataSet::V3, 2, image), "数据长度超出上限[4294967295]");
     EXPECT_EQ(image.info.number, 2) << "the record is read before the data";
     EXPECT_EQ(ErrorOf(DataSet::V3, 3, image), "no error");
     EXPECT_EQ(image.pixels, Bytes({1, 2, 3, 4}));
+    const std::uint32_t held = static_cast<std::uint32_t>(std::filesystem::file_size(dir.path() / "data.bin"));
+    EXPECT_EQ(image.unread, 0x1000u - held);
+    EXPECT_EQ(ErrorOf(DataSet::V3, 0, image), "no error");
+    EXPECT_EQ(image.unread, 0u);
     EXPECT_EQ(ErrorOf(DataSet::V3, 4, image), "解码错误:偏移[2]");
 
     std::vector<std::uint8_t> record;
     PictureInfo info{};
-    ReadPictureRecord(table, DataSet::V3, 3, info, record);
+    EXPECT_EQ(ReadPictureRecord(table, DataSet::V3, 3, info, record), held);
     EXPECT_EQ(record.size(), 0x1000u);
     EXPECT_EQ(record[0x0FFF], 0) << "bytes beyond the file stay 0";
 }

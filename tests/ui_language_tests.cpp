@@ -313,8 +313,15 @@ TEST_F(LanguageTest, SaveTextsNameWhatIsSavedAndFitTheCount) {
             int files;
             bool cancelled;
             ThreeTexts text;
+            std::vector<std::int32_t> cutShort{};
         } summaries[] = {
             {1, false, {"已向out/写入1个文件", "已向out/寫入1個文件", "1 file written to out/"}},
+            {3, false,
+             {"已向out/写入3个文件；2幅图片的数据超出数据文件的末尾，缺少的部分按0写入",
+              "已向out/寫入3個文件；2幅圖片的數據超出數據文件的末尾，缺少的部分按0寫入",
+              "3 files written to out/; the data of 2 pictures runs past the end of the data file: what is missing was "
+              "written as zeros"},
+             {10, 13}},
             {3, false, {"已向out/写入3个文件", "已向out/寫入3個文件", "3 files written to out/"}},
             {1, true, {"已取消: 已向out/写入1个文件", "已取消: 已向out/寫入1個文件", "Cancelled: 1 file written to out/"}},
             {0, true, {"已取消: 已向out/写入0个文件", "已取消: 已向out/寫入0個文件", "Cancelled: 0 files written to out/"}},
@@ -323,6 +330,7 @@ TEST_F(LanguageTest, SaveTextsNameWhatIsSavedAndFitTheCount) {
             BatchResult result;
             result.filesWritten = summary.files;
             result.cancelled = summary.cancelled;
+            result.cutShort = summary.cutShort;
             EXPECT_EQ(ui::SummaryText(result, ExportTarget{"out/", "KV", ExportFormat::Bmp}),
                       summary.text.In(language));
         }

@@ -514,6 +514,10 @@
         <translation>%1 files written to %2</translation>
     </message>
     <message>
+        <source>；%1幅图片的数据超出数据文件的末尾，缺少的部分按0写入</source>
+        <translation>; the data of %1 pictures runs past the end of the data file: what is missing was written as zeros</translation>
+    </message>
+    <message>
         <source>已向%2写入%1个文件</source>
         <comment>one file</comment>
         <translation>%1 file written to %2</translation>

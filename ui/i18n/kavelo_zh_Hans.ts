@@ -514,6 +514,10 @@
         <translation>已向%2写入%1个文件</translation>
     </message>
     <message>
+        <source>；%1幅图片的数据超出数据文件的末尾，缺少的部分按0写入</source>
+        <translation>；%1幅图片的数据超出数据文件的末尾，缺少的部分按0写入</translation>
+    </message>
+    <message>
         <source>已向%2写入%1个文件</source>
         <comment>one file</comment>
         <translation>已向%2写入%1个文件</translation>

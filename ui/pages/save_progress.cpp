@@ -15,7 +15,13 @@ std::string SummaryText(const BatchResult& result, const ExportTarget& target) {
     else
         text = one ? QCoreApplication::translate("kavelo", "已向%2写入%1个文件", "one file")
                    : QCoreApplication::translate("kavelo", "已向%2写入%1个文件");
-    return text.arg(result.filesWritten).arg(folder).toStdString();
+    text = text.arg(result.filesWritten).arg(folder);
+    // Pictures whose data the file holds only in part were written as the
+    // viewer shows them; the user hears which count.
+    if (!result.cutShort.empty())
+        text += QCoreApplication::translate("kavelo", "；%1幅图片的数据超出数据文件的末尾，缺少的部分按0写入")
+                    .arg(result.cutShort.size());
+    return text.toStdString();
 }
 
 }  // namespace kavelo::ui
