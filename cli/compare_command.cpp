@@ -292,6 +292,9 @@ int RunSnapshot(const SnapshotOptions& options, std::ostream& out, std::ostream&
             side->Forget(static_cast<DataSet>(set));
             pictures += snapshot.editions.back().pictures.size();
         }
+        // A folder without any edition's pictures (a mistyped path) would
+        // give a snapshot that nothing can be compared with.
+        if (snapshot.editions.empty()) throw CompareError(CompareMessage::SourceNotFound, {options.gameFolder});
         WriteSnapshot(PathFromUtf8(options.out), snapshot);
         out << Say("已把%1个版本的%2幅图片的指纹写入%3",
                    "已把%1個版本的%2幅圖片的指紋寫入%3", "wrote the fingerprints of %2 pictures of %1 editions to %3",
@@ -323,6 +326,8 @@ int RunCompare(const CompareOptions& options, std::ostream& out, std::ostream& e
         }
         auto before = opening.get();
         if (newFailure) std::rethrow_exception(newFailure);
+        // A report that cannot be written is told before the comparison.
+        if (!options.html.empty()) MakeReportFolder(PathFromUtf8(options.html));
         const std::int32_t jobs = Jobs(options.jobs);
         PictureKeep keep;
         if (filter)
@@ -337,7 +342,9 @@ int RunCompare(const CompareOptions& options, std::ostream& out, std::ostream& e
             // An edition that one side lacks (a snapshot of other editions,
             // an installation without it) is not compared.
             if (!before->HasEdition(dataSet) || !after->HasEdition(dataSet)) {
-                if (options.dataset >= 0) throw CompareError(CompareMessage::EditionNotOpen, {std::to_string(set)});
+                if (options.dataset >= 0)
+                    throw CompareError(CompareMessage::EditionNotIn,
+                                       {std::to_string(set), before->HasEdition(dataSet) ? options.newSide : options.oldSide});
                 continue;
             }
             comparisons.push_back(before->CompareWith(*after, dataSet, {jobs, keep}));

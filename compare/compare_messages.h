@@ -22,7 +22,8 @@ enum class CompareMessage {
     SnapshotWriteFailed,     // file name, the system's reason
     SourceNotFound,          // path
     EditionNotOpen,          // edition number
-    ReportWriteFailed,       // file name
+    EditionNotIn,            // edition number, the side (a folder or a snapshot) without it
+    ReportWriteFailed,       // file name, the system's reason
     PaletteNotLoaded,        // palette file name
     NothingInCommon,         // the two sides
 };

@@ -16,7 +16,8 @@ constexpr std::array<MessageEntry<CompareMessage>, kCompareMessageCount> kTable 
     {M::SnapshotWriteFailed, "Writing the snapshot %1 failed: %2"},
     {M::SourceNotFound, "%1 is neither a game folder nor a snapshot file"},
     {M::EditionNotOpen, "The picture archives of edition %1 are not open"},
-    {M::ReportWriteFailed, "Writing the report file %1 failed"},
+    {M::EditionNotIn, "Edition %1 is not in %2"},
+    {M::ReportWriteFailed, "Writing the report file %1 failed: %2"},
     {M::PaletteNotLoaded, "Cannot load the palette %1"},
     {M::NothingInCommon, "%1 and %2 have no edition with pictures in common"},
 }};

@@ -16,7 +16,8 @@ constexpr std::array<MessageEntry<CompareMessage>, kCompareMessageCount> kTable 
     {M::SnapshotWriteFailed, "写入快照%1失败：%2"},
     {M::SourceNotFound, "%1既不是游戏文件夹也不是快照文件"},
     {M::EditionNotOpen, "版本%1的图片档案未打开"},
-    {M::ReportWriteFailed, "写入报告文件%1失败"},
+    {M::EditionNotIn, "%2中没有版本%1"},
+    {M::ReportWriteFailed, "写入报告文件%1失败：%2"},
     {M::PaletteNotLoaded, "无法加载调色板%1"},
     {M::NothingInCommon, "%1和%2没有共同的带图片的版本"},
 }};

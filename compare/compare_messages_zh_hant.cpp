@@ -17,7 +17,8 @@ constexpr std::array<MessageEntry<CompareMessage>, kCompareMessageCount> kTable 
     {M::SnapshotWriteFailed, "寫入快照%1失敗：%2"},
     {M::SourceNotFound, "%1既不是遊戲文件夾也不是快照文件"},
     {M::EditionNotOpen, "版本%1的圖片檔案未打開"},
-    {M::ReportWriteFailed, "寫入報告文件%1失敗"},
+    {M::EditionNotIn, "%2中沒有版本%1"},
+    {M::ReportWriteFailed, "寫入報告文件%1失敗：%2"},
     {M::PaletteNotLoaded, "無法加載調色板%1"},
     {M::NothingInCommon, "%1和%2沒有共同的帶圖片的版本"},
 }};

@@ -1,11 +1,14 @@
 #include "html_report.h"
 
 #include <algorithm>
-#include <fstream>
+#include <array>
+#include <span>
 #include <sstream>
 
-#include "native_path.h"
 #include "compare_error.h"
+#include "export_error.h"
+#include "native_path.h"
+#include "output_file.h"
 #include "palette_files.h"
 #include "png_writer.h"
 
@@ -31,15 +34,24 @@ struct Texts {
     const char* nothing;
     const char* sameAs;
     const char* changedPixels;
+    std::array<const char*, kPictureStatusCount> status;  // by PictureStatus
+    const char* moved;
+    std::array<const char*, 3> animationStatus;  // by AnimationStatus
 };
 
 constexpr Texts kEnglish = {"What changed", "old", "new", "Edition", "Page", "Pictures", "Animations",
                             "difference", "(the old side is a snapshot: it keeps no pictures)", "Nothing differs.",
-                            "same as old", "pixels changed"};
+                            "same as old", "pixels changed",
+                            {"same", "fields only", "palette only", "pixels changed", "added", "damaged", "removed"},
+                            "moved", {"added", "removed", "changed"}};
 constexpr Texts kSimplified = {"改变了什么", "旧", "新", "版本", "页", "图片", "动画", "差异", "(旧的一方是快照: 不含图片)",
-                               "没有差异。", "同旧版", "个像素改变"};
+                               "没有差异。", "同旧版", "个像素改变",
+                               {"相同", "仅字段改变", "仅调色板改变", "像素改变", "新增", "损坏", "删除"},
+                               "移动", {"新增", "删除", "改变"}};
 constexpr Texts kTraditional = {"改變了什麼", "舊", "新", "版本", "頁", "圖片", "動畫", "差異", "(舊的一方是快照: 不含圖片)",
-                                "沒有差異。", "同舊版", "個像素改變"};
+                                "沒有差異。", "同舊版", "個像素改變",
+                                {"相同", "僅字段改變", "僅調色板改變", "像素改變", "新增", "損壞", "刪除"},
+                                "移動", {"新增", "刪除", "改變"}};
 
 std::string Escape(const std::string& text) {
     std::string out;
@@ -55,18 +67,18 @@ std::string Escape(const std::string& text) {
     return out;
 }
 
-void WriteText(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw CompareError(CompareMessage::ReportWriteFailed, {Utf8FromPath(file)});
+void WriteBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
+    try {
+        OutputFile out(Utf8FromPath(file));
+        out.Write(bytes.data(), bytes.size());
+        out.Close();
+    } catch (const ExportError& error) {
+        throw CompareError(CompareMessage::ReportWriteFailed, {Utf8FromPath(file), error.reason()});
+    }
 }
 
-void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw CompareError(CompareMessage::ReportWriteFailed, {Utf8FromPath(file)});
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+    WriteBytes(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 std::int32_t Zoom(std::int32_t width, std::int32_t height) {
@@ -105,7 +117,7 @@ std::string Entry(const PictureDifference& d, DataSet set, const ComparisonSide&
                   Images& images, const Texts& t) {
     const std::string stem = "e" + std::to_string(static_cast<int>(set)) + "-" + std::to_string(d.index);
     std::string html = "<div class=\"e\" id=\"p" + std::to_string(d.index) + "\"><b>" + std::to_string(d.index) + "</b> " +
-                       StatusName(d.status);
+                       t.status[static_cast<std::size_t>(d.status)];
     if (d.sameAs) html += " (" + std::string(t.sameAs) + " " + std::to_string(*d.sameAs) + ")";
     for (const auto& f : d.fields)
         html += " " + std::string(kPictureFieldNames[static_cast<std::size_t>(f.field)]) + " " + std::to_string(f.before) +
@@ -188,14 +200,23 @@ DifferenceMap MakeDifferenceMap(const PictureImage& before, const Palette& befor
     return map;
 }
 
+void MakeReportFolder(const std::filesystem::path& folder) {
+    const std::filesystem::path pictures = folder / "img";
+    std::error_code error;
+    std::filesystem::create_directories(pictures, error);
+    // A file where a folder should be: the library says the name exists,
+    // the user needs to hear that it is no folder.
+    if (error == std::errc::file_exists || (!error && !std::filesystem::is_directory(pictures, error)))
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (error) throw CompareError(CompareMessage::ReportWriteFailed, {Utf8FromPath(pictures), error.message()});
+}
+
 void WriteHtmlReport(const std::filesystem::path& folder, const std::vector<EditionComparison>& comparisons,
                      const ComparisonSide& before, const ComparisonSide& after, const ReportOptions& options) {
     const Texts& t = options.language == Language::SimplifiedChinese    ? kSimplified
                      : options.language == Language::TraditionalChinese ? kTraditional
                                                                         : kEnglish;
-    std::error_code error;
-    std::filesystem::create_directories(folder / "img", error);
-    if (error) throw CompareError(CompareMessage::ReportWriteFailed, {Utf8FromPath(folder / "img")});
+    MakeReportFolder(folder);
     Images images(folder);
 
     std::ostringstream index;
@@ -205,14 +226,13 @@ void WriteHtmlReport(const std::filesystem::path& folder, const std::vector<Edit
     for (const auto& c : comparisons) {
         const int set = static_cast<int>(c.set);
         index << "<h2>" << t.edition << " " << set << "</h2>\n<table><tr><th>" << t.pictures << "</th>";
-        for (int s = 1; s < kPictureStatusCount; ++s) index << "<th>" << StatusName(static_cast<PictureStatus>(s)) << "</th>";
-        index << "<th>moved</th></tr>\n<tr><td>" << c.oldPictures << " → " << c.newPictures << "</td>";
+        for (int s = 1; s < kPictureStatusCount; ++s) index << "<th>" << t.status[static_cast<std::size_t>(s)] << "</th>";
+        index << "<th>" << t.moved << "</th></tr>\n<tr><td>" << c.oldPictures << " → " << c.newPictures << "</td>";
         for (int s = 1; s < kPictureStatusCount; ++s) index << "<td>" << c.Count(static_cast<PictureStatus>(s)) << "</td>";
         index << "<td>" << c.moved << "</td></tr></table>\n<p>" << t.animations << ": " << c.oldAnimations << " → "
               << c.newAnimations;
         for (const auto& a : c.animations) {
-            index << "<br>" << a.record << " "
-                  << (a.status == AnimationStatus::Added ? "added" : a.status == AnimationStatus::Removed ? "removed" : "changed");
+            index << "<br>" << a.record << " " << t.animationStatus[static_cast<std::size_t>(a.status)];
             for (const auto& s : a.sequences) index << " " << s.direction << "/" << s.action;
         }
         index << "</p>\n";

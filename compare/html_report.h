@@ -21,6 +21,11 @@ struct ReportOptions {
 // scroll into view.
 inline constexpr std::size_t kReportEntriesPerPage = 100;
 
+// Makes the report's folder and its img/ folder, with their parents; a
+// CompareError (ReportWriteFailed, with the system's reason) when they
+// cannot be made.
+void MakeReportFolder(const std::filesystem::path& folder);
+
 // Writes a report that any browser opens offline: index.html with the
 // summary of every edition and links to the pages, page-E-N.html with the
 // pictures (old | new | difference map for a changed picture, one side for

@@ -553,6 +553,43 @@ TEST_F(CompareTest, SnapshotGoesIntoAFolderItMakesOrSaysWhyItCannot) {
     ASSERT_NE(refused.err.find(told), std::string::npos) << refused.err;
     EXPECT_GT(refused.err.size(), refused.err.find(told) + told.size() + 1) << "no reason: " << refused.err;
     EXPECT_EQ(test::ReadBytes(dir.path() / "file.txt"), (std::vector<std::uint8_t>{'x'}));
+
+    // A folder without any edition's pictures gives no snapshot.
+    std::filesystem::create_directories(dir.path() / "empty");
+    const Outcome empty = Snapshot(dir.path() / "empty", dir.path() / "empty.snap");
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("is neither a game folder nor a snapshot file"), std::string::npos) << empty.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "empty.snap"));
+}
+
+// Mistakes that show before any comparison, each naming what is wrong.
+TEST_F(CompareTest, ReportFolderAndMissingEditionAreToldBeforeComparing) {
+    demo::WriteSampleGame(dir.path() / "game");
+    test::WriteText(dir.path() / "file.txt", "x");
+    const Outcome blocked =
+        Compare(dir.path() / "game", dir.path() / "game", "", nullptr, (dir.path() / "file.txt" / "report").string());
+    EXPECT_EQ(blocked.status, 2);
+    EXPECT_EQ(blocked.out, "") << "nothing compared";
+    const std::string told =
+        "Writing the report file " + Utf8FromPath(dir.path() / "file.txt" / "report" / "img") + " failed: ";
+    EXPECT_NE(blocked.err.find(told), std::string::npos) << blocked.err;
+
+    // A snapshot of edition 0 alone, asked for edition 1: the snapshot lacks it.
+    cli::SnapshotOptions snapshot;
+    snapshot.gameFolder = (dir.path() / "game").string();
+    snapshot.dataset = 0;
+    snapshot.out = (dir.path() / "base.snap").string();
+    std::ostringstream ignored;
+    ASSERT_EQ(cli::RunSnapshot(snapshot, ignored, ignored), 0);
+    for (const bool snapshotFirst : {true, false}) {
+        cli::CompareOptions options;
+        options.oldSide = snapshotFirst ? snapshot.out : snapshot.gameFolder;
+        options.newSide = snapshotFirst ? snapshot.gameFolder : snapshot.out;
+        options.dataset = 1;
+        std::ostringstream out, err;
+        EXPECT_EQ(cli::RunCompare(options, out, err), 2);
+        EXPECT_EQ(err.str(), "kavelo-cli: Edition 1 is not in " + snapshot.out + "\n");
+    }
 }
 
 TEST_F(CompareTest, HtmlReportShowsOldNewAndTheDifference) {
@@ -572,6 +609,21 @@ TEST_F(CompareTest, HtmlReportShowsOldNewAndTheDifference) {
     const std::string page(bytes.begin(), bytes.end());
     EXPECT_NE(page.find("loading=\"lazy\""), std::string::npos);
     EXPECT_NE(page.find("1 pixels changed"), std::string::npos);
+
+    // In the language of the run, the summary's heads and every entry.
+    const Language before = CurrentLanguage();
+    SetLanguage(Language::TraditionalChinese);
+    const auto translated = dir.path() / "report-zh";
+    const int status = Compare(dir.path() / "old", dir.path() / "new", "", nullptr, translated.string()).status;
+    SetLanguage(before);
+    EXPECT_EQ(status, 1);
+    const std::vector<std::uint8_t> indexBytes = test::ReadBytes(translated / "index.html");
+    const std::string index(indexBytes.begin(), indexBytes.end());
+    for (const char* head : {"<th>新增</th>", "<th>像素改變</th>", "<th>移動</th>"})
+        EXPECT_NE(index.find(head), std::string::npos) << head;
+    EXPECT_EQ(index.find("<th>added</th>"), std::string::npos);
+    const std::vector<std::uint8_t> entryBytes = test::ReadBytes(translated / "page-0-1.html");
+    EXPECT_NE(std::string(entryBytes.begin(), entryBytes.end()).find("<b>4</b> 像素改變"), std::string::npos);
 
     // Against a snapshot there is no old picture to show.
     const auto second = dir.path() / "report2";
