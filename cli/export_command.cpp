@@ -58,10 +58,6 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
-void PrintHints(const GameFolder& game, std::ostream& err) {
-    for (const auto& line : game.hints().lines()) err << "  " << line << '\n';
-}
-
 // The global palette as the settings page loads it: the named file, or the
 // first in sorted order. False, with a message, when the named one fails.
 bool LoadGlobalPalette(OpenGame& open, const std::string& name, std::ostream& err) {
@@ -88,6 +84,7 @@ bool ArchivesOpen(OpenGame& open, DataSet set, bool animations, std::ostream& er
         ok = ok && open.table.IsOpen(set, ArchiveKind::AnimationIndex) &&
              open.table.IsOpen(set, ArchiveKind::AnimationData);
     if (!ok) {
+        if (!GameFolderThere(open, err)) return false;
         const std::string number = std::to_string(static_cast<int>(set));
         err << kProgramName << ": "
             << (animations ? Say("数据集%1的图片和动画档案未打开",

@@ -15,10 +15,6 @@ namespace kavelo::cli {
 
 namespace {
 
-void PrintHints(const GameFolder& game, std::ostream& err) {
-    for (const auto& line : game.hints().lines()) err << "  " << line << '\n';
-}
-
 // "1 picture", "2 pictures".
 std::string Count(std::int64_t n) {
     return Say("%1幅图片", "%1幅圖片", n == 1 ? "%1 picture" : "%1 pictures", {std::to_string(n)});
@@ -119,6 +115,7 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
             return 1;
         }
         if (!open.table.IsOpen(set, ArchiveKind::PictureIndex) || !open.table.IsOpen(set, ArchiveKind::PictureData)) {
+            if (!GameFolderThere(open, err)) return 1;
             err << kProgramName << ": " << MessageText(PackMessage::ArchivesNotOpen, {std::to_string(options.dataset)})
                 << '\n';
             PrintHints(open.game, err);

@@ -2,11 +2,13 @@
 // command line.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
@@ -168,13 +170,26 @@ int main(int argc, char** argv) {
     }
     // The progress line is for a person watching, never for a pipe or a log.
     const bool terminal = StderrIsTerminal();
-    if (*infoCommand) return kavelo::cli::RunInfo(info, std::cout);
-    if (*listCommand) return kavelo::cli::RunList(list, std::cout, std::cerr);
-    if (*picturesCommand) return kavelo::cli::RunExportPictures(pictures, std::cout, std::cerr, terminal);
-    if (*animationsCommand) return kavelo::cli::RunExportAnimations(animations, std::cout, std::cerr, terminal);
-    if (*importCommand) return kavelo::cli::RunImport(import, std::cout, std::cerr);
-    if (*restoreCommand) return kavelo::cli::RunRestore(restore, std::cout, std::cerr);
-    if (*snapshotCommand) return kavelo::cli::RunSnapshot(snapshot, std::cout, std::cerr);
-    if (*compareCommand) return kavelo::cli::RunCompare(compare, std::cout, std::cerr);
-    return 2;
+    int status = 2;
+    if (*infoCommand) status = kavelo::cli::RunInfo(info, std::cout);
+    if (*listCommand) status = kavelo::cli::RunList(list, std::cout, std::cerr);
+    if (*picturesCommand) status = kavelo::cli::RunExportPictures(pictures, std::cout, std::cerr, terminal);
+    if (*animationsCommand) status = kavelo::cli::RunExportAnimations(animations, std::cout, std::cerr, terminal);
+    if (*importCommand) status = kavelo::cli::RunImport(import, std::cout, std::cerr);
+    if (*restoreCommand) status = kavelo::cli::RunRestore(restore, std::cout, std::cerr);
+    if (*snapshotCommand) status = kavelo::cli::RunSnapshot(snapshot, std::cout, std::cerr);
+    if (*compareCommand) status = kavelo::cli::RunCompare(compare, std::cout, std::cerr);
+    // A report that did not reach its file (a full disk, a closed pipe) is
+    // a failure, whatever the command found.
+    errno = 0;
+    std::cout.flush();
+    if (!std::cout) {
+        const int reason = errno;
+        std::cerr << kavelo::cli::kProgramName << ": "
+                  << Say("写入标准输出失败", "寫入標準輸出失敗", "writing to standard output failed");
+        if (reason != 0) std::cerr << ": " << std::generic_category().message(reason);
+        std::cerr << '\n';
+        return 2;
+    }
+    return status;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "archive_table.h"
@@ -19,6 +20,14 @@ struct OpenGame {
     GameFolder game;
     Palette global;
 };
+
+// The HintLog's lines on err, indented.
+void PrintHints(const GameFolder& game, std::ostream& err);
+
+// False, with a message on err, when the folder the command line names is
+// not there or is no folder: then its archives were never looked for, and
+// the user should hear that rather than that they are not open.
+bool GameFolderThere(const OpenGame& open, std::ostream& err);
 
 // The root of the game folder the command line names, found as OpenGame
 // finds it but without opening an archive (restore replaces the files they

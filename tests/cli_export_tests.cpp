@@ -9,6 +9,8 @@
 
 #include "export_command.h"
 #include "export_readers.h"
+#include "import_command.h"
+#include "list_command.h"
 #include "language.h"
 #include "message_table.h"
 #include "animation.h"
@@ -204,6 +206,34 @@ TEST_F(CliExportOnSample, NothingToExportIsAFailure) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.run.status, 1) << c.name;
         EXPECT_NE(c.run.err, "") << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+}
+
+// A game folder that is not there, or is a file, is named as such by every
+// command that reads one, rather than said to hold no open archives.
+TEST_F(CliExportOnSample, AFolderThatIsNotThereIsNamed) {
+    test::WriteText(game.path() / "file", "x");
+    const struct {
+        std::string folder;
+        std::string told;
+    } folders[] = {
+        {(game.path() / "none").string(), "kavelo-cli: the game folder " + (game.path() / "none").string() + " does not exist\n"},
+        {(game.path() / "file").string(), "kavelo-cli: " + (game.path() / "file").string() + " is not a folder\n"},
+    };
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.folder);
+        std::ostringstream out, err[4];
+        const int status[] = {
+            cli::RunExportPictures({f.folder, 0, 0, "1", false, output.folder(), "KV", ""}, out, err[0], false),
+            cli::RunExportAnimations({f.folder, 0, 0, "1", 0, 0, false, output.folder(), "KV", ""}, out, err[1], false),
+            cli::RunList({f.folder, 0, "", false, false, false}, out, err[2]),
+            cli::RunImport({f.folder, 0, "KV", false, true, "", "", {output.folder()}}, out, err[3]),
+        };
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(status[k], 1) << k;
+            EXPECT_EQ(err[k].str(), f.told) << k;
+        }
     }
     EXPECT_TRUE(std::filesystem::is_empty(output.path()));
 }
