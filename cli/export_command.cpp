@@ -166,6 +166,24 @@ CLI::Validator CountValidator() {
         "1-" + std::to_string(kMaxBatchCount) + "|all", "COUNT");
 }
 
+// A physical number: a whole number from 0 on, said so for anything else.
+CLI::Validator NumberValidator() {
+    return CLI::Validator(
+        [](std::string& text) {
+            std::int64_t value = 0;
+            bool digits = !text.empty() && text.size() <= 10;
+            for (const char c : text) {
+                digits = digits && c >= '0' && c <= '9';
+                if (digits) value = value * 10 + (c - '0');
+            }
+            return digits && value <= std::numeric_limits<std::int32_t>::max()
+                       ? std::string()
+                       : Say("必须是 0 到 %1 的整数", "必須是 0 到 %1 的整數", "must be a whole number from 0 to %1",
+                             {std::to_string(std::numeric_limits<std::int32_t>::max())});
+        },
+        "0-" + std::to_string(std::numeric_limits<std::int32_t>::max()), "NUMBER");
+}
+
 void AddCommonOptions(CLI::App& command, std::string& gameFolder, int& dataset, std::string& count, std::string& out,
                       std::string& prefix, std::string& palette, std::int32_t& jobs) {
     command.add_option("GAMEDIR", gameFolder, Say("游戏的安装文件夹",
@@ -181,7 +199,9 @@ void AddCommonOptions(CLI::App& command, std::string& gameFolder, int& dataset, 
         ->check(CountValidator());
     command.add_option("--out", out, Say("输出文件夹(默认: 当前文件夹)",
                                          "輸出文件夾(默認: 當前文件夾)", "Output folder (default: the current folder)"));
-    command.add_option("--prefix", prefix, Say("文件名前缀", "文件名前綴", "File-name prefix"))->capture_default_str();
+    command.add_option("--prefix", prefix, Say("文件名前缀", "文件名前綴", "File-name prefix"))
+        ->capture_default_str()
+        ->check(PrefixValidator());
     command.add_option("--palette", palette,
                        Say("BIN/PAL 中的全局调色板文件(默认: 按名称排序的第一个)", "BIN/PAL 中的全局調色板文件(默認: 按名稱排序的第一個)",
                            "Global palette file in BIN/PAL (default: the first in sorted order)"));
@@ -195,6 +215,18 @@ void AddCommonOptions(CLI::App& command, std::string& gameFolder, int& dataset, 
 }  // namespace
 
 std::int32_t DefaultJobs() { return DefaultBatchJobs(); }
+
+CLI::Validator PrefixValidator() {
+    return CLI::Validator(
+        [](std::string& text) {
+            return text.find_first_of("/\\") == std::string::npos && text != "." && text != ".."
+                       ? std::string()
+                       : Say("前缀是文件名的开头, 不能含有文件夹; 文件夹请用 --out",
+                             "前綴是文件名的開頭, 不能含有文件夾; 文件夾請用 --out",
+                             "a prefix begins file names and holds no folder; give the folder with --out");
+        },
+        "", "PREFIX");
+}
 
 std::optional<std::int32_t> ParseCount(const std::string& text) {
     if (text == kAllItems) return std::numeric_limits<std::int32_t>::max();
@@ -215,7 +247,7 @@ CLI::App* AddExportPicturesCommand(CLI::App& app, ExportPicturesOptions& options
                      options.palette, options.jobs);
     command->add_option("--from", options.from, Say("第一幅图片的物理编号", "第一幅圖片的物理編號", "Physical number of the first picture"))
         ->required()
-        ->check(CLI::NonNegativeNumber);
+        ->check(NumberValidator());
     auto* format = command->add_option("--format", options.format, Say("bmp(默认)、gif 或 png",
                                                                        "bmp(默認)、gif 或 png", "bmp (default), gif or png"))
                        ->check(CLI::IsMember({"bmp", "gif", "png"}));
@@ -241,7 +273,7 @@ CLI::App* AddExportAnimationsCommand(CLI::App& app, ExportAnimationsOptions& opt
                         Say("第一个动画的物理编号, 与动画页的计数相同",
                             "第一個動畫的物理編號, 與動畫頁的計數相同", "Physical number of the first animation, as the animation page counts"))
         ->required()
-        ->check(CLI::NonNegativeNumber);
+        ->check(NumberValidator());
     command->add_option("--direction", options.direction, Say("方向编号", "方向編號", "Direction number"))->required();
     command->add_option("--action", options.action, Say("动作编号", "動作編號", "Action number"))->required();
     auto* format = command

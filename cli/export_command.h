@@ -11,6 +11,7 @@
 // line includes, and only the files that declare options need it.
 namespace CLI {
 class App;
+class Validator;
 }
 
 namespace kavelo::cli {
@@ -23,6 +24,10 @@ std::optional<std::int32_t> ParseCount(const std::string& text);
 // default one per core.
 inline constexpr std::int32_t kMaxJobs = kMaxBatchJobs;
 std::int32_t DefaultJobs();
+
+// --prefix: the start of file names, so without a folder in it ("a/b",
+// "../x" would write beside or outside the --out folder).
+CLI::Validator PrefixValidator();
 
 // Batches of at least this many items show a progress line on a terminal.
 inline constexpr std::int32_t kProgressLineThreshold = 20;

@@ -4,6 +4,7 @@
 
 #include "native_path.h"
 #include "cli_texts.h"
+#include "export_command.h"
 #include "image_file.h"
 #include "import_writer.h"
 #include "open_game.h"
@@ -63,7 +64,9 @@ CLI::App* AddImportCommand(CLI::App& app, ImportOptions& options) {
                                                           "版本: 0 Base, 1 Ex, 2 V3, 3 Puk2", "Edition: 0 Base, 1 Ex, 2 V3, 3 Puk2"))
         ->required()
         ->check(CLI::Range(0, kDataSetCount - 1));
-    command->add_option("--prefix", options.prefix, Say("文件名前缀", "文件名前綴", "File-name prefix"))->capture_default_str();
+    command->add_option("--prefix", options.prefix, Say("文件名前缀", "文件名前綴", "File-name prefix"))
+        ->capture_default_str()
+        ->check(PrefixValidator());
     command->add_option("--palette", options.palette,
                         Say("没有自带调色板的图片所用的 BIN/PAL 全局调色板文件(默认: 按名称排序的第一个, 与导出相同)",
                             "沒有自帶調色板的圖片所用的 BIN/PAL 全局調色板文件(默認: 按名稱排序的第一個, 與導出相同)",

@@ -162,6 +162,28 @@ int main(int argc, char** argv) {
     for (CLI::App* command : app.get_subcommands({}))
         if (CLI::Option* help = command->get_help_ptr()) help->group(app.option_defaults()->get_group());
 
+    // A mistyped command is named, with the commands there are, rather than
+    // said to be missing.
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--lang") {
+            ++i;
+            continue;
+        }
+        if (argument.rfind('-', 0) == 0) continue;
+        std::string known;
+        bool found = false;
+        for (const CLI::App* command : app.get_subcommands({})) {
+            found = found || command->get_name() == argument;
+            known += (known.empty() ? "" : ", ") + command->get_name();
+        }
+        if (found) break;
+        std::cerr << kavelo::cli::kProgramName << ": "
+                  << Say("未知的子命令 %1; 子命令有: %2", "未知的子命令 %1; 子命令有: %2", "unknown command %1; the commands are: %2",
+                         {argument, known})
+                  << '\n';
+        return 2;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
