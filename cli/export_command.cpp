@@ -84,7 +84,7 @@ bool ArchivesOpen(OpenGame& open, DataSet set, bool animations, std::ostream& er
         ok = ok && open.table.IsOpen(set, ArchiveKind::AnimationIndex) &&
              open.table.IsOpen(set, ArchiveKind::AnimationData);
     if (!ok) {
-        if (!GameFolderThere(open, err)) return false;
+        if (!GameFolderThere(open.game.Root(), err)) return false;
         const std::string number = std::to_string(static_cast<int>(set));
         err << kProgramName << ": "
             << (animations ? Say("数据集%1的图片和动画档案未打开",

@@ -118,7 +118,7 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
             return 1;
         }
         if (!open.table.IsOpen(set, ArchiveKind::PictureIndex) || !open.table.IsOpen(set, ArchiveKind::PictureData)) {
-            if (!GameFolderThere(open, err)) return 1;
+            if (!GameFolderThere(open.game.Root(), err)) return 1;
             err << kProgramName << ": " << MessageText(PackMessage::ArchivesNotOpen, {std::to_string(options.dataset)})
                 << '\n';
             PrintHints(open.game, err);
@@ -171,6 +171,7 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
 
 int RunRestore(const RestoreOptions& options, std::ostream& out, std::ostream& err) {
     const std::filesystem::path root = GameRootOf(options.gameFolder);
+    if (!GameFolderThere(root, err)) return 1;
     if (options.list) {
         for (const auto& name : ListBackups(root)) out << name << '\n';
         return 0;

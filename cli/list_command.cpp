@@ -163,7 +163,7 @@ int RunList(const ListOptions& options, std::ostream& out, std::ostream& err) {
 
     OpenGame open(options.gameFolder);
     if (!open.table.IsOpen(set, ArchiveKind::PictureIndex) || !open.table.IsOpen(set, ArchiveKind::PictureData)) {
-        if (!GameFolderThere(open, err)) return 1;
+        if (!GameFolderThere(open.game.Root(), err)) return 1;
         err << kProgramName << ": "
             << Say("数据集%1的图片档案未打开", "數據集%1的圖片檔案未打開", "the picture archives of dataset %1 are not open",
                    {std::to_string(options.dataset)})

@@ -11,10 +11,7 @@ void PrintHints(const GameFolder& game, std::ostream& err) {
     for (const auto& line : game.hints().lines()) err << "  " << line << '\n';
 }
 
-bool GameFolderThere(const OpenGame& open, std::ostream& err) {
-    // An empty folder is the current one, there by definition.
-    if (open.game.folder().empty()) return true;
-    std::filesystem::path root = open.game.Root();
+bool GameFolderThere(std::filesystem::path root, std::ostream& err) {
     // Asked with its final separator, a file would pass for missing.
     if (!root.has_filename()) root = root.parent_path();
     std::error_code error;

@@ -27,7 +27,8 @@ void PrintHints(const GameFolder& game, std::ostream& err);
 // False, with a message on err, when the folder the command line names is
 // not there or is no folder: then its archives were never looked for, and
 // the user should hear that rather than that they are not open.
-bool GameFolderThere(const OpenGame& open, std::ostream& err);
+// root: as GameFolder::Root() gives it.
+bool GameFolderThere(std::filesystem::path root, std::ostream& err);
 
 // The root of the game folder the command line names, found as OpenGame
 // finds it but without opening an archive (restore replaces the files they

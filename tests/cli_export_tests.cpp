@@ -231,14 +231,15 @@ TEST_F(CliExportOnSample, AFolderThatIsNotThereIsNamed) {
     };
     for (const auto& f : folders) {
         SCOPED_TRACE(f.folder);
-        std::ostringstream out, err[4];
+        std::ostringstream out, err[5];
         const int status[] = {
             cli::RunExportPictures({f.folder, 0, 0, "1", false, output.folder(), "KV", ""}, out, err[0], false),
             cli::RunExportAnimations({f.folder, 0, 0, "1", 0, 0, false, output.folder(), "KV", ""}, out, err[1], false),
             cli::RunList({f.folder, 0, "", false, false, false}, out, err[2]),
             cli::RunImport({f.folder, 0, "KV", false, true, "", "", {output.folder()}}, out, err[3]),
+            cli::RunRestore({f.folder, "", true}, out, err[4]),
         };
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 5; ++k) {
             EXPECT_EQ(status[k], 1) << k;
             EXPECT_EQ(err[k].str(), f.told) << k;
         }
