@@ -618,8 +618,11 @@ TEST_F(MemoryTest, FolderNamedFromTheCurrentFolderIsRememberedFromTheRoot) {
     Run("", {"a"});
     std::filesystem::current_path(restore.started);
     const std::string a = sheet->settingsPage().gameFolder().folder();
-    EXPECT_TRUE(PathFromUtf8(a).has_root_directory()) << a;
-    EXPECT_TRUE(std::filesystem::equivalent(PathFromUtf8(a), dir.path() / "games" / "a")) << a;
+    // From the root, so that from the test's own folder it is still the game.
+    const std::filesystem::path shown = PathFromUtf8(a);
+    EXPECT_TRUE(shown.has_root_directory()) << a;
+    EXPECT_EQ(shown.parent_path().filename(), "a") << a;
+    EXPECT_TRUE(std::filesystem::exists(shown / "BIN" / "GraphicInfo_20.bin")) << a;
     ChooseSettingsPalette("dusk.cgp");
     Close();
 

@@ -17,7 +17,7 @@ std::string SummaryText(const BatchResult& result, const ExportTarget& target) {
                    : QCoreApplication::translate("kavelo", "已向%2写入%1个文件");
     text = text.arg(result.filesWritten).arg(folder);
     // Pictures whose data the file holds only in part were written as the
-    // viewer shows them; the user hears which count.
+    // viewer shows them; the summary says how many.
     if (!result.cutShort.empty())
         text += QCoreApplication::translate("kavelo", "；%1幅图片的数据超出数据文件的末尾，缺少的部分按0写入")
                     .arg(result.cutShort.size());
