@@ -34,6 +34,23 @@ std::FILE* OpenStdioFile(const std::string& utf8Name, const char* mode) {
 #endif
 }
 
+std::error_code MakeFolders(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && std::filesystem::is_directory(folder, error)) return {};
+    // The first of the folder and its parents that is there: a file means
+    // no folder can be made (systems word that differently, if at all).
+    std::error_code ignored;
+    for (std::filesystem::path at = folder; !at.empty(); at = at.parent_path()) {
+        if (std::filesystem::exists(at, ignored)) {
+            if (!std::filesystem::is_directory(at, ignored)) return std::make_error_code(std::errc::not_a_directory);
+            break;
+        }
+        if (at == at.parent_path()) break;
+    }
+    return error ? error : std::make_error_code(std::errc::not_a_directory);
+}
+
 std::string FolderWriteProblem(const std::filesystem::path& folder) {
     // A name no other probe uses at the same time: threads and processes
     // may check one folder at once.

@@ -29,6 +29,11 @@ std::string NativeSeparators(std::string text);
 // std::fopen of a UTF-8 name, through the wide call on Windows.
 std::FILE* OpenStdioFile(const std::string& utf8Name, const char* mode);
 
+// Makes the folder with its parents; the error when that fails. A file
+// where it should be is told as not_a_directory: the library says the
+// name exists, and the user needs to hear that it is no folder.
+std::error_code MakeFolders(const std::filesystem::path& folder);
+
 // Whether files can be created in an existing folder: a probe file is
 // created there and removed again, since on Windows access() says nothing
 // about folders. Empty when they can; else the system's reason.

@@ -202,13 +202,8 @@ DifferenceMap MakeDifferenceMap(const PictureImage& before, const Palette& befor
 
 void MakeReportFolder(const std::filesystem::path& folder) {
     const std::filesystem::path pictures = folder / "img";
-    std::error_code error;
-    std::filesystem::create_directories(pictures, error);
-    // A file where a folder should be: the library says the name exists,
-    // the user needs to hear that it is no folder.
-    if (error == std::errc::file_exists || (!error && !std::filesystem::is_directory(pictures, error)))
-        error = std::make_error_code(std::errc::not_a_directory);
-    if (error) throw CompareError(CompareMessage::ReportWriteFailed, {Utf8FromPath(pictures), error.message()});
+    if (const std::error_code error = MakeFolders(pictures))
+        throw CompareError(CompareMessage::ReportWriteFailed, {Utf8FromPath(pictures), error.message()});
 }
 
 void WriteHtmlReport(const std::filesystem::path& folder, const std::vector<EditionComparison>& comparisons,

@@ -300,13 +300,8 @@ Snapshot DecodeSnapshot(std::span<const std::uint8_t> bytes, const std::string& 
 void MakeSnapshotFolder(const std::filesystem::path& file) {
     const std::filesystem::path folder = file.parent_path();
     if (folder.empty()) return;  // the current folder
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    // A file where the folder should be: the library says the name exists,
-    // the user needs to hear that it is no folder.
-    if (error == std::errc::file_exists || (!error && !std::filesystem::is_directory(folder, error)))
-        error = std::make_error_code(std::errc::not_a_directory);
-    if (error) throw CompareError(CompareMessage::SnapshotWriteFailed, {Utf8FromPath(file), error.message()});
+    if (const std::error_code error = MakeFolders(folder))
+        throw CompareError(CompareMessage::SnapshotWriteFailed, {Utf8FromPath(file), error.message()});
 }
 
 void WriteSnapshot(const std::filesystem::path& file, const Snapshot& snapshot) {

@@ -315,14 +315,9 @@ const char* FirstExtension(ExportFormat format) {
 // batch would write, and why.
 std::string PrepareFolder(const std::string& folder, const std::string& firstFile) {
     if (folder.empty()) return {};  // the current folder
-    std::error_code error;
     const std::filesystem::path path = PathFromUtf8(folder);
-    std::filesystem::create_directories(path, error);
-    // A file where a folder should be: the library says the name exists,
-    // the user needs to hear that it is no folder.
-    if (error == std::errc::file_exists || (!error && !std::filesystem::is_directory(path)))
-        error = std::make_error_code(std::errc::not_a_directory);
-    if (error) return ExportError(ExportMessage::OpenFailed, {firstFile}, error.message()).what();
+    if (const std::error_code error = MakeFolders(path))
+        return ExportError(ExportMessage::OpenFailed, {firstFile}, error.message()).what();
     const std::string problem = FolderWriteProblem(path);
     return problem.empty() ? std::string() : ExportError(ExportMessage::OpenFailed, {firstFile}, problem).what();
 }

@@ -225,6 +225,14 @@ TEST(FolderWriteCheckTest, SaysWhyAFolderCannotTakeFilesAndLeavesNothingBehind) 
     EXPECT_NE(FolderWriteProblem(dir.path() / "missing"), "");
     WriteFile(dir.path() / "a file", Pattern(1));
     EXPECT_NE(FolderWriteProblem(dir.path() / "a file"), "");
+
+    // Folders are made with their parents; a file where one should be, or
+    // where a parent should be, is no folder.
+    EXPECT_FALSE(MakeFolders(writable / "new" / "deeper"));
+    EXPECT_TRUE(std::filesystem::is_directory(writable / "new" / "deeper"));
+    EXPECT_FALSE(MakeFolders(writable / "new")) << "one that is there already";
+    EXPECT_EQ(MakeFolders(dir.path() / "a file"), std::errc::not_a_directory);
+    EXPECT_EQ(MakeFolders(dir.path() / "a file" / "below"), std::errc::not_a_directory);
 #ifndef _WIN32
     // A folder nobody may create files in, the superuser included.
     EXPECT_NE(FolderWriteProblem("/proc"), "");
