@@ -238,6 +238,11 @@ CLI::App* AddSnapshotCommand(CLI::App& app, SnapshotOptions& options) {
     command->add_option("--out", options.out, Say("快照文件", "快照文件", "The snapshot file"))->required();
     AddPalette(*command, options.palette);
     AddJobs(*command, options.jobs);
+    command->add_flag("--pictures", options.pictures,
+                      Say("把图片本身也写入快照, 以便对比报告和窗口显示旧的图片 (快照与游戏的图片数据文件一样大)",
+                          "把圖片本身也寫入快照, 以便對比報告和窗口顯示舊的圖片 (快照與遊戲的圖片數據文件一樣大)",
+                          "Keep the pictures themselves too, so that reports and the window show the old pictures "
+                          "(the snapshot grows as large as the game's picture data files)"));
     return command;
 }
 
@@ -290,15 +295,19 @@ int RunSnapshot(const SnapshotOptions& options, std::ostream& out, std::ostream&
             }
             snapshot.editions.push_back(side->Fingerprints(static_cast<DataSet>(set), Jobs(options.jobs)));
             side->Forget(static_cast<DataSet>(set));
+            snapshot.pictures.push_back(options.pictures ? KeepPictures(side->table(), side->global(), snapshot.editions.back())
+                                                         : SnapshotPictures{});
             pictures += snapshot.editions.back().pictures.size();
         }
         // A folder without any edition's pictures (a mistyped path) would
         // give a snapshot that nothing can be compared with.
         if (snapshot.editions.empty()) throw CompareError(CompareMessage::SourceNotFound, {options.gameFolder});
         WriteSnapshot(PathFromUtf8(options.out), snapshot);
-        out << Say("已把%1个版本的%2幅图片的指纹写入%3",
-                   "已把%1個版本的%2幅圖片的指紋寫入%3", "wrote the fingerprints of %2 pictures of %1 editions to %3",
-                   {std::to_string(snapshot.editions.size()), std::to_string(pictures), options.out})
+        const std::vector<std::string> said = {std::to_string(snapshot.editions.size()), std::to_string(pictures), options.out};
+        out << (options.pictures ? Say("已把%1个版本的%2幅图片及其指纹写入%3", "已把%1個版本的%2幅圖片及其指紋寫入%3",
+                                       "wrote %2 pictures of %1 editions with their fingerprints to %3", said)
+                                 : Say("已把%1个版本的%2幅图片的指纹写入%3", "已把%1個版本的%2幅圖片的指紋寫入%3",
+                                       "wrote the fingerprints of %2 pictures of %1 editions to %3", said))
             << '\n';
         return 0;
     } catch (const CompareError& error) {

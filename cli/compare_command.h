@@ -16,6 +16,7 @@ struct SnapshotOptions {
     std::string out;
     std::string palette;         // empty: the first palette file in sorted order
     std::int32_t jobs = 0;       // 0: one per core
+    bool pictures = false;       // keep the pictures themselves too
 };
 
 struct CompareOptions {

@@ -43,8 +43,11 @@ public:
 
     // The picture as this side holds it and the palette that colours it,
     // for showing the old version of a changed picture; false for a
-    // snapshot (it keeps no pictures) and for a picture that cannot be read.
+    // snapshot that keeps no pictures and for a picture that cannot be read.
     bool ReadPicture(DataSet set, std::int32_t index, PictureImage& image, Palette& palette) const;
+    // Whether ReadPicture can give the edition's pictures: always for a
+    // folder, for a snapshot when it kept them.
+    bool HoldsPictures(DataSet set) const;
 
     // For a folder: its archives and global palette; for hint texts.
     const GameFolder* game() const { return game_.get(); }

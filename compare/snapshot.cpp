@@ -5,13 +5,17 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <system_error>
 
+#include "archive_error.h"
 #include "compare_error.h"
 #include "export_error.h"
 #include "native_path.h"
 #include "output_file.h"
+#include "palette_files.h"
+#include "picture_decoder.h"
 #include "record_digest.h"
 
 namespace kavelo {
@@ -29,6 +33,11 @@ namespace {
 //   u32 animations, then per animation:
 //     i32 number, u8 flags (4 error), u16 sequences, per sequence
 //     i16 direction, i16 action, 16 digest; u16 length and the error text (error only)
+// The pictures of an edition ('L'):
+//   u8 edition, u16 global palette entries, u32 per entry (0x00RRGGBB),
+//   u32 records, per record u32 length and its bytes,
+//   u32 pictures (as many as the edition's), u32 record per picture
+//   (0xFFFFFFFF: none, the picture could not be read)
 constexpr std::uint8_t kHeaderRead = 1;
 constexpr std::uint8_t kOwnPalette = 2;
 constexpr std::uint8_t kError = 4;
@@ -211,6 +220,48 @@ EditionFingerprints GetEdition(Reader& in, std::uint32_t version) {
     return edition;
 }
 
+void PutPictures(Writer& out, DataSet set, const SnapshotPictures& kept) {
+    out.Put(static_cast<std::uint8_t>(set));
+    const std::size_t entries = std::min(kept.global.size(), kFullPaletteSize);
+    out.Put(static_cast<std::uint16_t>(entries));
+    out.PutBytes(kept.global.data(), entries * sizeof(std::uint32_t));
+    out.Put(static_cast<std::uint32_t>(kept.records.size()));
+    for (const auto& record : kept.records) {
+        out.Put(static_cast<std::uint32_t>(record.size()));
+        out.PutBytes(record.data(), record.size());
+    }
+    out.Put(static_cast<std::uint32_t>(kept.recordOf.size()));
+    out.PutBytes(kept.recordOf.data(), kept.recordOf.size() * sizeof(std::uint32_t));
+}
+
+SnapshotPictures GetPictures(Reader& in, std::size_t pictures) {
+    SnapshotPictures kept;
+    kept.kept = true;
+    const auto entries = in.Get<std::uint16_t>();
+    if (entries > kFullPaletteSize) in.Damaged();
+    kept.global.resize(entries);
+    in.GetBytes(kept.global.data(), entries * sizeof(std::uint32_t));
+    const auto records = in.Get<std::uint32_t>();
+    in.CheckCount(records, sizeof(std::uint32_t));
+    kept.records.resize(records);
+    for (auto& record : kept.records) {
+        const auto length = in.Get<std::uint32_t>();
+        if (length > kMaxDataLength) in.Damaged();
+        in.CheckCount(length, 1);
+        record.resize(length);
+        in.GetBytes(record.data(), length);
+    }
+    // One record (or none) for each of the edition's pictures.
+    if (in.Get<std::uint32_t>() != pictures) in.Damaged();
+    in.CheckCount(pictures, sizeof(std::uint32_t));
+    kept.recordOf.resize(pictures);
+    in.GetBytes(kept.recordOf.data(), pictures * sizeof(std::uint32_t));
+    for (const std::uint32_t record : kept.recordOf)
+        if (record != kNoRecord && record >= records) in.Damaged();
+    if (in.Left() != 0) in.Damaged();
+    return kept;
+}
+
 std::uint32_t Crc(std::span<const std::uint8_t> bytes) {
     uLong crc = crc32(0L, Z_NULL, 0);
     // zlib takes lengths as unsigned int: large files go in pieces.
@@ -231,10 +282,16 @@ std::vector<std::uint8_t> EncodeSnapshot(const Snapshot& snapshot) {
     std::size_t section = out.Begin('P');
     out.PutBytes(snapshot.palette.data(), snapshot.palette.size());
     out.End(section);
-    for (const auto& edition : snapshot.editions) {
+    for (std::size_t e = 0; e < snapshot.editions.size(); ++e) {
+        const EditionFingerprints& edition = snapshot.editions[e];
         section = out.Begin('E');
         PutEdition(out, edition);
         out.End(section);
+        if (e < snapshot.pictures.size() && snapshot.pictures[e].kept) {
+            section = out.Begin('L');
+            PutPictures(out, edition.set, snapshot.pictures[e]);
+            out.End(section);
+        }
     }
     const std::uint64_t check = Xxh3Check(out.bytes);
     out.Put(static_cast<std::uint8_t>('Z'));
@@ -280,21 +337,81 @@ Snapshot DecodeSnapshot(std::span<const std::uint8_t> bytes, const std::string& 
         } else if (tag == 'E') {
             Reader in(content, name, payload);
             snapshot.editions.push_back(GetEdition(in, version));
+            snapshot.pictures.emplace_back();
+        } else if (tag == 'L') {
+            // The pictures of the edition just read, and of no other.
+            Reader in(content, name, payload);
+            const auto set = in.Get<std::uint8_t>();
+            if (snapshot.editions.empty() || snapshot.pictures.back().kept ||
+                set != static_cast<std::uint8_t>(snapshot.editions.back().set))
+                in.Damaged();
+            snapshot.pictures.back() = GetPictures(in, snapshot.editions.back().pictures.size());
         }
         at = payload + static_cast<std::size_t>(length);
     }
     // Each edition once, in order, so that an edition is found by its number.
     std::vector<EditionFingerprints> editions(kDataSetCount);
+    std::vector<SnapshotPictures> pictures(kDataSetCount);
     std::vector<bool> seen(kDataSetCount, false);
-    for (auto& edition : snapshot.editions) {
-        const auto set = static_cast<std::size_t>(edition.set);
+    for (std::size_t e = 0; e < snapshot.editions.size(); ++e) {
+        const auto set = static_cast<std::size_t>(snapshot.editions[e].set);
         if (seen[set]) throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(kHead)});
         seen[set] = true;
-        editions[set] = std::move(edition);
+        editions[set] = std::move(snapshot.editions[e]);
+        pictures[set] = std::move(snapshot.pictures[e]);
     }
     for (int set = 0; set < kDataSetCount; ++set) editions[static_cast<std::size_t>(set)].set = static_cast<DataSet>(set);
     snapshot.editions = std::move(editions);
+    snapshot.pictures = std::move(pictures);
     return snapshot;
+}
+
+SnapshotPictures KeepPictures(const ArchiveTable& table, const Palette& global, const EditionFingerprints& edition) {
+    SnapshotPictures kept;
+    kept.kept = true;
+    kept.global = global;
+    kept.recordOf.assign(edition.pictures.size(), kNoRecord);
+    std::map<Digest, std::uint32_t> slots;
+    PictureInfo info{};
+    std::vector<std::uint8_t> record;
+    for (std::size_t n = 0; n < edition.pictures.size(); ++n) {
+        const PictureFingerprint& print = edition.pictures[n];
+        if (!print.Readable()) continue;
+        const auto [slot, added] = slots.try_emplace(print.record, static_cast<std::uint32_t>(kept.records.size()));
+        if (added) {
+            try {
+                ReadPictureRecord(table, edition.set, static_cast<std::int32_t>(n), info, record);
+            } catch (const ArchiveError&) {
+                slots.erase(slot);
+                continue;
+            }
+            kept.records.push_back(record);
+        }
+        kept.recordOf[n] = slot->second;
+    }
+    return kept;
+}
+
+bool ReadKeptPicture(const SnapshotPictures& kept, const EditionFingerprints& edition, std::int32_t index,
+                     PictureImage& image, Palette& palette) {
+    if (!kept.kept || index < 0 || static_cast<std::size_t>(index) >= kept.recordOf.size() ||
+        static_cast<std::size_t>(index) >= edition.pictures.size() ||
+        kept.recordOf[static_cast<std::size_t>(index)] == kNoRecord)
+        return false;
+    image.info = edition.pictures[static_cast<std::size_t>(index)].info;
+    image.unread = 0;
+    image.ownPalette.clear();
+    try {
+        const std::int32_t paletteLength =
+            DecodePicture(image.info, kept.records[kept.recordOf[static_cast<std::size_t>(index)]], image.pixels);
+        if (paletteLength == kNotDecodable) return false;
+        const auto length = static_cast<std::size_t>(paletteLength);
+        PaletteFromBytes(image.pixels.data() + image.pixels.size() - length, length, image.ownPalette);
+    } catch (const ArchiveError&) {
+        return false;
+    }
+    palette = ChoosePalette(image.ownPalette, kept.global);
+    return true;
 }
 
 void MakeSnapshotFolder(const std::filesystem::path& file) {

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "archive_table.h"
 #include "fingerprint.h"
+#include "palette.h"
+#include "picture_reader.h"
 
 namespace kavelo {
 
@@ -18,8 +21,10 @@ namespace kavelo {
 //   magic "KVSNAP\r\n", u32 format version (2; 1 is read too)
 //   sections: u8 tag, u64 payload length, payload
 //     'P' the global palette's file name: the bytes of the name
-//     'E' one edition (see snapshot.cpp); a later Kavelo may add tags,
-//         which this one passes over
+//     'E' one edition (see snapshot.cpp)
+//     'L' the pictures of one edition themselves, when they were kept
+//         (see snapshot.cpp); after that edition's 'E'
+//     a later Kavelo may add tags, which this one passes over
 //   'Z' end: u64 length 8, u64 XXH3-64 of every byte before the tag
 //       (format 1: u64 length 4, u32 CRC-32)
 //
@@ -29,10 +34,32 @@ namespace kavelo {
 inline constexpr std::uint32_t kSnapshotVersion = 2;
 inline constexpr std::array<char, 8> kSnapshotMagic = {'K', 'V', 'S', 'N', 'A', 'P', '\r', '\n'};
 
+// An edition's pictures as the installation held them, kept on request so
+// that the older side of a comparison can be shown: each distinct data
+// record once and the global palette's colours.
+inline constexpr std::uint32_t kNoRecord = 0xFFFFFFFF;
+struct SnapshotPictures {
+    bool kept = false;
+    Palette global;                                  // the global palette's colours
+    std::vector<std::vector<std::uint8_t>> records;  // the distinct data records
+    std::vector<std::uint32_t> recordOf;             // per picture: its record, kNoRecord when unreadable
+};
+
 struct Snapshot {
     std::string palette;                       // the global palette's file name, empty for none
     std::vector<EditionFingerprints> editions;  // the four editions in order
+    // Per edition, in the order of editions; empty when no pictures were
+    // kept. The reader always gives one per edition.
+    std::vector<SnapshotPictures> pictures;
 };
+
+// Reads the data records of an edition's readable pictures for a snapshot
+// that keeps its pictures, each distinct record (known by its digest) once.
+SnapshotPictures KeepPictures(const ArchiveTable& table, const Palette& global, const EditionFingerprints& edition);
+// The kept picture, decoded, and the palette that colours it; false when
+// the snapshot keeps no such picture or it cannot be decoded.
+bool ReadKeptPicture(const SnapshotPictures& kept, const EditionFingerprints& edition, std::int32_t index,
+                     PictureImage& image, Palette& palette);
 
 // The bytes of a snapshot.
 std::vector<std::uint8_t> EncodeSnapshot(const Snapshot& snapshot);

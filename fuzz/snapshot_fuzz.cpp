@@ -11,7 +11,8 @@
 namespace {
 
 bool Same(const kavelo::Snapshot& a, const kavelo::Snapshot& b) {
-    if (a.palette != b.palette || a.editions.size() != b.editions.size()) return false;
+    if (a.palette != b.palette || a.editions.size() != b.editions.size() || a.pictures.size() != b.pictures.size())
+        return false;
     for (std::size_t e = 0; e < a.editions.size(); ++e) {
         const auto& x = a.editions[e];
         const auto& y = b.editions[e];
@@ -21,6 +22,10 @@ bool Same(const kavelo::Snapshot& a, const kavelo::Snapshot& b) {
             if (x.pictures[p].pixels != y.pictures[p].pixels || x.pictures[p].palette != y.pictures[p].palette ||
                 x.pictures[p].error != y.pictures[p].error || x.pictures[p].info.mapNumber != y.pictures[p].info.mapNumber)
                 return false;
+        const auto& kx = a.pictures[e];
+        const auto& ky = b.pictures[e];
+        if (kx.kept != ky.kept || kx.global != ky.global || kx.records != ky.records || kx.recordOf != ky.recordOf)
+            return false;
         for (std::size_t k = 0; k < x.animations.size(); ++k)
             if (x.animations[k].sequences.size() != y.animations[k].sequences.size() ||
                 x.animations[k].error != y.animations[k].error)

@@ -116,10 +116,11 @@ Outcome Compare(const std::filesystem::path& before, const std::filesystem::path
     return {status, out.str(), err.str()};
 }
 
-Outcome Snapshot(const std::filesystem::path& game, const std::filesystem::path& file) {
+Outcome Snapshot(const std::filesystem::path& game, const std::filesystem::path& file, bool pictures = false) {
     cli::SnapshotOptions options;
     options.gameFolder = game.string();
     options.out = file.string();
+    options.pictures = pictures;
     std::ostringstream out, err;
     const int status = cli::RunSnapshot(options, out, err);
     return {status, out.str(), err.str()};
@@ -523,6 +524,34 @@ TEST_F(CompareTest, DamagedOrTruncatedSnapshotsAreRejected) {
             EXPECT_EQ(error.code(), c.code) << error.what();
         }
     }
+
+    // The kept pictures hold together with their edition, or the file is
+    // damaged, however well sealed.
+    ASSERT_EQ(Snapshot(dir.path() / "game", dir.path() / "kept.snap", true).status, 0);
+    const kavelo::Snapshot kept = ReadSnapshot(dir.path() / "kept.snap");
+    ASSERT_TRUE(kept.pictures[0].kept);
+    ASSERT_EQ(kept.pictures[0].recordOf.size(), 6u);
+    EXPECT_EQ(ReadSnapshot(dir.path() / "good.snap").pictures[0].kept, false);
+    const struct {
+        const char* name;
+        std::function<void(kavelo::Snapshot&)> spoil;
+    } spoiled[] = {
+        {"a record past the last", [](kavelo::Snapshot& s) { s.pictures[0].recordOf[2] = 99; }},
+        {"a picture too few", [](kavelo::Snapshot& s) { s.pictures[0].recordOf.pop_back(); }},
+        {"a picture too many", [](kavelo::Snapshot& s) { s.pictures[0].recordOf.push_back(0); }},
+        {"another edition's pictures", [](kavelo::Snapshot& s) { s.pictures[1] = s.pictures[0]; }},
+    };
+    for (const auto& c : spoiled) {
+        SCOPED_TRACE(c.name);
+        kavelo::Snapshot snapshot = kept;
+        c.spoil(snapshot);
+        try {
+            DecodeSnapshot(EncodeSnapshot(snapshot), "s.snap");
+            ADD_FAILURE() << "accepted";
+        } catch (const CompareError& error) {
+            EXPECT_EQ(error.code(), CompareMessage::SnapshotDamaged) << error.what();
+        }
+    }
     // Neither a snapshot nor a game folder, or a folder without archives.
     test::WriteText(dir.path() / "notes.txt", "not a snapshot");
     std::filesystem::create_directories(dir.path() / "empty");
@@ -596,7 +625,9 @@ TEST_F(CompareTest, HtmlReportShowsOldNewAndTheDifference) {
     GameSpec game = BaseGame();
     WriteGame(dir.path() / "old", game);
     ASSERT_EQ(Snapshot(dir.path() / "old", dir.path() / "old.snap").status, 0);
+    ASSERT_EQ(Snapshot(dir.path() / "old", dir.path() / "kept.snap", true).status, 0);
     game.pictures[4].pixels[0] = 90;
+    game.pictures[5].pixels[1] = 91;  // the one with its own palette
     game.pictures.push_back(game.pictures[0]);
     WriteGame(dir.path() / "new", game);
 
@@ -630,6 +661,15 @@ TEST_F(CompareTest, HtmlReportShowsOldNewAndTheDifference) {
     EXPECT_EQ(Compare(dir.path() / "old.snap", dir.path() / "new", "", nullptr, second.string()).status, 1);
     EXPECT_TRUE(std::filesystem::exists(second / "img/e0-4-new.png"));
     EXPECT_FALSE(std::filesystem::exists(second / "img/e0-4-old.png"));
+
+    // A snapshot that kept its pictures gives the report two folders give.
+    const auto kept = dir.path() / "report3";
+    EXPECT_EQ(Compare(dir.path() / "kept.snap", dir.path() / "new", "", nullptr, kept.string()).status, 1);
+    for (const char* image : {"e0-4-old.png", "e0-4-diff.png", "e0-5-old.png", "e0-5-diff.png"}) {
+        SCOPED_TRACE(image);
+        ASSERT_TRUE(std::filesystem::exists(kept / "img" / image));
+        EXPECT_EQ(test::ReadBytes(kept / "img" / image), test::ReadBytes(report / "img" / image));
+    }
 }
 
 TEST(DifferenceMapTest, MarksChangedPixelsAndTheAreaOnlyOneCovers) {

@@ -91,12 +91,17 @@ void WriteGame(const std::filesystem::path& root, const std::vector<PictureSpec>
     demo::WriteFile(root / "BIN" / "PAL" / "only.cgp", palette);
 }
 
-// The fingerprints of every edition of a folder in a snapshot file.
-void WriteSnapshotOf(const std::filesystem::path& folder, const std::filesystem::path& file) {
+// The fingerprints of every edition of a folder in a snapshot file, and
+// the pictures themselves when kept.
+void WriteSnapshotOf(const std::filesystem::path& folder, const std::filesystem::path& file, bool pictures = false) {
     auto side = ComparisonSide::Open(folder);
     Snapshot snapshot;
     snapshot.palette = side->paletteName();
-    for (int d = 0; d < kDataSetCount; ++d) snapshot.editions.push_back(side->Fingerprints(static_cast<DataSet>(d), 1));
+    for (int d = 0; d < kDataSetCount; ++d) {
+        snapshot.editions.push_back(side->Fingerprints(static_cast<DataSet>(d), 1));
+        snapshot.pictures.push_back(pictures ? KeepPictures(side->table(), side->global(), snapshot.editions.back())
+                                             : SnapshotPictures{});
+    }
     WriteSnapshot(file, snapshot);
 }
 
@@ -293,6 +298,18 @@ TEST_F(CompareInWindowTest, ASnapshotMarksTheSameButHasNoOldPicturesToShow) {
     EXPECT_EQ(IndexOnShow(page, 0, 0), 30);
     EXPECT_FALSE(page.view()->HasMarks());
     EXPECT_EQ(page.view()->StatusText().rfind(viewer::BlinkText(viewer::BlinkKind::NoPictures, false, 0), 0), 0u);
+
+    // A snapshot that kept its pictures shows the old version as a folder does.
+    WriteSnapshotOf(dir.path() / "old", dir.path() / "kept.snap", true);
+    ShowTab(3);
+    CompareWith(kCompareSnapshot, dir.path() / "kept.snap");
+    ASSERT_NE(Page().comparison(), nullptr);
+    ShowPicture(1);
+    EXPECT_EQ(page.blinkKind(), viewer::BlinkKind::Blink);
+    EXPECT_TRUE(page.view()->HasMarks());
+    PressB(page);
+    EXPECT_TRUE(page.showingOld());
+    EXPECT_EQ(IndexOnShow(page, 0, 0), 17);
 }
 
 TEST_F(CompareInWindowTest, DamagedOtherSidesAreMarkedOrToldNeverCrash) {

@@ -61,11 +61,11 @@ PixelDifference DifferingPixels(const PictureImage& before, const Palette& befor
     return difference;
 }
 
-BlinkKind BlinkKindOf(PictureStatus status, bool snapshot) {
+BlinkKind BlinkKindOf(PictureStatus status, bool picturesHeld) {
     switch (status) {
         case PictureStatus::Pixels:
         case PictureStatus::Palette:
-            return snapshot ? BlinkKind::NoPictures : BlinkKind::Blink;
+            return picturesHeld ? BlinkKind::Blink : BlinkKind::NoPictures;
         case PictureStatus::Fields:
             return BlinkKind::Unchanged;
         case PictureStatus::Added:

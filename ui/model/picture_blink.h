@@ -38,16 +38,17 @@ PixelDifference DifferingPixels(const PictureImage& before, const Palette& befor
                                 const Palette& afterPalette);
 
 // What the picture page's blink key does for the picture on show, given
-// its status in the comparison and whether the other side is a snapshot.
+// its status in the comparison and whether the other side holds pictures
+// (a folder does, a snapshot only when it kept them).
 enum class BlinkKind : std::uint8_t {
     None,        // no comparison covers the picture, or it is the same
     Blink,       // changed in its pixels or palette: old and new in turn
-    NoPictures,  // changed, but a snapshot keeps no pictures to show
+    NoPictures,  // changed, but the snapshot kept no pictures to show
     Unchanged,   // the look is the same (only fields changed, or nothing)
     Added,       // the other side has no picture of this number
     Unreadable,  // changed, but the old version cannot be read
 };
-BlinkKind BlinkKindOf(PictureStatus status, bool snapshot);
+BlinkKind BlinkKindOf(PictureStatus status, bool picturesHeld);
 
 // The status line's note on what is shown: the old or the new version,
 // how many pixels differ and which key shows the other; or why there is

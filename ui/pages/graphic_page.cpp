@@ -390,7 +390,8 @@ void CGraphicPage::PrepareBlink() {
     differingCount_ = 0;
     const auto shown = browser_.shown();
     if (comparison_ == nullptr || !shown || !comparison_->Covers(archives_, static_cast<int>(shown->set))) return;
-    blink_ = viewer::BlinkKindOf(comparison_->result.StatusOf(shown->number), comparison_->snapshot());
+    blink_ = viewer::BlinkKindOf(comparison_->result.StatusOf(shown->number),
+                                 comparison_->side->HoldsPictures(comparison_->set));
     if (blink_ != viewer::BlinkKind::Blink) return;
     PictureImage old;
     Palette oldPalette;
