@@ -91,6 +91,7 @@ public:
     }
     void GetBytes(void* out, std::size_t size) {
         Need(size);
+        if (size == 0) return;  // out may be the no-room of an empty vector
         std::memcpy(out, bytes_.data() + at_, size);
         at_ += size;
     }
