@@ -40,15 +40,15 @@ struct Texts {
 };
 
 constexpr Texts kEnglish = {"What changed", "old", "new", "Edition", "Page", "Pictures", "Animations",
-                            "difference", "(the old side is a snapshot: it keeps no pictures)", "Nothing differs.",
+                            "difference", "(the old side is a snapshot without pictures; one taken with snapshot --pictures shows them)", "Nothing differs.",
                             "same as old", "pixels changed",
                             {"same", "fields only", "palette only", "pixels changed", "added", "damaged", "removed"},
                             "moved", {"added", "removed", "changed"}};
-constexpr Texts kSimplified = {"改变了什么", "旧", "新", "版本", "页", "图片", "动画", "差异", "(旧的一方是快照: 不含图片)",
+constexpr Texts kSimplified = {"改变了什么", "旧", "新", "版本", "页", "图片", "动画", "差异", "(旧的一方是不含图片的快照; 用 snapshot --pictures 制作的快照才显示旧图片)",
                                "没有差异。", "同旧版", "个像素改变",
                                {"相同", "仅字段改变", "仅调色板改变", "像素改变", "新增", "损坏", "删除"},
                                "移动", {"新增", "删除", "改变"}};
-constexpr Texts kTraditional = {"改變了什麼", "舊", "新", "版本", "頁", "圖片", "動畫", "差異", "(舊的一方是快照: 不含圖片)",
+constexpr Texts kTraditional = {"改變了什麼", "舊", "新", "版本", "頁", "圖片", "動畫", "差異", "(舊的一方是不含圖片的快照; 用 snapshot --pictures 製作的快照才顯示舊圖片)",
                                 "沒有差異。", "同舊版", "個像素改變",
                                 {"相同", "僅字段改變", "僅調色板改變", "像素改變", "新增", "損壞", "刪除"},
                                 "移動", {"新增", "刪除", "改變"}};

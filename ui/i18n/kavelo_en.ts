@@ -716,8 +716,8 @@
         <translation>New version (%1 pixels differ; B shows the old one)</translation>
     </message>
     <message>
-        <source>与快照对比：已改变，但快照不含图片，无法显示旧版本</source>
-        <translation>Changed since the snapshot, but a snapshot keeps no pictures: the old version cannot be shown</translation>
+        <source>与快照对比：已改变，但快照不含图片，无法显示旧版本（用 snapshot --pictures 制作的快照才含图片）</source>
+        <translation>Changed since the snapshot, but the snapshot keeps no pictures: the old version cannot be shown (a snapshot taken with snapshot --pictures keeps them)</translation>
     </message>
     <message>
         <source>与对比的一方外观相同，只有字段不同</source>

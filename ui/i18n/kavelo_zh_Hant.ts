@@ -716,8 +716,8 @@
         <translation>新版本（%1 個像素不同，按 B 看舊版本）</translation>
     </message>
     <message>
-        <source>与快照对比：已改变，但快照不含图片，无法显示旧版本</source>
-        <translation>與快照對比：已改變，但快照不含圖片，無法顯示舊版本</translation>
+        <source>与快照对比：已改变，但快照不含图片，无法显示旧版本（用 snapshot --pictures 制作的快照才含图片）</source>
+        <translation>與快照對比：已改變，但快照不含圖片，無法顯示舊版本（用 snapshot --pictures 製作的快照才含圖片）</translation>
     </message>
     <message>
         <source>与对比的一方外观相同，只有字段不同</source>

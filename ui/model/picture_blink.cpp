@@ -85,7 +85,7 @@ std::string BlinkText(BlinkKind kind, bool showingOld, std::int64_t differing) {
                                      : QT_TRANSLATE_NOOP("kavelo", "新版本（%1 个像素不同，按 B 看旧版本）")),
                 {std::to_string(differing)});
         case BlinkKind::NoPictures:
-            return model::Tr(QT_TRANSLATE_NOOP("kavelo", "与快照对比：已改变，但快照不含图片，无法显示旧版本"));
+            return model::Tr(QT_TRANSLATE_NOOP("kavelo", "与快照对比：已改变，但快照不含图片，无法显示旧版本（用 snapshot --pictures 制作的快照才含图片）"));
         case BlinkKind::Unchanged:
             return model::Tr(QT_TRANSLATE_NOOP("kavelo", "与对比的一方外观相同，只有字段不同"));
         case BlinkKind::Added:
