@@ -47,6 +47,10 @@ void ReadPicture(const ArchiveTable& table, DataSet set, std::int32_t number, Pi
     image.unread = 0;
     const std::size_t got = ReadPictureRecord(table, set, number, image.info, record);
     image.unread = static_cast<std::uint32_t>(record.size() - got);
+    DecodePictureRecord(record, image, wantPalette);
+}
+
+void DecodePictureRecord(const std::vector<std::uint8_t>& record, PictureImage& image, bool wantPalette) {
     const std::int32_t paletteLength = DecodePicture(image.info, record, image.pixels);
     if (paletteLength == kNotDecodable) throw ArchiveError(ArchiveMessage::DecodeFailed);
     if (wantPalette) {

@@ -36,4 +36,8 @@ std::size_t ReadPictureRecord(const ArchiveTable& table, DataSet set, std::int32
 // Reads and decodes a picture; fills the own palette when wanted.
 void ReadPicture(const ArchiveTable& table, DataSet set, std::int32_t number, PictureImage& image, bool wantPalette);
 
+// Decodes a data record read before into image, whose info describes it;
+// fills the own palette when wanted. Fails as ReadPicture does.
+void DecodePictureRecord(const std::vector<std::uint8_t>& record, PictureImage& image, bool wantPalette);
+
 }  // namespace kavelo

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <limits>
 #include <thread>
@@ -166,17 +167,23 @@ CLI::Validator CountValidator() {
         "1-" + std::to_string(kMaxBatchCount) + "|all", "COUNT");
 }
 
+// A number written in decimal digits alone (no sign, no spaces), at most
+// maxDigits of them; nothing for anything else.
+std::optional<std::uint32_t> Digits(const std::string& text, std::size_t maxDigits) {
+    std::uint32_t value = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || text.size() > maxDigits) return std::nullopt;
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
 // A physical number: a whole number from 0 on, said so for anything else.
 CLI::Validator NumberValidator() {
     return CLI::Validator(
         [](std::string& text) {
-            std::int64_t value = 0;
-            bool digits = !text.empty() && text.size() <= 10;
-            for (const char c : text) {
-                digits = digits && c >= '0' && c <= '9';
-                if (digits) value = value * 10 + (c - '0');
-            }
-            return digits && value <= std::numeric_limits<std::int32_t>::max()
+            const auto value = Digits(text, 10);
+            return value && *value <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())
                        ? std::string()
                        : Say("必须是 0 到 %1 的整数", "必須是 0 到 %1 的整數", "must be a whole number from 0 to %1",
                              {std::to_string(std::numeric_limits<std::int32_t>::max())});
@@ -230,14 +237,9 @@ CLI::Validator PrefixValidator() {
 
 std::optional<std::int32_t> ParseCount(const std::string& text) {
     if (text == kAllItems) return std::numeric_limits<std::int32_t>::max();
-    if (text.empty() || text.size() > 4) return std::nullopt;
-    std::int32_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1 || value > kMaxBatchCount) return std::nullopt;
-    return value;
+    const auto value = Digits(text, 4);
+    if (!value || *value < 1 || *value > static_cast<std::uint32_t>(kMaxBatchCount)) return std::nullopt;
+    return static_cast<std::int32_t>(*value);
 }
 
 CLI::App* AddExportPicturesCommand(CLI::App& app, ExportPicturesOptions& options) {

@@ -401,13 +401,8 @@ bool ReadKeptPicture(const SnapshotPictures& kept, const EditionFingerprints& ed
         return false;
     image.info = edition.pictures[static_cast<std::size_t>(index)].info;
     image.unread = 0;
-    image.ownPalette.clear();
     try {
-        const std::int32_t paletteLength =
-            DecodePicture(image.info, kept.records[kept.recordOf[static_cast<std::size_t>(index)]], image.pixels);
-        if (paletteLength == kNotDecodable) return false;
-        const auto length = static_cast<std::size_t>(paletteLength);
-        PaletteFromBytes(image.pixels.data() + image.pixels.size() - length, length, image.ownPalette);
+        DecodePictureRecord(kept.records[kept.recordOf[static_cast<std::size_t>(index)]], image, true);
     } catch (const ArchiveError&) {
         return false;
     }
