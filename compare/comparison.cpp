@@ -136,6 +136,19 @@ PictureFields FieldsOf(std::int32_t index, const PictureFingerprint& print) {
 
 void FindSameLooks(const std::vector<PictureFingerprint>& older, const std::vector<const PictureFingerprint*>& shown,
                    EditionComparison& result) {
+    FindSameLooks(
+        older.size(),
+        [&](std::size_t i, Digest& pixels, Digest& palette) {
+            if (!older[i].Readable()) return false;
+            pixels = older[i].pixels;
+            palette = older[i].palette;
+            return true;
+        },
+        shown, result);
+}
+
+void FindSameLooks(std::size_t older, const OlderLook& look, const std::vector<const PictureFingerprint*>& shown,
+                   EditionComparison& result) {
     std::unordered_map<LookKey, std::int32_t, LookHash> looks;
     // The older pictures are many and the looks looked for few: a bit per
     // bucket of the pixels' digest passes over most without a lookup.
@@ -148,10 +161,10 @@ void FindSameLooks(const std::vector<PictureFingerprint>& older, const std::vect
         wanted->set(bucket(print->pixels));
     }
     if (looks.empty()) return;
-    for (std::size_t i = 0; i < older.size(); ++i) {
-        const auto& print = older[i];
-        if (!print.Readable() || !wanted->test(bucket(print.pixels))) continue;
-        const auto found = looks.find(LookKey{print.pixels, print.palette});
+    LookKey key;
+    for (std::size_t i = 0; i < older; ++i) {
+        if (!look(i, key.pixels, key.palette) || !wanted->test(bucket(key.pixels))) continue;
+        const auto found = looks.find(key);
         if (found != looks.end() && found->second < 0) found->second = static_cast<std::int32_t>(i);
     }
     for (std::size_t d = 0; d < result.pictures.size(); ++d) {

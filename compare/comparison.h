@@ -144,6 +144,11 @@ inline bool ShowsNewLook(PictureStatus status) {
 // the first older picture of that look, when it lies under another number.
 void FindSameLooks(const std::vector<PictureFingerprint>& older, const std::vector<const PictureFingerprint*>& shown,
                    EditionComparison& result);
+// The same over older pictures known by their look alone: look(i, pixels,
+// palette) gives older picture i's, false when it cannot be read.
+using OlderLook = std::function<bool(std::size_t i, Digest& pixels, Digest& palette)>;
+void FindSameLooks(std::size_t older, const OlderLook& look, const std::vector<const PictureFingerprint*>& shown,
+                   EditionComparison& result);
 
 // CompareAnimations over fingerprinted records: sequences alike when their
 // digests are.

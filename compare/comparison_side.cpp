@@ -10,7 +10,7 @@ namespace kavelo {
 std::unique_ptr<ComparisonSide> ComparisonSide::Open(const std::filesystem::path& path, const std::string& palette) {
     std::unique_ptr<ComparisonSide> side(new ComparisonSide());
     if (LooksLikeSnapshot(path)) {
-        side->snapshot_ = ReadSnapshot(path);
+        side->snapshot_ = ReadSnapshotFile(path);
         side->paletteName_ = side->snapshot_->palette;
         return side;
     }
@@ -36,20 +36,21 @@ bool ComparisonSide::HasEdition(DataSet set) const {
 
 const EditionFingerprints& ComparisonSide::Fingerprints(DataSet set, int jobs, const EditionFingerprints* reference,
                                                         const std::atomic<bool>* stop) {
-    if (snapshot_) return snapshot_->editions[static_cast<std::size_t>(set)];
     auto& edition = computed_[static_cast<std::size_t>(set)];
-    edition = FingerprintEdition(table_, set, global_, {jobs, reference, stop});
+    if (snapshot_)
+        edition = snapshot_->editions[static_cast<std::size_t>(set)].Fingerprints();
+    else
+        edition = FingerprintEdition(table_, set, global_, {jobs, reference, stop});
     return edition;
 }
 
-void ComparisonSide::Forget(DataSet set) {
-    if (!snapshot_) computed_[static_cast<std::size_t>(set)] = EditionFingerprints{};
-}
+void ComparisonSide::Forget(DataSet set) { computed_[static_cast<std::size_t>(set)] = EditionFingerprints{}; }
 
 EditionComparison ComparisonSide::CompareWith(const FolderEdition& after, DataSet set,
                                              const FolderComparisonOptions& options) {
     if (!snapshot_) return CompareFolders({table_, global_}, after, set, options);
-    EditionComparison result = CompareSnapshotWithFolder(Fingerprints(set, options.jobs), after, set, options);
+    EditionComparison result =
+        CompareSnapshotWithFolder(snapshot_->editions[static_cast<std::size_t>(set)], after, set, options);
     if (options.stop != nullptr && options.stop->load()) return {};
     return result;
 }

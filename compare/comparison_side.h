@@ -32,13 +32,13 @@ public:
     // Whether the edition's picture archives are there.
     bool HasEdition(DataSet set) const;
 
-    // The fingerprints of one edition: read from a snapshot, computed from a
-    // folder on jobs threads (taking the look of byte-for-byte unchanged
-    // records from reference, when given) and kept until Forget; a folder's
-    // are left incomplete once stop is set (see FingerprintOptions).
+    // The fingerprints of one edition: made from a snapshot's bytes, computed
+    // from a folder on jobs threads (taking the look of byte-for-byte
+    // unchanged records from reference, when given) and kept until Forget; a
+    // folder's are left incomplete once stop is set (see FingerprintOptions).
     const EditionFingerprints& Fingerprints(DataSet set, int jobs, const EditionFingerprints* reference = nullptr,
                                             const std::atomic<bool>* stop = nullptr);
-    // Lets a folder's fingerprints of the edition go.
+    // Lets the edition's fingerprints go.
     void Forget(DataSet set);
 
     // The picture as this side holds it and the palette that colours it,
@@ -72,7 +72,7 @@ private:
     std::unique_ptr<GameFolder> game_;
     Palette global_;
     std::string paletteName_;
-    std::optional<Snapshot> snapshot_;
+    std::optional<SnapshotFile> snapshot_;
     std::vector<EditionFingerprints> computed_ = std::vector<EditionFingerprints>(kDataSetCount);
 };
 

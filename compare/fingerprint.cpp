@@ -184,6 +184,12 @@ PictureFingerprinter::PictureFingerprinter(const ArchiveTable& table, DataSet se
       recordHash_(reference != nullptr ? reference->recordHash : RecordHash::Xxh3),
       remember_(remember) {}
 
+PictureFingerprinter::PictureFingerprinter(const ArchiveTable& table, DataSet set, const Digest& globalDigest,
+                                           RecordHash recordHash)
+    : PictureFingerprinter(table, set, globalDigest) {
+    recordHash_ = recordHash;
+}
+
 
 const PictureFingerprinter::Remembered* PictureFingerprinter::Recall(std::size_t key, const PictureInfo& info) const {
     const auto [first, last] = looks_.equal_range(key);

@@ -123,6 +123,8 @@ public:
     // record whose digest was decoded before takes that look.
     PictureFingerprinter(const ArchiveTable& table, DataSet set, const Digest& globalDigest,
                          const EditionFingerprints* reference = nullptr, bool remember = false);
+    // Without a reference, its records digested the given way.
+    PictureFingerprinter(const ArchiveTable& table, DataSet set, const Digest& globalDigest, RecordHash recordHash);
 
     // The picture of this number with this index record; a damaged record
     // comes back with its error.

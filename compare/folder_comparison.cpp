@@ -12,6 +12,7 @@
 #include "fingerprint.h"
 #include "picture_decoder.h"
 #include "picture_reader.h"
+#include "snapshot.h"
 
 namespace kavelo {
 
@@ -111,8 +112,8 @@ public:
     // Against another folder: records named, and decoded once each.
     PictureFingerprinter Fingerprinter() const { return PictureFingerprinter(table_, set_, global_, nullptr, true); }
     // Against a snapshot: records digested as its are.
-    PictureFingerprinter Fingerprinter(const EditionFingerprints& reference) const {
-        return PictureFingerprinter(table_, set_, global_, &reference);
+    PictureFingerprinter Fingerprinter(RecordHash recordHash) const {
+        return PictureFingerprinter(table_, set_, global_, recordHash);
     }
 
 private:
@@ -197,15 +198,15 @@ std::vector<Unlike> FindUnlike(const Side& before, const Side& after, const Fold
 // The first pass against a snapshot, as FindUnlike: the snapshot's
 // fingerprints stand for the older side's records, a newer record alike
 // when its digest is theirs.
-std::vector<Unlike> FindUnlikeInSnapshot(const EditionFingerprints& before, const Side& after,
+std::vector<Unlike> FindUnlikeInSnapshot(const SnapshotEdition& before, const Side& after,
                                          const FolderComparisonOptions& options) {
-    const auto oldCount = before.pictures.size();
+    const auto oldCount = before.size();
     const auto total = std::max(oldCount, static_cast<std::size_t>(after.count()));
     const bool sameGlobal = before.globalPalette == after.global();
     const std::size_t tasks = (total + kPicturesPerTask - 1) / kPicturesPerTask;
     std::vector<std::vector<Unlike>> found(tasks);
     RunTasks(options.jobs, tasks, options.stop, [&] {
-        return [&, now = after.Fingerprinter(before), sha = std::make_unique<Sha256>(),
+        return [&, now = after.Fingerprinter(before.recordHash), sha = std::make_unique<Sha256>(),
                 newInfos = std::vector<PictureInfo>(), newRecords = RecordStretch()](std::size_t task) mutable {
             std::span<const std::uint8_t> newRecord;
             const std::size_t first = task * kPicturesPerTask;
@@ -214,19 +215,21 @@ std::vector<Unlike> FindUnlikeInSnapshot(const EditionFingerprints& before, cons
             ReadInfos(after.index(), first, newLast - first, newInfos);
             newRecords.Read(after.data(), newInfos);
             for (std::size_t n = first; n < last; ++n) {
-                const PictureFingerprint* a = n < oldCount ? &before.pictures[n] : nullptr;
+                const bool inOld = n < oldCount;
                 const bool inNew = n < newLast;
                 const PictureInfo* b = inNew ? &newInfos[n - first] : nullptr;
                 const bool newRead = inNew && newRecords.Record(*b, newRecord);
-                if (a != nullptr && newRead && a->Readable() && (a->ownPalette || sameGlobal) &&
-                    SameFields(a->info, *b) && a->info.dataLength == b->dataLength &&
-                    a->record == RecordDigest(before.recordHash, newRecord, *sha))
-                    continue;
+                if (inOld && newRead && before.Readable(n) && (before.OwnPalette(n) || sameGlobal)) {
+                    const PictureInfo a = before.Info(n);
+                    if (SameFields(a, *b) && a.dataLength == b->dataLength &&
+                        before.Record(n) == RecordDigest(before.recordHash, newRecord, *sha))
+                        continue;
+                }
                 Unlike& unlike = found[task].emplace_back();
                 unlike.index = static_cast<std::int32_t>(n);
-                unlike.inOld = a != nullptr;
+                unlike.inOld = inOld;
                 unlike.inNew = inNew;
-                if (a != nullptr) unlike.before = *a;
+                if (inOld) unlike.before = before.Picture(n);
                 if (newRead)
                     now.Fingerprint(unlike.index, *b, newRecord, unlike.after);
                 else if (inNew)
@@ -399,7 +402,7 @@ EditionComparison CompareFolders(const FolderEdition& before, const FolderEditio
     return result;
 }
 
-EditionComparison CompareSnapshotWithFolder(const EditionFingerprints& before, const FolderEdition& after, DataSet set,
+EditionComparison CompareSnapshotWithFolder(const SnapshotEdition& before, const FolderEdition& after, DataSet set,
                                             const FolderComparisonOptions& options) {
     EditionComparison result;
     result.set = set;
@@ -408,7 +411,7 @@ EditionComparison CompareSnapshotWithFolder(const EditionFingerprints& before, c
     static const ArchiveTable kClosed;
     const ArchiveTable& newTable = result.newPresent ? after.table : kClosed;
     const Side now({newTable, after.global}, set);
-    result.oldPictures = static_cast<std::int32_t>(before.pictures.size());
+    result.oldPictures = static_cast<std::int32_t>(before.size());
     result.newPictures = now.count();
 
     const std::vector<Unlike> unlike = FindUnlikeInSnapshot(before, now, options);
@@ -418,14 +421,20 @@ EditionComparison CompareSnapshotWithFolder(const EditionFingerprints& before, c
     shown.reserve(result.pictures.size());
     for (const PictureDifference& difference : result.pictures)
         shown.push_back(ShowsNewLook(difference.status) ? &FindUnlikeAt(unlike, difference.index)->after : nullptr);
-    FindSameLooks(before.pictures, shown, result);
+    FindSameLooks(
+        before.size(), [&](std::size_t i, Digest& pixels, Digest& palette) { return before.Look(i, pixels, palette); },
+        shown, result);
 
     // A frame shows the newer picture as the first pass saw it: fingerprinted,
     // or alike and so looking as the snapshot's.
+    std::unordered_map<std::int32_t, PictureFingerprint> alike;
     const FrameLook look = [&](std::int32_t picture) -> const PictureFingerprint* {
         if (picture < 0 || picture >= now.count()) return nullptr;
         if (const Unlike* u = FindUnlikeAt(unlike, picture)) return &u->after;
-        return &before.pictures[static_cast<std::size_t>(picture)];
+        auto found = alike.find(picture);
+        if (found == alike.end())
+            found = alike.emplace(picture, before.Picture(static_cast<std::size_t>(picture))).first;
+        return &found->second;
     };
     std::vector<AnimationFingerprint> animations;
     Sha256 hash;

@@ -16,6 +16,8 @@ struct FolderEdition {
     const Palette& global;  // colours its pictures without a palette of their own
 };
 
+class SnapshotEdition;
+
 struct FolderComparisonOptions {
     int jobs = 1;
     PictureKeep keep = nullptr;           // which differences to keep; all without
@@ -37,7 +39,7 @@ EditionComparison CompareFolders(const FolderEdition& before, const FolderEditio
 // way: a picture whose index fields and data record's digest are the
 // snapshot's (and coloured by the same global palette) is the same and is
 // not decoded. sameAs is the first older picture of the same look.
-EditionComparison CompareSnapshotWithFolder(const EditionFingerprints& before, const FolderEdition& after, DataSet set,
+EditionComparison CompareSnapshotWithFolder(const SnapshotEdition& before, const FolderEdition& after, DataSet set,
                                             const FolderComparisonOptions& options = {});
 
 }  // namespace kavelo

@@ -102,6 +102,11 @@ public:
         at_ += size;
         return text;
     }
+    void Skip(std::size_t size) {
+        Need(size);
+        at_ += size;
+    }
+    std::size_t Position() const { return at_; }
     std::size_t Left() const { return bytes_.size() - at_; }
     // A count that the bytes left cannot hold is damage.
     void CheckCount(std::uint64_t count, std::size_t each) {
@@ -155,70 +160,6 @@ void PutEdition(Writer& out, const EditionFingerprints& edition) {
         }
         if (!a.error.empty()) out.PutText(a.error);
     }
-}
-
-EditionFingerprints GetEdition(Reader& in, std::uint32_t version) {
-    EditionFingerprints edition;
-    const auto set = in.Get<std::uint8_t>();
-    if (set >= kDataSetCount) in.Damaged();
-    edition.set = static_cast<DataSet>(set);
-    edition.present = in.Get<std::uint8_t>() != 0;
-    edition.recordHash = RecordHash::Sha256;
-    if (version >= 2) {
-        const auto hash = in.Get<std::uint8_t>();
-        if (hash != static_cast<std::uint8_t>(RecordHash::Sha256) && hash != static_cast<std::uint8_t>(RecordHash::Xxh3))
-            in.Damaged();
-        edition.recordHash = static_cast<RecordHash>(hash);
-    }
-    in.GetBytes(edition.globalPalette.data(), sizeof(Digest));
-    const auto pictures = in.Get<std::uint32_t>();
-    in.CheckCount(pictures, kMinPictureBytes);
-    // Each picture made as it is read: its memory is written once.
-    edition.pictures.reserve(pictures);
-    for (std::uint32_t k = 0; k < pictures; ++k) {
-        PictureFingerprint& p = edition.pictures.emplace_back();
-        in.GetBytes(&p.info, kIndexRecordSize);
-        const auto flags = in.Get<std::uint8_t>();
-        if ((flags & ~(kHeaderRead | kOwnPalette | kError)) != 0) in.Damaged();
-        p.headerRead = (flags & kHeaderRead) != 0;
-        p.ownPalette = (flags & kOwnPalette) != 0;
-        p.version = in.Get<std::uint8_t>();
-        p.paletteLength = in.Get<std::uint32_t>();
-        in.GetBytes(p.record.data(), sizeof(Digest));
-        if ((flags & kError) == 0) {
-            in.GetBytes(p.pixels.data(), sizeof(Digest));
-            if (p.ownPalette)
-                in.GetBytes(p.palette.data(), sizeof(Digest));
-            else
-                p.palette = edition.globalPalette;
-        } else {
-            p.error = in.GetText();
-            // An error without its text would read as a good picture.
-            if (p.error.empty()) in.Damaged();
-        }
-    }
-    const auto animations = in.Get<std::uint32_t>();
-    in.CheckCount(animations, kMinAnimationBytes);
-    edition.animations.resize(animations);
-    for (auto& a : edition.animations) {
-        a.number = in.Get<std::int32_t>();
-        const auto flags = in.Get<std::uint8_t>();
-        if ((flags & ~kError) != 0) in.Damaged();
-        const auto sequences = in.Get<std::uint16_t>();
-        in.CheckCount(sequences, kSequenceBytes);
-        a.sequences.resize(sequences);
-        for (auto& s : a.sequences) {
-            s.direction = in.Get<std::int16_t>();
-            s.action = in.Get<std::int16_t>();
-            in.GetBytes(s.digest.data(), sizeof(Digest));
-        }
-        if ((flags & kError) != 0) {
-            a.error = in.GetText();
-            if (a.error.empty()) in.Damaged();
-        }
-    }
-    if (in.Left() != 0) in.Damaged();
-    return edition;
 }
 
 void PutPictures(Writer& out, DataSet set, const SnapshotPictures& kept) {
@@ -276,6 +217,194 @@ std::uint32_t Crc(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+// Finds and checks every picture and animation of an edition's section
+// without making their fingerprints: those are made where they lie when
+// asked for.
+class SnapshotScanner {
+public:
+    static_assert(SnapshotEdition::kOwnPaletteFlag == kOwnPalette && SnapshotEdition::kErrorFlag == kError);
+
+    static SnapshotEdition Edition(Reader& in, std::span<const std::uint8_t> content, std::uint32_t version) {
+        SnapshotEdition edition;
+        edition.bytes_ = content.data();
+        edition.length_ = content.size();
+        const auto set = in.Get<std::uint8_t>();
+        if (set >= kDataSetCount) in.Damaged();
+        edition.set = static_cast<DataSet>(set);
+        edition.present = in.Get<std::uint8_t>() != 0;
+        edition.recordHash = RecordHash::Sha256;
+        if (version >= 2) {
+            const auto hash = in.Get<std::uint8_t>();
+            if (hash != static_cast<std::uint8_t>(RecordHash::Sha256) && hash != static_cast<std::uint8_t>(RecordHash::Xxh3))
+                in.Damaged();
+            edition.recordHash = static_cast<RecordHash>(hash);
+        }
+        in.GetBytes(edition.globalPalette.data(), sizeof(Digest));
+        const auto pictures = in.Get<std::uint32_t>();
+        in.CheckCount(pictures, kMinPictureBytes);
+        edition.at_.reserve(pictures);
+        for (std::uint32_t k = 0; k < pictures; ++k) {
+            edition.at_.push_back(in.Position());
+            in.Skip(kIndexRecordSize);
+            const auto flags = in.Get<std::uint8_t>();
+            if ((flags & ~(kHeaderRead | kOwnPalette | kError)) != 0) in.Damaged();
+            in.Skip(1 + 4 + sizeof(Digest));  // version, paletteLength, record digest
+            if ((flags & kError) == 0) {
+                in.Skip(sizeof(Digest) * ((flags & kOwnPalette) != 0 ? 2 : 1));
+            } else {
+                // An error without its text would read as a good picture.
+                const auto size = in.Get<std::uint16_t>();
+                if (size == 0) in.Damaged();
+                in.Skip(size);
+            }
+        }
+        const auto animations = in.Get<std::uint32_t>();
+        in.CheckCount(animations, kMinAnimationBytes);
+        edition.animations.resize(animations);
+        for (auto& a : edition.animations) {
+            a.number = in.Get<std::int32_t>();
+            const auto flags = in.Get<std::uint8_t>();
+            if ((flags & ~kError) != 0) in.Damaged();
+            const auto sequences = in.Get<std::uint16_t>();
+            in.CheckCount(sequences, kSequenceBytes);
+            a.sequences.resize(sequences);
+            for (auto& s : a.sequences) {
+                s.direction = in.Get<std::int16_t>();
+                s.action = in.Get<std::int16_t>();
+                in.GetBytes(s.digest.data(), sizeof(Digest));
+            }
+            if ((flags & kError) != 0) {
+                a.error = in.GetText();
+                if (a.error.empty()) in.Damaged();
+            }
+        }
+        if (in.Left() != 0) in.Damaged();
+        return edition;
+    }
+};
+
+PictureFingerprint SnapshotEdition::Picture(std::size_t n) const {
+    // Checked when the file was read: nothing here is found damaged.
+    static const std::string kChecked;
+    Reader in({bytes_ + at_[n], length_ - at_[n]}, kChecked, 0);
+    PictureFingerprint p;
+    in.GetBytes(&p.info, kIndexRecordSize);
+    const auto flags = in.Get<std::uint8_t>();
+    p.headerRead = (flags & kHeaderRead) != 0;
+    p.ownPalette = (flags & kOwnPalette) != 0;
+    p.version = in.Get<std::uint8_t>();
+    p.paletteLength = in.Get<std::uint32_t>();
+    in.GetBytes(p.record.data(), sizeof(Digest));
+    if ((flags & kError) == 0) {
+        in.GetBytes(p.pixels.data(), sizeof(Digest));
+        if (p.ownPalette)
+            in.GetBytes(p.palette.data(), sizeof(Digest));
+        else
+            p.palette = globalPalette;
+    } else {
+        p.error = in.GetText();
+    }
+    return p;
+}
+
+EditionFingerprints SnapshotEdition::Fingerprints() const {
+    EditionFingerprints edition;
+    edition.set = set;
+    edition.present = present;
+    edition.recordHash = recordHash;
+    edition.globalPalette = globalPalette;
+    edition.pictures.reserve(size());
+    for (std::size_t n = 0; n < size(); ++n) edition.pictures.push_back(Picture(n));
+    edition.animations = animations;
+    return edition;
+}
+
+SnapshotFile DecodeSnapshotFile(std::span<const std::uint8_t> bytes, const std::string& name) {
+    constexpr std::size_t kHead = kSnapshotMagic.size() + sizeof(std::uint32_t);
+    if (bytes.size() < kSnapshotMagic.size() || std::memcmp(bytes.data(), kSnapshotMagic.data(), kSnapshotMagic.size()) != 0)
+        throw CompareError(CompareMessage::SnapshotNotASnapshot, {name});
+    if (bytes.size() < kHead) throw CompareError(CompareMessage::SnapshotTruncated, {name});
+    std::uint32_t version = 0;
+    std::memcpy(&version, bytes.data() + kSnapshotMagic.size(), sizeof version);
+    if (version == 0) throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(kSnapshotMagic.size())});
+    if (version > kSnapshotVersion)
+        throw CompareError(CompareMessage::SnapshotNewerVersion,
+                           {name, std::to_string(version), std::to_string(kSnapshotVersion)});
+    SnapshotFile snapshot;
+    std::size_t at = kHead;
+    for (;;) {
+        if (bytes.size() - at < 1 + sizeof(std::uint64_t)) throw CompareError(CompareMessage::SnapshotTruncated, {name});
+        const char tag = static_cast<char>(bytes[at]);
+        std::uint64_t length = 0;
+        std::memcpy(&length, bytes.data() + at + 1, sizeof length);
+        const std::size_t payload = at + 1 + sizeof length;
+        if (length > bytes.size() - payload) throw CompareError(CompareMessage::SnapshotTruncated, {name});
+        if (tag == 'Z') {
+            // Format 1 checks with CRC-32, later ones with XXH3-64.
+            const std::size_t size = version == 1 ? sizeof(std::uint32_t) : sizeof(std::uint64_t);
+            if (length != size || payload + size != bytes.size())
+                throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(at)});
+            std::uint64_t check = 0;
+            std::memcpy(&check, bytes.data() + payload, size);
+            if (check != (version == 1 ? Crc(bytes.first(at)) : Xxh3Check(bytes.first(at))))
+                throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(at)});
+            break;
+        }
+        const auto content = bytes.subspan(payload, static_cast<std::size_t>(length));
+        if (tag == 'P') {
+            snapshot.palette.assign(reinterpret_cast<const char*>(content.data()), content.size());
+        } else if (tag == 'E') {
+            Reader in(content, name, payload);
+            snapshot.editions.push_back(SnapshotScanner::Edition(in, content, version));
+            snapshot.pictures.emplace_back();
+        } else if (tag == 'L') {
+            // The pictures of the edition just read, and of no other.
+            Reader in(content, name, payload);
+            const auto set = in.Get<std::uint8_t>();
+            if (snapshot.editions.empty() || snapshot.pictures.back().kept ||
+                set != static_cast<std::uint8_t>(snapshot.editions.back().set))
+                in.Damaged();
+            snapshot.pictures.back() = GetPictures(in, snapshot.editions.back().size());
+        }
+        at = payload + static_cast<std::size_t>(length);
+    }
+    // Each edition once, in order, so that an edition is found by its number.
+    std::vector<SnapshotEdition> editions(kDataSetCount);
+    std::vector<SnapshotPictures> pictures(kDataSetCount);
+    std::vector<bool> seen(kDataSetCount, false);
+    for (std::size_t e = 0; e < snapshot.editions.size(); ++e) {
+        const auto set = static_cast<std::size_t>(snapshot.editions[e].set);
+        if (seen[set]) throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(kHead)});
+        seen[set] = true;
+        editions[set] = std::move(snapshot.editions[e]);
+        pictures[set] = std::move(snapshot.pictures[e]);
+    }
+    for (int set = 0; set < kDataSetCount; ++set) editions[static_cast<std::size_t>(set)].set = static_cast<DataSet>(set);
+    snapshot.editions = std::move(editions);
+    snapshot.pictures = std::move(pictures);
+    return snapshot;
+}
+
+namespace {
+
+// The whole file; got is how much of it was read.
+std::unique_ptr<std::uint8_t[]> ReadWholeFile(const std::filesystem::path& file, std::size_t& got) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
+    // Room that is read into at once needs no zeros first.
+    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.get()), size);
+    if (in.bad()) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
+    // A file that shrank while it was read is read as far as it went.
+    got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
+    return bytes;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> EncodeSnapshot(const Snapshot& snapshot) {
     Writer out;
     out.PutBytes(kSnapshotMagic.data(), kSnapshotMagic.size());
@@ -302,68 +431,11 @@ std::vector<std::uint8_t> EncodeSnapshot(const Snapshot& snapshot) {
 }
 
 Snapshot DecodeSnapshot(std::span<const std::uint8_t> bytes, const std::string& name) {
-    constexpr std::size_t kHead = kSnapshotMagic.size() + sizeof(std::uint32_t);
-    if (bytes.size() < kSnapshotMagic.size() || std::memcmp(bytes.data(), kSnapshotMagic.data(), kSnapshotMagic.size()) != 0)
-        throw CompareError(CompareMessage::SnapshotNotASnapshot, {name});
-    if (bytes.size() < kHead) throw CompareError(CompareMessage::SnapshotTruncated, {name});
-    std::uint32_t version = 0;
-    std::memcpy(&version, bytes.data() + kSnapshotMagic.size(), sizeof version);
-    if (version == 0) throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(kSnapshotMagic.size())});
-    if (version > kSnapshotVersion)
-        throw CompareError(CompareMessage::SnapshotNewerVersion,
-                           {name, std::to_string(version), std::to_string(kSnapshotVersion)});
+    SnapshotFile file = DecodeSnapshotFile(bytes, name);
     Snapshot snapshot;
-    std::size_t at = kHead;
-    for (;;) {
-        if (bytes.size() - at < 1 + sizeof(std::uint64_t)) throw CompareError(CompareMessage::SnapshotTruncated, {name});
-        const char tag = static_cast<char>(bytes[at]);
-        std::uint64_t length = 0;
-        std::memcpy(&length, bytes.data() + at + 1, sizeof length);
-        const std::size_t payload = at + 1 + sizeof length;
-        if (length > bytes.size() - payload) throw CompareError(CompareMessage::SnapshotTruncated, {name});
-        if (tag == 'Z') {
-            // Format 1 checks with CRC-32, later ones with XXH3-64.
-            const std::size_t size = version == 1 ? sizeof(std::uint32_t) : sizeof(std::uint64_t);
-            if (length != size || payload + size != bytes.size())
-                throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(at)});
-            std::uint64_t check = 0;
-            std::memcpy(&check, bytes.data() + payload, size);
-            if (check != (version == 1 ? Crc(bytes.first(at)) : Xxh3Check(bytes.first(at))))
-                throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(at)});
-            break;
-        }
-        const auto content = bytes.subspan(payload, static_cast<std::size_t>(length));
-        if (tag == 'P') {
-            snapshot.palette.assign(reinterpret_cast<const char*>(content.data()), content.size());
-        } else if (tag == 'E') {
-            Reader in(content, name, payload);
-            snapshot.editions.push_back(GetEdition(in, version));
-            snapshot.pictures.emplace_back();
-        } else if (tag == 'L') {
-            // The pictures of the edition just read, and of no other.
-            Reader in(content, name, payload);
-            const auto set = in.Get<std::uint8_t>();
-            if (snapshot.editions.empty() || snapshot.pictures.back().kept ||
-                set != static_cast<std::uint8_t>(snapshot.editions.back().set))
-                in.Damaged();
-            snapshot.pictures.back() = GetPictures(in, snapshot.editions.back().pictures.size());
-        }
-        at = payload + static_cast<std::size_t>(length);
-    }
-    // Each edition once, in order, so that an edition is found by its number.
-    std::vector<EditionFingerprints> editions(kDataSetCount);
-    std::vector<SnapshotPictures> pictures(kDataSetCount);
-    std::vector<bool> seen(kDataSetCount, false);
-    for (std::size_t e = 0; e < snapshot.editions.size(); ++e) {
-        const auto set = static_cast<std::size_t>(snapshot.editions[e].set);
-        if (seen[set]) throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(kHead)});
-        seen[set] = true;
-        editions[set] = std::move(snapshot.editions[e]);
-        pictures[set] = std::move(snapshot.pictures[e]);
-    }
-    for (int set = 0; set < kDataSetCount; ++set) editions[static_cast<std::size_t>(set)].set = static_cast<DataSet>(set);
-    snapshot.editions = std::move(editions);
-    snapshot.pictures = std::move(pictures);
+    snapshot.palette = std::move(file.palette);
+    for (const SnapshotEdition& edition : file.editions) snapshot.editions.push_back(edition.Fingerprints());
+    snapshot.pictures = std::move(file.pictures);
     return snapshot;
 }
 
@@ -393,13 +465,12 @@ SnapshotPictures KeepPictures(const ArchiveTable& table, const Palette& global, 
     return kept;
 }
 
-bool ReadKeptPicture(const SnapshotPictures& kept, const EditionFingerprints& edition, std::int32_t index,
+bool ReadKeptPicture(const SnapshotPictures& kept, const SnapshotEdition& edition, std::int32_t index,
                      PictureImage& image, Palette& palette) {
     if (!kept.kept || index < 0 || static_cast<std::size_t>(index) >= kept.recordOf.size() ||
-        static_cast<std::size_t>(index) >= edition.pictures.size() ||
-        kept.recordOf[static_cast<std::size_t>(index)] == kNoRecord)
+        static_cast<std::size_t>(index) >= edition.size() || kept.recordOf[static_cast<std::size_t>(index)] == kNoRecord)
         return false;
-    image.info = edition.pictures[static_cast<std::size_t>(index)].info;
+    image.info = edition.Info(static_cast<std::size_t>(index));
     image.unread = 0;
     try {
         DecodePictureRecord(kept.records[kept.recordOf[static_cast<std::size_t>(index)]], image, true);
@@ -441,18 +512,17 @@ void WriteSnapshot(const std::filesystem::path& file, const Snapshot& snapshot) 
 }
 
 Snapshot ReadSnapshot(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
-    const std::streamoff size = in.tellg();
-    if (size < 0) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
-    // Room that is read into at once needs no zeros first.
-    const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.get()), size);
-    if (in.bad()) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
-    // A file that shrank while it was read is read as far as it went.
-    const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
+    std::size_t got = 0;
+    const auto bytes = ReadWholeFile(file, got);
     return DecodeSnapshot({bytes.get(), got}, Utf8FromPath(file));
+}
+
+SnapshotFile ReadSnapshotFile(const std::filesystem::path& file) {
+    std::size_t got = 0;
+    auto bytes = ReadWholeFile(file, got);
+    SnapshotFile snapshot = DecodeSnapshotFile({bytes.get(), got}, Utf8FromPath(file));
+    snapshot.bytes = std::move(bytes);
+    return snapshot;
 }
 
 bool LooksLikeSnapshot(const std::filesystem::path& file) {

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,6 +47,60 @@ struct SnapshotPictures {
     std::vector<std::uint32_t> recordOf;             // per picture: its record, kNoRecord when unreadable
 };
 
+// One edition of a snapshot where the file's bytes hold it: every picture
+// found and checked when the file was read, its fingerprint made only when
+// asked for. A comparison with a folder looks at most pictures' index
+// records and record digests alone, where they lie. Points into the bytes
+// it was read from.
+class SnapshotEdition {
+public:
+    DataSet set = DataSet::Base;
+    bool present = false;             // its picture archives were open
+    RecordHash recordHash = RecordHash::Xxh3;
+    Digest globalPalette{};
+    std::vector<AnimationFingerprint> animations;
+
+    std::size_t size() const { return at_.size(); }
+    // The picture's index record as read.
+    PictureInfo Info(std::size_t n) const {
+        PictureInfo info;
+        std::memcpy(&info, bytes_ + at_[n], kIndexRecordSize);
+        return info;
+    }
+    bool Readable(std::size_t n) const { return (Flags(n) & kErrorFlag) == 0; }
+    bool OwnPalette(std::size_t n) const { return (Flags(n) & kOwnPaletteFlag) != 0; }
+    Digest Record(std::size_t n) const { return DigestAt(at_[n] + kRecordAt); }
+    // The picture's look, what "the same look" compares; false when it
+    // cannot be read.
+    bool Look(std::size_t n, Digest& pixels, Digest& palette) const {
+        if (!Readable(n)) return false;
+        pixels = DigestAt(at_[n] + kPixelsAt);
+        palette = OwnPalette(n) ? DigestAt(at_[n] + kPixelsAt + sizeof(Digest)) : globalPalette;
+        return true;
+    }
+    // The fingerprint of the picture, whole.
+    PictureFingerprint Picture(std::size_t n) const;
+    // Every picture's and animation's fingerprint.
+    EditionFingerprints Fingerprints() const;
+
+private:
+    friend class SnapshotScanner;
+    static constexpr std::uint8_t kOwnPaletteFlag = 2;
+    static constexpr std::uint8_t kErrorFlag = 4;
+    static constexpr std::size_t kFlagsAt = kIndexRecordSize;
+    static constexpr std::size_t kRecordAt = kIndexRecordSize + 1 + 1 + 4;
+    static constexpr std::size_t kPixelsAt = kRecordAt + sizeof(Digest);
+    std::uint8_t Flags(std::size_t n) const { return bytes_[at_[n] + kFlagsAt]; }
+    Digest DigestAt(std::size_t at) const {
+        Digest digest;
+        std::memcpy(digest.data(), bytes_ + at, digest.size());
+        return digest;
+    }
+    const std::uint8_t* bytes_ = nullptr;  // the edition's section
+    std::size_t length_ = 0;
+    std::vector<std::size_t> at_;          // where each picture starts in it
+};
+
 struct Snapshot {
     std::string palette;                       // the global palette's file name, empty for none
     std::vector<EditionFingerprints> editions;  // the four editions in order
@@ -53,12 +109,21 @@ struct Snapshot {
     std::vector<SnapshotPictures> pictures;
 };
 
+// A snapshot file as a comparison reads it: its bytes checked whole (as
+// ReadSnapshot checks them) and held, the editions read where they lie.
+struct SnapshotFile {
+    std::string palette;
+    std::vector<SnapshotEdition> editions;   // one per edition, in order
+    std::vector<SnapshotPictures> pictures;  // one per edition, in order
+    std::unique_ptr<std::uint8_t[]> bytes;   // what the editions point into
+};
+
 // Reads the data records of an edition's readable pictures for a snapshot
 // that keeps its pictures, each distinct record (known by its digest) once.
 SnapshotPictures KeepPictures(const ArchiveTable& table, const Palette& global, const EditionFingerprints& edition);
 // The kept picture, decoded, and the palette that colours it; false when
 // the snapshot keeps no such picture or it cannot be decoded.
-bool ReadKeptPicture(const SnapshotPictures& kept, const EditionFingerprints& edition, std::int32_t index,
+bool ReadKeptPicture(const SnapshotPictures& kept, const SnapshotEdition& edition, std::int32_t index,
                      PictureImage& image, Palette& palette);
 
 // The bytes of a snapshot.
@@ -66,6 +131,9 @@ std::vector<std::uint8_t> EncodeSnapshot(const Snapshot& snapshot);
 // Reads a snapshot's bytes; name is what the errors call the file. Throws
 // CompareError.
 Snapshot DecodeSnapshot(std::span<const std::uint8_t> bytes, const std::string& name);
+// The same checks, the editions left where they lie in bytes, which the
+// caller keeps while it uses them (the result's bytes are null).
+SnapshotFile DecodeSnapshotFile(std::span<const std::uint8_t> bytes, const std::string& name);
 
 // Makes the folder a snapshot file goes into, with its parents; a
 // CompareError (SnapshotWriteFailed) when it cannot be made.
@@ -75,6 +143,7 @@ void MakeSnapshotFolder(const std::filesystem::path& file);
 // folder is made first.
 void WriteSnapshot(const std::filesystem::path& file, const Snapshot& snapshot);
 Snapshot ReadSnapshot(const std::filesystem::path& file);
+SnapshotFile ReadSnapshotFile(const std::filesystem::path& file);
 // True when the file starts with the snapshot magic.
 bool LooksLikeSnapshot(const std::filesystem::path& file);
 

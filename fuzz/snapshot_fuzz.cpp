@@ -1,8 +1,10 @@
 // The snapshot reader on fuzzed files: it accepts or refuses with a
 // CompareError, never crashes or allocates beyond what the bytes back; what
-// it accepts writes back to a snapshot that reads as the same.
+// it accepts writes back to a snapshot that reads as the same, and reads
+// where it lies as its fingerprints hold it.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "compare_error.h"
@@ -34,6 +36,24 @@ bool Same(const kavelo::Snapshot& a, const kavelo::Snapshot& b) {
     return true;
 }
 
+// What a comparison reads of each picture where it lies is what the
+// picture's whole fingerprint holds.
+bool ReadInPlaceAlike(const kavelo::SnapshotFile& file) {
+    for (const kavelo::SnapshotEdition& edition : file.editions) {
+        for (std::size_t n = 0; n < edition.size(); ++n) {
+            const kavelo::PictureFingerprint whole = edition.Picture(n);
+            const kavelo::PictureInfo info = edition.Info(n);
+            kavelo::Digest pixels{}, palette{};
+            const bool look = edition.Look(n, pixels, palette);
+            if (std::memcmp(&info, &whole.info, kavelo::kIndexRecordSize) != 0 || edition.Readable(n) != whole.Readable() ||
+                edition.OwnPalette(n) != whole.ownPalette || edition.Record(n) != whole.record || look != whole.Readable() ||
+                (look && (pixels != whole.pixels || palette != whole.palette)))
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const kavelo::CompareError&) {
         return 0;
     }
+    if (!ReadInPlaceAlike(kavelo::DecodeSnapshotFile(std::span<const std::uint8_t>(data, size), "fuzz.snap")))
+        __builtin_trap();
     const auto bytes = kavelo::EncodeSnapshot(snapshot);
     if (!Same(kavelo::DecodeSnapshot(bytes, "again.snap"), snapshot)) __builtin_trap();
     return 0;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -565,6 +566,38 @@ TEST_F(CompareTest, DamagedOrTruncatedSnapshotsAreRejected) {
     const Outcome result = Compare(dir.path() / "cut.snap", dir.path() / "game");
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("is cut short"), std::string::npos) << result.err;
+}
+
+// A comparison reads a snapshot's pictures where they lie in the file: what
+// it reads of each (a damaged one, one with its own palette, the others)
+// is what the picture's whole fingerprint holds.
+TEST_F(CompareTest, SnapshotReadWhereItLiesAgreesWithItsFingerprints) {
+    GameSpec game = BaseGame();
+    game.pictures[3].damaged = true;
+    WriteGame(dir.path() / "game", game);
+    ASSERT_EQ(Snapshot(dir.path() / "game", dir.path() / "s.snap").status, 0);
+    const SnapshotFile file = ReadSnapshotFile(dir.path() / "s.snap");
+    const SnapshotEdition& edition = file.editions[0];
+    ASSERT_EQ(edition.size(), 6u);
+    for (std::size_t n = 0; n < edition.size(); ++n) {
+        SCOPED_TRACE(n);
+        const PictureFingerprint whole = edition.Picture(n);
+        const PictureInfo info = edition.Info(n);
+        EXPECT_EQ(std::memcmp(&info, &whole.info, kIndexRecordSize), 0);
+        EXPECT_EQ(edition.Readable(n), whole.Readable());
+        EXPECT_EQ(edition.OwnPalette(n), whole.ownPalette);
+        EXPECT_EQ(edition.Record(n), whole.record);
+        Digest pixels{}, palette{};
+        EXPECT_EQ(edition.Look(n, pixels, palette), whole.Readable());
+        if (whole.Readable()) {
+            EXPECT_EQ(pixels, whole.pixels);
+            EXPECT_EQ(palette, whole.palette);
+        }
+    }
+    EXPECT_FALSE(edition.Readable(3));
+    EXPECT_TRUE(edition.OwnPalette(5));
+    EXPECT_NE(edition.Picture(5).palette, edition.globalPalette);
+    EXPECT_EQ(edition.Picture(0).palette, edition.globalPalette);
 }
 
 TEST_F(CompareTest, SnapshotGoesIntoAFolderItMakesOrSaysWhyItCannot) {
