@@ -72,15 +72,13 @@ EditionComparison ComparisonSide::CompareWith(ComparisonSide& after, DataSet set
 }
 
 bool ComparisonSide::HoldsPictures(DataSet set) const {
-    const auto e = static_cast<std::size_t>(set);
-    return !snapshot_ || (e < snapshot_->pictures.size() && snapshot_->pictures[e].kept);
+    return !snapshot_ || snapshot_->pictures[static_cast<std::size_t>(set)].kept;
 }
 
 bool ComparisonSide::ReadPicture(DataSet set, std::int32_t index, PictureImage& image, Palette& palette) const {
     if (snapshot_) {
         const auto e = static_cast<std::size_t>(set);
-        return e < snapshot_->pictures.size() &&
-               ReadKeptPicture(snapshot_->pictures[e], snapshot_->editions[e], index, image, palette);
+        return ReadKeptPicture(snapshot_->pictures[e], snapshot_->editions[e], index, image, palette);
     }
     try {
         kavelo::ReadPicture(table_, set, index, image, true);

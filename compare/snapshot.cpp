@@ -102,6 +102,13 @@ public:
         at_ += size;
         return text;
     }
+    // The next size bytes where they lie.
+    std::span<const std::uint8_t> GetSpan(std::size_t size) {
+        Need(size);
+        const auto span = bytes_.subspan(at_, size);
+        at_ += size;
+        return span;
+    }
     void Skip(std::size_t size) {
         Need(size);
         at_ += size;
@@ -189,9 +196,7 @@ SnapshotPictures GetPictures(Reader& in, std::size_t pictures) {
     for (auto& record : kept.records) {
         const auto length = in.Get<std::uint32_t>();
         if (length > kMaxDataLength) in.Damaged();
-        in.CheckCount(length, 1);
-        record.resize(length);
-        in.GetBytes(record.data(), length);
+        record = in.GetSpan(length);
     }
     // One record (or none) for each of the edition's pictures.
     if (in.Get<std::uint32_t>() != pictures) in.Damaged();
@@ -215,6 +220,16 @@ std::uint32_t Crc(std::span<const std::uint8_t> bytes) {
     return static_cast<std::uint32_t>(crc);
 }
 
+// Points kept's records at bytes, which holds them one after another, the
+// ith ending at ends[i], and keeps bytes with them.
+void HoldRecords(SnapshotPictures& kept, std::vector<std::uint8_t> bytes, const std::vector<std::size_t>& ends) {
+    const auto store = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    kept.records.clear();
+    for (std::size_t i = 0, begin = 0; i < ends.size(); begin = ends[i++])
+        kept.records.emplace_back(store->data() + begin, ends[i] - begin);
+    kept.store = store;
+}
+
 }  // namespace
 
 // Finds and checks every picture and animation of an edition's section
@@ -227,7 +242,6 @@ public:
     static SnapshotEdition Edition(Reader& in, std::span<const std::uint8_t> content, std::uint32_t version) {
         SnapshotEdition edition;
         edition.bytes_ = content.data();
-        edition.length_ = content.size();
         const auto set = in.Get<std::uint8_t>();
         if (set >= kDataSetCount) in.Damaged();
         edition.set = static_cast<DataSet>(set);
@@ -284,25 +298,18 @@ public:
 };
 
 PictureFingerprint SnapshotEdition::Picture(std::size_t n) const {
-    // Checked when the file was read: nothing here is found damaged.
-    static const std::string kChecked;
-    Reader in({bytes_ + at_[n], length_ - at_[n]}, kChecked, 0);
+    const std::uint8_t* at = bytes_ + at_[n];
     PictureFingerprint p;
-    in.GetBytes(&p.info, kIndexRecordSize);
-    const auto flags = in.Get<std::uint8_t>();
-    p.headerRead = (flags & kHeaderRead) != 0;
-    p.ownPalette = (flags & kOwnPalette) != 0;
-    p.version = in.Get<std::uint8_t>();
-    p.paletteLength = in.Get<std::uint32_t>();
-    in.GetBytes(p.record.data(), sizeof(Digest));
-    if ((flags & kError) == 0) {
-        in.GetBytes(p.pixels.data(), sizeof(Digest));
-        if (p.ownPalette)
-            in.GetBytes(p.palette.data(), sizeof(Digest));
-        else
-            p.palette = globalPalette;
-    } else {
-        p.error = in.GetText();
+    p.info = Info(n);
+    p.headerRead = (Flags(n) & kHeaderRead) != 0;
+    p.ownPalette = OwnPalette(n);
+    p.version = at[kVersionAt];
+    std::memcpy(&p.paletteLength, at + kPaletteLengthAt, sizeof p.paletteLength);
+    p.record = Record(n);
+    if (!Look(n, p.pixels, p.palette)) {
+        std::uint16_t size = 0;
+        std::memcpy(&size, at + kErrorAt, sizeof size);
+        p.error.assign(reinterpret_cast<const char*>(at + kErrorAt + sizeof size), size);
     }
     return p;
 }
@@ -319,6 +326,10 @@ EditionFingerprints SnapshotEdition::Fingerprints() const {
     return edition;
 }
 
+namespace {
+
+// Checks a snapshot's bytes whole and finds its editions and kept records
+// in them: they point into bytes (the result's bytes are null).
 SnapshotFile DecodeSnapshotFile(std::span<const std::uint8_t> bytes, const std::string& name) {
     constexpr std::size_t kHead = kSnapshotMagic.size() + sizeof(std::uint32_t);
     if (bytes.size() < kSnapshotMagic.size() || std::memcmp(bytes.data(), kSnapshotMagic.data(), kSnapshotMagic.size()) != 0)
@@ -385,8 +396,6 @@ SnapshotFile DecodeSnapshotFile(std::span<const std::uint8_t> bytes, const std::
     return snapshot;
 }
 
-namespace {
-
 // The whole file; got is how much of it was read.
 std::unique_ptr<std::uint8_t[]> ReadWholeFile(const std::filesystem::path& file, std::size_t& got) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
@@ -435,6 +444,17 @@ Snapshot DecodeSnapshot(std::span<const std::uint8_t> bytes, const std::string& 
     Snapshot snapshot;
     snapshot.palette = std::move(file.palette);
     for (const SnapshotEdition& edition : file.editions) snapshot.editions.push_back(edition.Fingerprints());
+    // The kept records lie in bytes, which go: they are copied.
+    for (SnapshotPictures& kept : file.pictures) {
+        if (!kept.kept) continue;
+        std::vector<std::uint8_t> records;
+        std::vector<std::size_t> ends;
+        for (const auto record : kept.records) {
+            records.insert(records.end(), record.begin(), record.end());
+            ends.push_back(records.size());
+        }
+        HoldRecords(kept, std::move(records), ends);
+    }
     snapshot.pictures = std::move(file.pictures);
     return snapshot;
 }
@@ -446,11 +466,12 @@ SnapshotPictures KeepPictures(const ArchiveTable& table, const Palette& global, 
     kept.recordOf.assign(edition.pictures.size(), kNoRecord);
     std::map<Digest, std::uint32_t> slots;
     PictureInfo info{};
-    std::vector<std::uint8_t> record;
+    std::vector<std::uint8_t> record, records;
+    std::vector<std::size_t> ends;
     for (std::size_t n = 0; n < edition.pictures.size(); ++n) {
         const PictureFingerprint& print = edition.pictures[n];
         if (!print.Readable()) continue;
-        const auto [slot, added] = slots.try_emplace(print.record, static_cast<std::uint32_t>(kept.records.size()));
+        const auto [slot, added] = slots.try_emplace(print.record, static_cast<std::uint32_t>(ends.size()));
         if (added) {
             try {
                 ReadPictureRecord(table, edition.set, static_cast<std::int32_t>(n), info, record);
@@ -458,10 +479,12 @@ SnapshotPictures KeepPictures(const ArchiveTable& table, const Palette& global, 
                 slots.erase(slot);
                 continue;
             }
-            kept.records.push_back(record);
+            records.insert(records.end(), record.begin(), record.end());
+            ends.push_back(records.size());
         }
         kept.recordOf[n] = slot->second;
     }
+    HoldRecords(kept, std::move(records), ends);
     return kept;
 }
 
@@ -472,8 +495,9 @@ bool ReadKeptPicture(const SnapshotPictures& kept, const SnapshotEdition& editio
         return false;
     image.info = edition.Info(static_cast<std::size_t>(index));
     image.unread = 0;
+    const auto record = kept.records[kept.recordOf[static_cast<std::size_t>(index)]];
     try {
-        DecodePictureRecord(kept.records[kept.recordOf[static_cast<std::size_t>(index)]], image, true);
+        DecodePictureRecord(std::vector<std::uint8_t>(record.begin(), record.end()), image, true);
     } catch (const ArchiveError&) {
         return false;
     }
@@ -522,6 +546,8 @@ SnapshotFile ReadSnapshotFile(const std::filesystem::path& file) {
     auto bytes = ReadWholeFile(file, got);
     SnapshotFile snapshot = DecodeSnapshotFile({bytes.get(), got}, Utf8FromPath(file));
     snapshot.bytes = std::move(bytes);
+    for (SnapshotPictures& kept : snapshot.pictures)
+        if (kept.kept) kept.store = snapshot.bytes;
     return snapshot;
 }
 

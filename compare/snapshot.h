@@ -42,9 +42,10 @@ inline constexpr std::array<char, 8> kSnapshotMagic = {'K', 'V', 'S', 'N', 'A', 
 inline constexpr std::uint32_t kNoRecord = 0xFFFFFFFF;
 struct SnapshotPictures {
     bool kept = false;
-    Palette global;                                  // the global palette's colours
-    std::vector<std::vector<std::uint8_t>> records;  // the distinct data records
-    std::vector<std::uint32_t> recordOf;             // per picture: its record, kNoRecord when unreadable
+    Palette global;                                     // the global palette's colours
+    std::vector<std::span<const std::uint8_t>> records;  // the distinct data records
+    std::shared_ptr<const void> store;                  // keeps the bytes the records lie in
+    std::vector<std::uint32_t> recordOf;                // per picture: its record, kNoRecord when unreadable
 };
 
 // One edition of a snapshot where the file's bytes hold it: every picture
@@ -87,9 +88,15 @@ private:
     friend class SnapshotScanner;
     static constexpr std::uint8_t kOwnPaletteFlag = 2;
     static constexpr std::uint8_t kErrorFlag = 4;
+    // Where a picture's fields lie from its start: the index record, flags,
+    // version, paletteLength, the record digest, then the pixels and (own
+    // palette) palette digests, or the error text.
     static constexpr std::size_t kFlagsAt = kIndexRecordSize;
-    static constexpr std::size_t kRecordAt = kIndexRecordSize + 1 + 1 + 4;
+    static constexpr std::size_t kVersionAt = kFlagsAt + 1;
+    static constexpr std::size_t kPaletteLengthAt = kVersionAt + 1;
+    static constexpr std::size_t kRecordAt = kPaletteLengthAt + sizeof(std::uint32_t);
     static constexpr std::size_t kPixelsAt = kRecordAt + sizeof(Digest);
+    static constexpr std::size_t kErrorAt = kPixelsAt;
     std::uint8_t Flags(std::size_t n) const { return bytes_[at_[n] + kFlagsAt]; }
     Digest DigestAt(std::size_t at) const {
         Digest digest;
@@ -97,7 +104,6 @@ private:
         return digest;
     }
     const std::uint8_t* bytes_ = nullptr;  // the edition's section
-    std::size_t length_ = 0;
     std::vector<std::size_t> at_;          // where each picture starts in it
 };
 
@@ -115,7 +121,7 @@ struct SnapshotFile {
     std::string palette;
     std::vector<SnapshotEdition> editions;   // one per edition, in order
     std::vector<SnapshotPictures> pictures;  // one per edition, in order
-    std::unique_ptr<std::uint8_t[]> bytes;   // what the editions point into
+    std::shared_ptr<const std::uint8_t[]> bytes;  // what the editions and kept records point into
 };
 
 // Reads the data records of an edition's readable pictures for a snapshot
@@ -131,9 +137,6 @@ std::vector<std::uint8_t> EncodeSnapshot(const Snapshot& snapshot);
 // Reads a snapshot's bytes; name is what the errors call the file. Throws
 // CompareError.
 Snapshot DecodeSnapshot(std::span<const std::uint8_t> bytes, const std::string& name);
-// The same checks, the editions left where they lie in bytes, which the
-// caller keeps while it uses them (the result's bytes are null).
-SnapshotFile DecodeSnapshotFile(std::span<const std::uint8_t> bytes, const std::string& name);
 
 // Makes the folder a snapshot file goes into, with its parents; a
 // CompareError (SnapshotWriteFailed) when it cannot be made.

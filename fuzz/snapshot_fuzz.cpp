@@ -1,10 +1,9 @@
 // The snapshot reader on fuzzed files: it accepts or refuses with a
 // CompareError, never crashes or allocates beyond what the bytes back; what
-// it accepts writes back to a snapshot that reads as the same, and reads
-// where it lies as its fingerprints hold it.
+// it accepts writes back to a snapshot that reads as the same.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 
 #include "compare_error.h"
@@ -26,30 +25,15 @@ bool Same(const kavelo::Snapshot& a, const kavelo::Snapshot& b) {
                 return false;
         const auto& kx = a.pictures[e];
         const auto& ky = b.pictures[e];
-        if (kx.kept != ky.kept || kx.global != ky.global || kx.records != ky.records || kx.recordOf != ky.recordOf)
+        if (kx.kept != ky.kept || kx.global != ky.global || kx.records.size() != ky.records.size() ||
+            kx.recordOf != ky.recordOf)
             return false;
+        for (std::size_t r = 0; r < kx.records.size(); ++r)
+            if (!std::ranges::equal(kx.records[r], ky.records[r])) return false;
         for (std::size_t k = 0; k < x.animations.size(); ++k)
             if (x.animations[k].sequences.size() != y.animations[k].sequences.size() ||
                 x.animations[k].error != y.animations[k].error)
                 return false;
-    }
-    return true;
-}
-
-// What a comparison reads of each picture where it lies is what the
-// picture's whole fingerprint holds.
-bool ReadInPlaceAlike(const kavelo::SnapshotFile& file) {
-    for (const kavelo::SnapshotEdition& edition : file.editions) {
-        for (std::size_t n = 0; n < edition.size(); ++n) {
-            const kavelo::PictureFingerprint whole = edition.Picture(n);
-            const kavelo::PictureInfo info = edition.Info(n);
-            kavelo::Digest pixels{}, palette{};
-            const bool look = edition.Look(n, pixels, palette);
-            if (std::memcmp(&info, &whole.info, kavelo::kIndexRecordSize) != 0 || edition.Readable(n) != whole.Readable() ||
-                edition.OwnPalette(n) != whole.ownPalette || edition.Record(n) != whole.record || look != whole.Readable() ||
-                (look && (pixels != whole.pixels || palette != whole.palette)))
-                return false;
-        }
     }
     return true;
 }
@@ -63,8 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const kavelo::CompareError&) {
         return 0;
     }
-    if (!ReadInPlaceAlike(kavelo::DecodeSnapshotFile(std::span<const std::uint8_t>(data, size), "fuzz.snap")))
-        __builtin_trap();
     const auto bytes = kavelo::EncodeSnapshot(snapshot);
     if (!Same(kavelo::DecodeSnapshot(bytes, "again.snap"), snapshot)) __builtin_trap();
     return 0;

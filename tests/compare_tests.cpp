@@ -19,6 +19,7 @@
 #include "compare_command.h"
 #include "compare_error.h"
 #include "comparison.h"
+#include "comparison_side.h"
 #include "export_command.h"
 #include "html_report.h"
 #include "language.h"
@@ -570,18 +571,25 @@ TEST_F(CompareTest, DamagedOrTruncatedSnapshotsAreRejected) {
 
 // A comparison reads a snapshot's pictures where they lie in the file: what
 // it reads of each (a damaged one, one with its own palette, the others)
-// is what the picture's whole fingerprint holds.
+// is what the folder's fingerprint of the picture, written there, holds.
 TEST_F(CompareTest, SnapshotReadWhereItLiesAgreesWithItsFingerprints) {
     GameSpec game = BaseGame();
     game.pictures[3].damaged = true;
     WriteGame(dir.path() / "game", game);
     ASSERT_EQ(Snapshot(dir.path() / "game", dir.path() / "s.snap").status, 0);
+    const auto folder = ComparisonSide::Open(dir.path() / "game");
+    const EditionFingerprints& written = folder->Fingerprints(DataSet::Base, 1);
     const SnapshotFile file = ReadSnapshotFile(dir.path() / "s.snap");
     const SnapshotEdition& edition = file.editions[0];
     ASSERT_EQ(edition.size(), 6u);
     for (std::size_t n = 0; n < edition.size(); ++n) {
         SCOPED_TRACE(n);
-        const PictureFingerprint whole = edition.Picture(n);
+        const PictureFingerprint& whole = written.pictures[n];
+        const PictureFingerprint made = edition.Picture(n);
+        EXPECT_EQ(made.error, whole.error);
+        EXPECT_EQ(made.version, whole.version);
+        EXPECT_EQ(made.paletteLength, whole.paletteLength);
+        EXPECT_EQ(made.headerRead, whole.headerRead);
         const PictureInfo info = edition.Info(n);
         EXPECT_EQ(std::memcmp(&info, &whole.info, kIndexRecordSize), 0);
         EXPECT_EQ(edition.Readable(n), whole.Readable());
