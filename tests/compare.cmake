@@ -4,4 +4,4 @@
 find_package(nlohmann_json 3 REQUIRED)
 kavelo_add_test(compare_tests
   SOURCES compare_tests.cpp
-  LIBS kavelo_compare kavelo_cli_commands nlohmann_json::nlohmann_json)
+  LIBS kavelo_compare kavelo_cli_commands nlohmann_json::nlohmann_json xxHash::xxhash)

@@ -24,10 +24,14 @@
 #include "html_report.h"
 #include "language.h"
 #include "picture_writer.h"
+#include "record_digest.h"
 #include "sample_game.h"
 #include "sha256.h"
 #include "snapshot.h"
 #include "test_support.h"
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace kavelo {
 namespace {
@@ -245,6 +249,29 @@ TEST(Sha256Test, GivesTheStandardDigests) {
             hex += kDigits[byte & 15];
         }
         EXPECT_EQ(hex, c.digest) << "message of " << c.message.size() << " bytes";
+    }
+}
+
+// Record digests and snapshot checks are XXH3 however this processor gets
+// them (the AVX2 build where it has AVX2): the same as the portable build's
+// at every length the algorithm treats apart, from any alignment, since
+// snapshots are written on one machine and compared on another.
+TEST(Xxh3Test, GivesThePortableResultsAtEveryLength) {
+    std::vector<std::uint8_t> bytes(1 << 20 | 7);
+    std::uint32_t state = 12345;
+    for (auto& byte : bytes) byte = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    std::vector<std::size_t> lengths;
+    for (std::size_t size = 0; size <= 2100; ++size) lengths.push_back(size);
+    lengths.insert(lengths.end(), {4095, 4096, 65536 + 3, std::size_t{1} << 20});
+    for (const std::size_t size : lengths) {
+        for (const std::size_t at : {0, 1, 7}) {
+            const std::span<const std::uint8_t> piece(bytes.data() + at, size);
+            XXH128_canonical_t expected;
+            XXH128_canonicalFromHash(&expected, XXH3_128bits(piece.data(), size));
+            const Digest digest = Xxh3Digest(piece);
+            ASSERT_EQ(std::memcmp(digest.data(), expected.digest, digest.size()), 0) << size << " bytes from " << at;
+            ASSERT_EQ(Xxh3Check(piece), XXH3_64bits(piece.data(), size)) << size << " bytes from " << at;
+        }
     }
 }
 
