@@ -11,7 +11,7 @@ kavelo_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libgif-dev
   zlib1g-dev libdeflate-dev libpng-dev nlohmann-json3-dev libssl-dev libxxhash-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-wqy-microhei xvfb xauth
-  desktop-file-utils appstream
+  desktop-file-utils appstream opencc
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 )
 
