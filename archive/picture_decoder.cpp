@@ -178,7 +178,7 @@ std::int32_t NotDecodable(std::vector<std::uint8_t>& pixels) {
 
 }  // namespace
 
-std::int32_t DecodePicture(const PictureInfo& info, const std::vector<std::uint8_t>& record,
+std::int32_t DecodePicture(const PictureInfo& info, std::span<const std::uint8_t> record,
                            std::vector<std::uint8_t>& pixels) {
     const std::uint32_t dataLength = info.dataLength;
     if (dataLength <= kShortHeaderSize || info.width <= 0 || info.height <= 0) return NotDecodable(pixels);

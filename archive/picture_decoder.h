@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "picture_info.h"
@@ -27,7 +28,7 @@ inline constexpr std::int32_t kNotDecodable = -1;
 // by the own palette bytes for versions 2 and above. Returns the own palette
 // length in bytes, or kNotDecodable. Throws ArchiveError with the offset of
 // a command that is invalid or that would read past the record.
-std::int32_t DecodePicture(const PictureInfo& info, const std::vector<std::uint8_t>& record,
+std::int32_t DecodePicture(const PictureInfo& info, std::span<const std::uint8_t> record,
                            std::vector<std::uint8_t>& pixels);
 
 }  // namespace kavelo

@@ -50,7 +50,7 @@ void ReadPicture(const ArchiveTable& table, DataSet set, std::int32_t number, Pi
     DecodePictureRecord(record, image, wantPalette);
 }
 
-void DecodePictureRecord(const std::vector<std::uint8_t>& record, PictureImage& image, bool wantPalette) {
+void DecodePictureRecord(std::span<const std::uint8_t> record, PictureImage& image, bool wantPalette) {
     const std::int32_t paletteLength = DecodePicture(image.info, record, image.pixels);
     if (paletteLength == kNotDecodable) throw ArchiveError(ArchiveMessage::DecodeFailed);
     if (wantPalette) {

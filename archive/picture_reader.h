@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "archive_table.h"
@@ -38,6 +39,6 @@ void ReadPicture(const ArchiveTable& table, DataSet set, std::int32_t number, Pi
 
 // Decodes a data record read before into image, whose info describes it;
 // fills the own palette when wanted. Fails as ReadPicture does.
-void DecodePictureRecord(const std::vector<std::uint8_t>& record, PictureImage& image, bool wantPalette);
+void DecodePictureRecord(std::span<const std::uint8_t> record, PictureImage& image, bool wantPalette);
 
 }  // namespace kavelo

@@ -14,12 +14,14 @@ namespace kavelo {
 static_assert(sizeof(XXH128_canonical_t) == sizeof(Digest));
 
 #ifdef KAVELO_XXH3_AVX2
+namespace {
 bool Avx2Usable() {
     // libgcc's answer takes the system's leave to use the wide registers
     // into account, not the processor's alone.
     static const bool usable = __builtin_cpu_supports("avx2");
     return usable;
 }
+}  // namespace
 #endif
 
 Digest Xxh3Digest(std::span<const std::uint8_t> bytes) {

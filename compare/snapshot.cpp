@@ -495,9 +495,8 @@ bool ReadKeptPicture(const SnapshotPictures& kept, const SnapshotEdition& editio
         return false;
     image.info = edition.Info(static_cast<std::size_t>(index));
     image.unread = 0;
-    const auto record = kept.records[kept.recordOf[static_cast<std::size_t>(index)]];
     try {
-        DecodePictureRecord(std::vector<std::uint8_t>(record.begin(), record.end()), image, true);
+        DecodePictureRecord(kept.records[kept.recordOf[static_cast<std::size_t>(index)]], image, true);
     } catch (const ArchiveError&) {
         return false;
     }
