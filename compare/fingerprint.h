@@ -16,6 +16,7 @@
 #include "picture_info.h"
 #include "record_digest.h"
 #include "sha256.h"
+#include "task_pool.h"
 
 namespace kavelo {
 
@@ -87,23 +88,22 @@ struct FingerprintOptions {
 // Whether an edition's picture index and data files are both open.
 bool PicturesOpen(const ArchiveTable& table, DataSet set);
 
-// Runs tasks 0 … tasks - 1 on up to jobs threads, this one among them: each
-// thread makes its own worker (its buffers and state) with makeWorker() and
-// hands it one task number after another; once stop is set, no thread takes
-// another task.
+// Runs tasks 0 … tasks - 1 on up to jobs threads, this one among them
+// and the others lent by the task pool: each thread makes its own worker
+// (its buffers and state) with makeWorker() and hands it one task number
+// after another; once stop is set, no thread takes another task.
 template <class MakeWorker>
 void RunTasks(int jobs, std::size_t tasks, const std::atomic<bool>* stop, MakeWorker makeWorker) {
     std::atomic<std::size_t> next{0};
-    auto work = [&] {
+    const std::function<void()> work = [&] {
         auto worker = makeWorker();
         for (std::size_t task = next++; task < tasks; task = next++) {
             if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
             worker(task);
         }
     };
-    std::vector<std::jthread> threads;
-    for (int j = 1; j < std::clamp(jobs, 1, 64) && static_cast<std::size_t>(j) < tasks; ++j) threads.emplace_back(work);
-    work();
+    const auto threads = std::min<std::size_t>(static_cast<std::size_t>(std::clamp(jobs, 1, 64)), tasks);
+    TaskPool::Shared().Run(static_cast<int>(threads) - 1, work);
 }
 
 // The bytes of the data record an index record places; false when it is

@@ -7,11 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "animation.h"
@@ -633,6 +635,45 @@ TEST_F(CompareTest, SnapshotReadWhereItLiesAgreesWithItsFingerprints) {
     EXPECT_TRUE(edition.OwnPalette(5));
     EXPECT_NE(edition.Picture(5).palette, edition.globalPalette);
     EXPECT_EQ(edition.Picture(0).palette, edition.globalPalette);
+}
+
+// Work handed out by RunTasks: every task runs once, on one thread or many,
+// from two callers at once and from inside a task; once stop is set no
+// thread takes another.
+TEST(RunTasksTest, RunsEveryTaskOnceFromEveryCaller) {
+    for (const int jobs : {1, 2, 5, 16}) {
+        for (const std::size_t tasks : {0u, 1u, 3u, 100u}) {
+            std::vector<std::atomic<int>> runs(tasks);
+            RunTasks(jobs, tasks, nullptr, [&] { return [&](std::size_t task) { ++runs[task]; }; });
+            for (std::size_t t = 0; t < tasks; ++t) EXPECT_EQ(runs[t].load(), 1) << jobs << " jobs, task " << t;
+        }
+    }
+    constexpr std::size_t kOuter = 40, kInner = 25;
+    auto nested = [&](std::vector<std::atomic<int>>& runs) {
+        RunTasks(4, kOuter, nullptr, [&] {
+            return [&](std::size_t outer) {
+                RunTasks(4, kInner, nullptr,
+                         [&] { return [&](std::size_t inner) { ++runs[outer * kInner + inner]; }; });
+            };
+        });
+    };
+    std::vector<std::atomic<int>> first(kOuter * kInner), second(kOuter * kInner);
+    std::thread other([&] { nested(second); });
+    nested(first);
+    other.join();
+    for (std::size_t k = 0; k < first.size(); ++k) {
+        EXPECT_EQ(first[k].load(), 1) << k;
+        EXPECT_EQ(second[k].load(), 1) << k;
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> ran{0};
+    RunTasks(1, 50, &stop, [&] {
+        return [&](std::size_t) {
+            ++ran;
+            stop = true;
+        };
+    });
+    EXPECT_EQ(ran.load(), 1);
 }
 
 TEST_F(CompareTest, SnapshotGoesIntoAFolderItMakesOrSaysWhyItCannot) {
