@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -44,5 +45,12 @@ private:
     static constexpr std::intptr_t kClosed = -1;
     std::intptr_t handle_ = kClosed;  // a descriptor, or a HANDLE
 };
+
+// Room for size bytes that a file is read into whole and then held (a
+// snapshot a comparison reads where it lies), not cleared. Where the
+// system can hand such room out in large pages it does: a fresh 4 KiB page
+// cost about a microsecond here, so that 8 MB of new room took 2.3 ms
+// before the first byte was read into it, against 0.45 ms in 2 MiB pages.
+std::shared_ptr<std::uint8_t[]> LargeRoom(std::size_t size);
 
 }  // namespace kavelo

@@ -1,11 +1,14 @@
 #include "system_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -51,6 +54,23 @@ std::int64_t SystemFile::ReadSome(std::uint64_t position, void* buffer, std::siz
         reason = std::generic_category().message(errno);
         return -1;
     }
+}
+
+std::shared_ptr<std::uint8_t[]> LargeRoom(std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    // Huge pages are 2 MiB on the processors Kavelo runs on; smaller room
+    // gains nothing by them.
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (size >= kHugePage && size <= SIZE_MAX - kHugePage) {
+        const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+        if (void* room = std::aligned_alloc(kHugePage, rounded)) {
+            // Only a hint: where the system declines, the room is the same.
+            ::madvise(room, rounded, MADV_HUGEPAGE);
+            return {static_cast<std::uint8_t*>(room), [](std::uint8_t* p) { std::free(p); }};
+        }
+    }
+#endif
+    return std::make_unique_for_overwrite<std::uint8_t[]>(size);
 }
 
 }  // namespace kavelo

@@ -67,4 +67,9 @@ std::int64_t SystemFile::ReadSome(std::uint64_t position, void* buffer, std::siz
     return -1;
 }
 
+std::shared_ptr<std::uint8_t[]> LargeRoom(std::size_t size) {
+    // Large pages need a privilege users do not hold: ordinary room.
+    return std::make_unique_for_overwrite<std::uint8_t[]>(size);
+}
+
 }  // namespace kavelo

@@ -7,10 +7,11 @@
 
 namespace kavelo {
 
-std::unique_ptr<ComparisonSide> ComparisonSide::Open(const std::filesystem::path& path, const std::string& palette) {
+std::unique_ptr<ComparisonSide> ComparisonSide::Open(const std::filesystem::path& path, const std::string& palette,
+                                                     int jobs) {
     std::unique_ptr<ComparisonSide> side(new ComparisonSide());
     if (LooksLikeSnapshot(path)) {
-        side->snapshot_ = ReadSnapshotFile(path);
+        side->snapshot_ = ReadSnapshotFile(path, jobs);
         side->paletteName_ = side->snapshot_->palette;
         return side;
     }

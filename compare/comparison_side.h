@@ -21,10 +21,11 @@ namespace kavelo {
 class ComparisonSide {
 public:
     // A file that starts like a snapshot is read as one (a damaged one
-    // fails); anything else must be a folder. palette: the global palette's
-    // file name for a folder (empty: the first in sorted order). Throws
-    // CompareError.
-    static std::unique_ptr<ComparisonSide> Open(const std::filesystem::path& path, const std::string& palette = {});
+    // fails), on up to jobs threads; anything else must be a folder.
+    // palette: the global palette's file name for a folder (empty: the
+    // first in sorted order). Throws CompareError.
+    static std::unique_ptr<ComparisonSide> Open(const std::filesystem::path& path, const std::string& palette = {},
+                                                int jobs = 1);
 
     bool IsSnapshot() const { return snapshot_.has_value(); }
     // The global palette's file name (of the snapshot's folder, for a snapshot).

@@ -2,14 +2,19 @@
 
 #include <zlib.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <system_error>
 
 #include "archive_error.h"
+#include "archive_file.h"
 #include "compare_error.h"
 #include "export_error.h"
 #include "native_path.h"
@@ -17,6 +22,7 @@
 #include "palette_files.h"
 #include "picture_decoder.h"
 #include "record_digest.h"
+#include "system_file.h"
 
 namespace kavelo {
 
@@ -328,21 +334,25 @@ EditionFingerprints SnapshotEdition::Fingerprints() const {
 
 namespace {
 
-// Checks a snapshot's bytes whole and finds its editions and kept records
-// in them: they point into bytes (the result's bytes are null).
-SnapshotFile DecodeSnapshotFile(std::span<const std::uint8_t> bytes, const std::string& name) {
-    constexpr std::size_t kHead = kSnapshotMagic.size() + sizeof(std::uint32_t);
-    if (bytes.size() < kSnapshotMagic.size() || std::memcmp(bytes.data(), kSnapshotMagic.data(), kSnapshotMagic.size()) != 0)
-        throw CompareError(CompareMessage::SnapshotNotASnapshot, {name});
-    if (bytes.size() < kHead) throw CompareError(CompareMessage::SnapshotTruncated, {name});
-    std::uint32_t version = 0;
-    std::memcpy(&version, bytes.data() + kSnapshotMagic.size(), sizeof version);
-    if (version == 0) throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(kSnapshotMagic.size())});
-    if (version > kSnapshotVersion)
-        throw CompareError(CompareMessage::SnapshotNewerVersion,
-                           {name, std::to_string(version), std::to_string(kSnapshotVersion)});
-    SnapshotFile snapshot;
-    std::size_t at = kHead;
+// Where the check section starts, found from the section headers alone
+// (SIZE_MAX when they break off before it), so that the check is made
+// beside the reading of the sections.
+std::size_t FindCheck(std::span<const std::uint8_t> bytes, std::size_t at) {
+    while (bytes.size() - at >= 1 + sizeof(std::uint64_t)) {
+        std::uint64_t length = 0;
+        std::memcpy(&length, bytes.data() + at + 1, sizeof length);
+        const std::size_t payload = at + 1 + sizeof length;
+        if (length > bytes.size() - payload) break;
+        if (bytes[at] == 'Z') return at;
+        at = payload + static_cast<std::size_t>(length);
+    }
+    return SIZE_MAX;
+}
+
+// Reads the sections from at on into snapshot, up to the check section,
+// where it returns.
+std::size_t ReadSections(std::span<const std::uint8_t> bytes, std::size_t at, const std::string& name,
+                         std::uint32_t version, SnapshotFile& snapshot) {
     for (;;) {
         if (bytes.size() - at < 1 + sizeof(std::uint64_t)) throw CompareError(CompareMessage::SnapshotTruncated, {name});
         const char tag = static_cast<char>(bytes[at]);
@@ -350,17 +360,7 @@ SnapshotFile DecodeSnapshotFile(std::span<const std::uint8_t> bytes, const std::
         std::memcpy(&length, bytes.data() + at + 1, sizeof length);
         const std::size_t payload = at + 1 + sizeof length;
         if (length > bytes.size() - payload) throw CompareError(CompareMessage::SnapshotTruncated, {name});
-        if (tag == 'Z') {
-            // Format 1 checks with CRC-32, later ones with XXH3-64.
-            const std::size_t size = version == 1 ? sizeof(std::uint32_t) : sizeof(std::uint64_t);
-            if (length != size || payload + size != bytes.size())
-                throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(at)});
-            std::uint64_t check = 0;
-            std::memcpy(&check, bytes.data() + payload, size);
-            if (check != (version == 1 ? Crc(bytes.first(at)) : Xxh3Check(bytes.first(at))))
-                throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(at)});
-            break;
-        }
+        if (tag == 'Z') return at;
         const auto content = bytes.subspan(payload, static_cast<std::size_t>(length));
         if (tag == 'P') {
             snapshot.palette.assign(reinterpret_cast<const char*>(content.data()), content.size());
@@ -379,6 +379,54 @@ SnapshotFile DecodeSnapshotFile(std::span<const std::uint8_t> bytes, const std::
         }
         at = payload + static_cast<std::size_t>(length);
     }
+}
+
+// Checks a snapshot's bytes whole and finds its editions and kept records
+// in them, on up to two of jobs threads: they point into bytes (the
+// result's bytes are null).
+SnapshotFile DecodeSnapshotFile(std::span<const std::uint8_t> bytes, const std::string& name, int jobs = 1) {
+    constexpr std::size_t kHead = kSnapshotMagic.size() + sizeof(std::uint32_t);
+    if (bytes.size() < kSnapshotMagic.size() || std::memcmp(bytes.data(), kSnapshotMagic.data(), kSnapshotMagic.size()) != 0)
+        throw CompareError(CompareMessage::SnapshotNotASnapshot, {name});
+    if (bytes.size() < kHead) throw CompareError(CompareMessage::SnapshotTruncated, {name});
+    std::uint32_t version = 0;
+    std::memcpy(&version, bytes.data() + kSnapshotMagic.size(), sizeof version);
+    if (version == 0) throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(kSnapshotMagic.size())});
+    if (version > kSnapshotVersion)
+        throw CompareError(CompareMessage::SnapshotNewerVersion,
+                           {name, std::to_string(version), std::to_string(kSnapshotVersion)});
+    // Format 1 checks with CRC-32, later ones with XXH3-64, every byte
+    // before the check section: made on a second thread while the first
+    // reads the sections.
+    const std::size_t checkAt = FindCheck(bytes, kHead);
+    std::uint64_t made = 0;
+    SnapshotFile snapshot;
+    std::size_t at = 0;
+    std::exception_ptr failure;
+    RunTasks(jobs, 2, nullptr, [&] {
+        return [&](std::size_t task) {
+            if (task == 1) {
+                if (checkAt != SIZE_MAX) made = version == 1 ? Crc(bytes.first(checkAt)) : Xxh3Check(bytes.first(checkAt));
+                return;
+            }
+            try {
+                at = ReadSections(bytes, kHead, name, version, snapshot);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        };
+    });
+    if (failure) std::rethrow_exception(failure);
+    // The sections ended at the check section, which FindCheck found too.
+    std::uint64_t length = 0;
+    std::memcpy(&length, bytes.data() + at + 1, sizeof length);
+    const std::size_t payload = at + 1 + sizeof length;
+    const std::size_t size = version == 1 ? sizeof(std::uint32_t) : sizeof(std::uint64_t);
+    if (at != checkAt || length != size || payload + size != bytes.size())
+        throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(at)});
+    std::uint64_t check = 0;
+    std::memcpy(&check, bytes.data() + payload, size);
+    if (check != made) throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(at)});
     // Each edition once, in order, so that an edition is found by its number.
     std::vector<SnapshotEdition> editions(kDataSetCount);
     std::vector<SnapshotPictures> pictures(kDataSetCount);
@@ -396,19 +444,82 @@ SnapshotFile DecodeSnapshotFile(std::span<const std::uint8_t> bytes, const std::
     return snapshot;
 }
 
-// The whole file; got is how much of it was read.
-std::unique_ptr<std::uint8_t[]> ReadWholeFile(const std::filesystem::path& file, std::size_t& got) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
-    const std::streamoff size = in.tellg();
-    if (size < 0) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
-    // Room that is read into at once needs no zeros first.
-    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.get()), size);
-    if (in.bad()) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
+// The room the last snapshot file read was held in, kept for the next one
+// read once that is let go: a comparison made anew (the window's, for
+// another edition or palette) reads the same file again, and fresh room
+// costs more than the reading into it (see LargeRoom). Room larger than
+// kLargestKept goes back to the system.
+class RoomShelf {
+public:
+    static RoomShelf& Shared() {
+        static RoomShelf* shelf = new RoomShelf();  // never destroyed: rooms come back until the end
+        return *shelf;
+    }
+
+    // Room for size bytes, the kept room when it is large enough.
+    std::shared_ptr<std::uint8_t[]> Take(std::size_t size) {
+        std::shared_ptr<std::uint8_t[]> room;
+        std::size_t capacity = size;
+        {
+            std::lock_guard lock(mutex_);
+            if (kept_ != nullptr && capacity_ >= size) {
+                room = std::move(kept_);
+                capacity = capacity_;
+            }
+        }
+        if (room == nullptr) room = LargeRoom(size);
+        std::uint8_t* bytes = room.get();
+        if (capacity > kLargestKept) return room;
+        return {bytes, [this, room = std::move(room), capacity](std::uint8_t*) mutable { Keep(std::move(room), capacity); }};
+    }
+
+private:
+    static constexpr std::size_t kLargestKept = std::size_t{64} << 20;
+
+    void Keep(std::shared_ptr<std::uint8_t[]> room, std::size_t capacity) {
+        std::lock_guard lock(mutex_);
+        if (kept_ == nullptr || capacity_ < capacity) {
+            kept_ = std::move(room);
+            capacity_ = capacity;
+        }
+    }
+
+    std::mutex mutex_;
+    std::shared_ptr<std::uint8_t[]> kept_;
+    std::size_t capacity_ = 0;
+};
+
+// The whole file, read in pieces on up to jobs threads; got is how much of
+// it was read. The threads that read the pieces also take fresh room's
+// pages, which cost more here than the reading.
+std::shared_ptr<std::uint8_t[]> ReadWholeFile(const std::filesystem::path& file, std::size_t& got, int jobs) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    ArchiveFile in;
+    if (!in.Open(file)) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
+    const std::uint64_t length = in.Length();
+    if (length > SIZE_MAX) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
+    const auto size = static_cast<std::size_t>(length);
+    auto bytes = RoomShelf::Shared().Take(size);
+    const std::size_t pieces = (size + kPiece - 1) / kPiece;
+    std::vector<std::size_t> read(pieces, 0);
+    std::atomic<bool> failed{false};
+    RunTasks(jobs, pieces, &failed, [&] {
+        return [&](std::size_t piece) {
+            const std::size_t at = piece * kPiece;
+            try {
+                read[piece] = in.ReadAt(at, bytes.get() + at, std::min(kPiece, size - at));
+            } catch (const ArchiveError&) {
+                failed = true;
+            }
+        };
+    });
+    if (failed) throw CompareError(CompareMessage::SnapshotOpenFailed, {Utf8FromPath(file)});
     // A file that shrank while it was read is read as far as it went.
-    got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
+    got = 0;
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        got += read[piece];
+        if (read[piece] < std::min(kPiece, size - piece * kPiece)) break;
+    }
     return bytes;
 }
 
@@ -536,14 +647,14 @@ void WriteSnapshot(const std::filesystem::path& file, const Snapshot& snapshot) 
 
 Snapshot ReadSnapshot(const std::filesystem::path& file) {
     std::size_t got = 0;
-    const auto bytes = ReadWholeFile(file, got);
+    const auto bytes = ReadWholeFile(file, got, 1);
     return DecodeSnapshot({bytes.get(), got}, Utf8FromPath(file));
 }
 
-SnapshotFile ReadSnapshotFile(const std::filesystem::path& file) {
+SnapshotFile ReadSnapshotFile(const std::filesystem::path& file, int jobs) {
     std::size_t got = 0;
-    auto bytes = ReadWholeFile(file, got);
-    SnapshotFile snapshot = DecodeSnapshotFile({bytes.get(), got}, Utf8FromPath(file));
+    auto bytes = ReadWholeFile(file, got, jobs);
+    SnapshotFile snapshot = DecodeSnapshotFile({bytes.get(), got}, Utf8FromPath(file), jobs);
     snapshot.bytes = std::move(bytes);
     for (SnapshotPictures& kept : snapshot.pictures)
         if (kept.kept) kept.store = snapshot.bytes;

@@ -637,6 +637,45 @@ TEST_F(CompareTest, SnapshotReadWhereItLiesAgreesWithItsFingerprints) {
     EXPECT_EQ(edition.Picture(0).palette, edition.globalPalette);
 }
 
+// The room a snapshot is read into is used again for the next one once the
+// first is let go, never while it is held; read on several threads, a
+// snapshot is what it is on one.
+TEST_F(CompareTest, SnapshotsReadOneAfterAnotherKeepTheirOwnBytes) {
+    GameSpec game = BaseGame();
+    WriteGame(dir.path() / "a", game);
+    game.pictures[2].pixels[0] = 77;
+    game.pictures.pop_back();
+    WriteGame(dir.path() / "b", game);
+    ASSERT_EQ(Snapshot(dir.path() / "a", dir.path() / "a.snap").status, 0);
+    ASSERT_EQ(Snapshot(dir.path() / "b", dir.path() / "b.snap", true).status, 0);
+    // An edition's fingerprints as bytes, to be compared whole.
+    auto encoded = [](const EditionFingerprints& edition) {
+        kavelo::Snapshot one;
+        one.editions = {edition};
+        return EncodeSnapshot(one);
+    };
+    auto prints = [&](const SnapshotFile& file) { return encoded(file.editions[0].Fingerprints()); };
+    const auto expectedA = encoded(ReadSnapshot(dir.path() / "a.snap").editions[0]);
+    const auto expectedB = encoded(ReadSnapshot(dir.path() / "b.snap").editions[0]);
+    {
+        const SnapshotFile a = ReadSnapshotFile(dir.path() / "a.snap", 4);
+        const SnapshotFile b = ReadSnapshotFile(dir.path() / "b.snap", 4);
+        EXPECT_EQ(prints(a), expectedA);
+        EXPECT_EQ(prints(b), expectedB);
+    }
+    for (int round = 0; round < 2; ++round) {
+        // b takes the room let go before, a another one while b holds it.
+        const SnapshotFile b = ReadSnapshotFile(dir.path() / "b.snap");
+        const SnapshotFile a = ReadSnapshotFile(dir.path() / "a.snap");
+        EXPECT_EQ(prints(a), expectedA);
+        EXPECT_EQ(prints(b), expectedB);
+        PictureImage image;
+        Palette palette;
+        ASSERT_TRUE(ReadKeptPicture(b.pictures[0], b.editions[0], 2, image, palette));
+        EXPECT_EQ(image.pixels.front(), 77);
+    }
+}
+
 // Work handed out by RunTasks: every task runs once, on one thread or many,
 // from two callers at once and from inside a task; once stop is set no
 // thread takes another.

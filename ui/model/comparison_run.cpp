@@ -16,12 +16,12 @@ std::unique_ptr<ComparisonSide> OpenSide(const ComparisonJob& job) {
     const auto path = PathFromUtf8(job.other);
     if (!job.paletteName.empty()) {
         try {
-            return ComparisonSide::Open(path, job.paletteName);
+            return ComparisonSide::Open(path, job.paletteName, job.jobs);
         } catch (const CompareError& failure) {
             if (failure.code() != CompareMessage::PaletteNotLoaded) throw;
         }
     }
-    return ComparisonSide::Open(path);
+    return ComparisonSide::Open(path, {}, job.jobs);
 }
 
 }  // namespace
