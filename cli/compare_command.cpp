@@ -6,6 +6,7 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -321,30 +322,34 @@ int RunCompare(const CompareOptions& options, std::ostream& out, std::ostream& e
     std::optional<PictureFilter> filter;
     if (!ParseWhere(options.where, options.whereGiven, filter, err, &status)) return 2;
     try {
-        // The two sides open side by side (a snapshot's reading takes a while);
-        // the older one's error is told first, as when they open in turn.
+        // The two sides open side by side (a snapshot's reading takes a while,
+        // and takes the task pool's threads on this one); the older one's
+        // error is told first, as when they open in turn.
+        const std::int32_t jobs = Jobs(options.jobs);
         auto opening = std::async(std::launch::async, [&] {
-            return ComparisonSide::Open(PathFromUtf8(options.oldSide), options.palette);
+            return ComparisonSide::Open(PathFromUtf8(options.newSide), options.palette, jobs);
         });
-        std::unique_ptr<ComparisonSide> after;
-        std::exception_ptr newFailure;
+        std::unique_ptr<ComparisonSide> before;
         try {
-            after = ComparisonSide::Open(PathFromUtf8(options.newSide), options.palette);
+            before = ComparisonSide::Open(PathFromUtf8(options.oldSide), options.palette, jobs);
         } catch (...) {
-            newFailure = std::current_exception();
+            opening.wait();
+            throw;
         }
-        auto before = opening.get();
-        if (newFailure) std::rethrow_exception(newFailure);
+        const std::unique_ptr<ComparisonSide> after = opening.get();
         // A report that cannot be written is told before the comparison.
         if (!options.html.empty()) MakeReportFolder(PathFromUtf8(options.html));
-        const std::int32_t jobs = Jobs(options.jobs);
+        // The editions are compared side by side (see below): the filter
+        // reads the status of one difference at a time.
+        std::mutex keeping;
         PictureKeep keep;
         if (filter)
             keep = [&](const PictureFields& fields, PictureStatus s) {
+                std::lock_guard lock(keeping);
                 status.set(s);
                 return filter->Matches(fields);
             };
-        std::vector<EditionComparison> comparisons;
+        std::vector<DataSet> sets;
         for (int set = 0; set < kDataSetCount; ++set) {
             const auto dataSet = static_cast<DataSet>(set);
             if (!Wanted(options.dataset, set)) continue;
@@ -356,11 +361,24 @@ int RunCompare(const CompareOptions& options, std::ostream& out, std::ostream& e
                                        {std::to_string(set), before->HasEdition(dataSet) ? options.newSide : options.oldSide});
                 continue;
             }
-            comparisons.push_back(before->CompareWith(*after, dataSet, {jobs, keep}));
+            sets.push_back(dataSet);
         }
         // Two folders without archives (a mistyped path) must not pass for
         // two installations that are alike.
-        if (comparisons.empty()) throw CompareError(CompareMessage::NothingInCommon, {options.oldSide, options.newSide});
+        if (sets.empty()) throw CompareError(CompareMessage::NothingInCommon, {options.oldSide, options.newSide});
+        // The first edition, the base edition and by far the largest, takes
+        // the task pool's threads; the others are compared one after another
+        // beside it, each on one thread (they took a quarter of a
+        // millisecond after it, a tenth of the whole against a snapshot).
+        std::vector<EditionComparison> comparisons(sets.size());
+        auto compare = [&](std::size_t k) { comparisons[k] = before->CompareWith(*after, sets[k], {jobs, keep}); };
+        std::future<void> others;
+        if (sets.size() > 1)
+            others = std::async(std::launch::async, [&] {
+                for (std::size_t k = 1; k < sets.size(); ++k) compare(k);
+            });
+        compare(0);
+        if (others.valid()) others.get();
         if (options.json)
             WriteJson(comparisons, out);
         else if (options.csv)

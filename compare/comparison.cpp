@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bitset>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -148,8 +150,19 @@ void FindSameLooks(const std::vector<PictureFingerprint>& older, const std::vect
 }
 
 void FindSameLooks(std::size_t older, const OlderLook& look, const std::vector<const PictureFingerprint*>& shown,
-                   EditionComparison& result) {
-    std::unordered_map<LookKey, std::int32_t, LookHash> looks;
+                   EditionComparison& result, int jobs) {
+    // Each look looked for, with the first older picture found of it so far:
+    // the workers look it up in the map they share and lower the number.
+    constexpr std::int32_t kNone = INT32_MAX;
+    struct First {
+        mutable std::atomic<std::int32_t> index{kNone};
+        void Lower(std::int32_t i) const {
+            std::int32_t seen = index.load(std::memory_order_relaxed);
+            while (i < seen && !index.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+            }
+        }
+    };
+    std::unordered_map<LookKey, First, LookHash> looks;
     // The older pictures are many and the looks looked for few: a bit per
     // bucket of the pixels' digest passes over most without a lookup.
     constexpr std::size_t kBuckets = 1 << 16;
@@ -157,22 +170,29 @@ void FindSameLooks(std::size_t older, const OlderLook& look, const std::vector<c
     auto wanted = std::make_unique<std::bitset<kBuckets>>();
     for (const PictureFingerprint* print : shown) {
         if (print == nullptr) continue;
-        looks.emplace(LookKey{print->pixels, print->palette}, -1);
+        looks.try_emplace(LookKey{print->pixels, print->palette});
         wanted->set(bucket(print->pixels));
     }
     if (looks.empty()) return;
-    LookKey key;
-    for (std::size_t i = 0; i < older; ++i) {
-        if (!look(i, key.pixels, key.palette) || !wanted->test(bucket(key.pixels))) continue;
-        const auto found = looks.find(key);
-        if (found != looks.end() && found->second < 0) found->second = static_cast<std::int32_t>(i);
-    }
+    // Stretches of older pictures on the jobs threads, each keeping the
+    // lowest number it finds of a look; 100 000 pictures took 0.4 ms on one.
+    constexpr std::size_t kStretch = 8192;
+    const auto& found = looks;
+    RunTasks(jobs, (older + kStretch - 1) / kStretch, nullptr, [&] {
+        return [&, key = LookKey{}](std::size_t task) mutable {
+            for (std::size_t i = task * kStretch; i < std::min(older, (task + 1) * kStretch); ++i) {
+                if (!look(i, key.pixels, key.palette) || !wanted->test(bucket(key.pixels))) continue;
+                const auto at = found.find(key);
+                if (at != found.end()) at->second.Lower(static_cast<std::int32_t>(i));
+            }
+        };
+    });
     for (std::size_t d = 0; d < result.pictures.size(); ++d) {
         if (shown[d] == nullptr) continue;
-        const auto found = looks.find(LookKey{shown[d]->pixels, shown[d]->palette});
+        const std::int32_t first = looks.find(LookKey{shown[d]->pixels, shown[d]->palette})->second.index.load();
         PictureDifference& difference = result.pictures[d];
-        if (found->second >= 0 && found->second != difference.index) {
-            difference.sameAs = found->second;
+        if (first != kNone && first != difference.index) {
+            difference.sameAs = first;
             ++result.moved;
         }
     }

@@ -145,10 +145,11 @@ inline bool ShowsNewLook(PictureStatus status) {
 void FindSameLooks(const std::vector<PictureFingerprint>& older, const std::vector<const PictureFingerprint*>& shown,
                    EditionComparison& result);
 // The same over older pictures known by their look alone: look(i, pixels,
-// palette) gives older picture i's, false when it cannot be read.
+// palette) gives older picture i's, false when it cannot be read; it is
+// called on up to jobs threads at once.
 using OlderLook = std::function<bool(std::size_t i, Digest& pixels, Digest& palette)>;
 void FindSameLooks(std::size_t older, const OlderLook& look, const std::vector<const PictureFingerprint*>& shown,
-                   EditionComparison& result);
+                   EditionComparison& result, int jobs = 1);
 
 // CompareAnimations over fingerprinted records: sequences alike when their
 // digests are.

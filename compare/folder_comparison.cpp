@@ -33,12 +33,39 @@ struct Unlike {
     PictureFingerprint after;
 };
 
-// The entry of a picture number in the first pass's list, in order of number.
-const Unlike* FindUnlikeAt(const std::vector<Unlike>& unlike, std::int32_t index) {
-    const auto at = std::lower_bound(unlike.begin(), unlike.end(), index,
-                                     [](const Unlike& u, std::int32_t i) { return u.index < i; });
-    return at != unlike.end() && at->index == index ? &*at : nullptr;
-}
+// What the first pass found, as its workers found it: per stretch of
+// kPicturesPerTask numbers the entries of that stretch, in order of number.
+// Kept apart, not joined into one list: the join alone moved a megabyte of
+// fingerprints for 3 000 changed pictures into fresh room.
+class UnlikeList {
+public:
+    explicit UnlikeList(std::size_t stretches) : stretches_(stretches) {}
+    std::vector<Unlike>& Stretch(std::size_t task) { return stretches_[task]; }
+
+    // The entry of a picture number, or null when its pictures are alike.
+    const Unlike* Find(std::int32_t index) const {
+        const auto task = static_cast<std::size_t>(index) / kPicturesPerTask;
+        if (index < 0 || task >= stretches_.size()) return nullptr;
+        const std::vector<Unlike>& in = stretches_[task];
+        const auto at = std::lower_bound(in.begin(), in.end(), index,
+                                         [](const Unlike& u, std::int32_t i) { return u.index < i; });
+        return at != in.end() && at->index == index ? &*at : nullptr;
+    }
+    std::size_t size() const {
+        std::size_t count = 0;
+        for (const auto& in : stretches_) count += in.size();
+        return count;
+    }
+    // Calls each(entry) for every entry in order of number.
+    template <class Each>
+    void ForEach(Each each) const {
+        for (const auto& in : stretches_)
+            for (const Unlike& u : in) each(u);
+    }
+
+private:
+    std::vector<std::vector<Unlike>> stretches_;
+};
 
 // Index records first … first + count - 1 of an edition; a record the file
 // no longer holds (it shrank meanwhile) reads as zeros, a damaged picture.
@@ -123,16 +150,6 @@ private:
     Digest global_;
 };
 
-// The workers' lists of one pass, in order of number.
-std::vector<Unlike> Joined(std::vector<std::vector<Unlike>>& found) {
-    std::size_t count = 0;
-    for (const auto& part : found) count += part.size();
-    std::vector<Unlike> all;
-    all.reserve(count);
-    for (auto& part : found) std::move(part.begin(), part.end(), std::back_inserter(all));
-    return all;
-}
-
 // A quick key of a picture's record and size: two pictures whose keys
 // differ do not have the same record.
 std::uint64_t HeadKey(std::span<const std::uint8_t> record, const PictureInfo& info) {
@@ -143,13 +160,13 @@ std::uint64_t HeadKey(std::span<const std::uint8_t> record, const PictureInfo& i
 // The first pass: every number either side has, in stretches taken by
 // jobs workers. What is alike byte for byte is passed over; the rest is
 // fingerprinted on both sides.
-std::vector<Unlike> FindUnlike(const Side& before, const Side& after, const FolderComparisonOptions& options,
-                               std::vector<std::uint64_t>& oldHeads) {
+UnlikeList FindUnlike(const Side& before, const Side& after, const FolderComparisonOptions& options,
+                      std::vector<std::uint64_t>& oldHeads) {
     oldHeads.assign(static_cast<std::size_t>(before.count()), 0);
     const auto total = static_cast<std::size_t>(std::max(before.count(), after.count()));
     const bool sameGlobal = before.global() == after.global();
     const std::size_t tasks = (total + kPicturesPerTask - 1) / kPicturesPerTask;
-    std::vector<std::vector<Unlike>> found(tasks);
+    UnlikeList found(tasks);
     RunTasks(options.jobs, tasks, options.stop, [&] {
         return [&, old = before.Fingerprinter(), now = after.Fingerprinter(), oldInfos = std::vector<PictureInfo>(),
                 newInfos = std::vector<PictureInfo>(), oldRecords = RecordStretch(),
@@ -175,7 +192,7 @@ std::vector<Unlike> FindUnlike(const Side& before, const Side& after, const Fold
                                    std::memcmp(oldRecord.data(), newRecord.data(), oldRecord.size()) == 0;
                 if (oldRead) oldHeads[n] = HeadKey(oldRecord, *a);
                 if (alike) continue;
-                Unlike& unlike = found[task].emplace_back();
+                Unlike& unlike = found.Stretch(task).emplace_back();
                 unlike.index = static_cast<std::int32_t>(n);
                 unlike.inOld = inOld;
                 unlike.inNew = inNew;
@@ -192,19 +209,19 @@ std::vector<Unlike> FindUnlike(const Side& before, const Side& after, const Fold
             }
         };
     });
-    return Joined(found);
+    return found;
 }
 
 // The first pass against a snapshot, as FindUnlike: the snapshot's
 // fingerprints stand for the older side's records, a newer record alike
 // when its digest is theirs.
-std::vector<Unlike> FindUnlikeInSnapshot(const SnapshotEdition& before, const Side& after,
-                                         const FolderComparisonOptions& options) {
+UnlikeList FindUnlikeInSnapshot(const SnapshotEdition& before, const Side& after,
+                                const FolderComparisonOptions& options) {
     const auto oldCount = before.size();
     const auto total = std::max(oldCount, static_cast<std::size_t>(after.count()));
     const bool sameGlobal = before.globalPalette == after.global();
     const std::size_t tasks = (total + kPicturesPerTask - 1) / kPicturesPerTask;
-    std::vector<std::vector<Unlike>> found(tasks);
+    UnlikeList found(tasks);
     RunTasks(options.jobs, tasks, options.stop, [&] {
         return [&, now = after.Fingerprinter(before.recordHash), sha = std::make_unique<Sha256>(),
                 newInfos = std::vector<PictureInfo>(), newRecords = RecordStretch()](std::size_t task) mutable {
@@ -225,7 +242,7 @@ std::vector<Unlike> FindUnlikeInSnapshot(const SnapshotEdition& before, const Si
                         before.Record(n) == RecordDigest(before.recordHash, newRecord, *sha))
                         continue;
                 }
-                Unlike& unlike = found[task].emplace_back();
+                Unlike& unlike = found.Stretch(task).emplace_back();
                 unlike.index = static_cast<std::int32_t>(n);
                 unlike.inOld = inOld;
                 unlike.inNew = inNew;
@@ -237,13 +254,13 @@ std::vector<Unlike> FindUnlikeInSnapshot(const SnapshotEdition& before, const Si
             }
         };
     });
-    return Joined(found);
+    return found;
 }
 
 // For each difference that shows a look the older side did not have under
 // its number, the first older picture whose data record is byte for byte
 // that picture's own, of its size and coloured alike.
-void FindSameAs(const Side& before, const Side& after, const std::vector<Unlike>& unlike,
+void FindSameAs(const Side& before, const Side& after, const UnlikeList& unlike,
                 const std::vector<std::uint64_t>& oldHeads, EditionComparison& result) {
     // The differences whose pictures share one record and size (their
     // fingerprints name it alike), its bytes read once, from the first.
@@ -257,7 +274,7 @@ void FindSameAs(const Side& before, const Side& after, const std::vector<Unlike>
     std::unordered_map<std::uint64_t, Group> byRecord;
     for (PictureDifference& difference : result.pictures) {
         if (!ShowsNewLook(difference.status)) continue;
-        const PictureFingerprint& print = FindUnlikeAt(unlike, difference.index)->after;
+        const PictureFingerprint& print = unlike.Find(difference.index)->after;
         if (!print.ownPalette && !sameGlobal) continue;  // no older picture is coloured as it is
         Group& group = byRecord[print.recordId];
         group.info = &print.info;
@@ -307,7 +324,7 @@ void FindSameAs(const Side& before, const Side& after, const std::vector<Unlike>
 // when a frame first needs them.
 class FrameLooks {
 public:
-    FrameLooks(const Side& before, const Side& after, const std::vector<Unlike>& unlike)
+    FrameLooks(const Side& before, const Side& after, const UnlikeList& unlike)
         : before_(before), after_(after), unlike_(unlike), old_(before.Fingerprinter()), now_(after.Fingerprinter()) {}
 
     // Whether two frames show the same look, as two fingerprinted records'
@@ -315,7 +332,7 @@ public:
     bool Same(std::int32_t oldPicture, std::int32_t newPicture) {
         const std::int32_t common = std::min(before_.count(), after_.count());
         // Alike byte for byte: passed over by the first pass.
-        if (oldPicture == newPicture && oldPicture >= 0 && oldPicture < common && FindUnlikeAt(unlike_, oldPicture) == nullptr)
+        if (oldPicture == newPicture && oldPicture >= 0 && oldPicture < common && unlike_.Find(oldPicture) == nullptr)
             return true;
         const PictureFingerprint* a = Known(before_, old_, oldPrints_, oldPicture, true);
         const PictureFingerprint* b = Known(after_, now_, newPrints_, newPicture, false);
@@ -329,7 +346,7 @@ private:
                                     bool older) {
         if (picture < 0 || picture >= side.count()) return nullptr;
         const PictureFingerprint* print = nullptr;
-        if (const Unlike* u = FindUnlikeAt(unlike_, picture)) {
+        if (const Unlike* u = unlike_.Find(picture)) {
             print = older ? &u->before : &u->after;
         } else {
             auto found = prints.find(picture);
@@ -346,21 +363,28 @@ private:
 
     const Side& before_;
     const Side& after_;
-    const std::vector<Unlike>& unlike_;
+    const UnlikeList& unlike_;
     PictureFingerprinter old_;
     PictureFingerprinter now_;
     std::unordered_map<std::int32_t, PictureFingerprint> oldPrints_;  // alike on both sides
     std::unordered_map<std::int32_t, PictureFingerprint> newPrints_;
 };
 
-// The differences of a first pass, in order of number.
-void KeepDifferences(const std::vector<Unlike>& unlike, const FolderComparisonOptions& options,
-                     EditionComparison& result) {
-    for (const Unlike& u : unlike) {
+// The differences of a first pass, in order of number; shown, when given,
+// gets for each the newer look to find among the older pictures (null when
+// it shows none).
+void KeepDifferences(const UnlikeList& unlike, const FolderComparisonOptions& options, EditionComparison& result,
+                     std::vector<const PictureFingerprint*>* shown = nullptr) {
+    // Room for all at once: grown one by one, they took twice as long.
+    result.pictures.reserve(unlike.size());
+    if (shown != nullptr) shown->reserve(unlike.size());
+    unlike.ForEach([&](const Unlike& u) {
         std::optional<PictureDifference> difference =
             KeptDifference(u.index, u.inOld ? &u.before : nullptr, u.inNew ? &u.after : nullptr, options.keep);
-        if (difference) result.pictures.push_back(std::move(*difference));
-    }
+        if (!difference) return;
+        if (shown != nullptr) shown->push_back(ShowsNewLook(difference->status) ? &u.after : nullptr);
+        result.pictures.push_back(std::move(*difference));
+    });
 }
 
 }  // namespace
@@ -382,7 +406,7 @@ EditionComparison CompareFolders(const FolderEdition& before, const FolderEditio
     result.newPictures = now.count();
 
     std::vector<std::uint64_t> oldHeads;
-    const std::vector<Unlike> unlike = FindUnlike(old, now, options, oldHeads);
+    const UnlikeList unlike = FindUnlike(old, now, options, oldHeads);
     if (options.stop != nullptr && options.stop->load()) return result;
     KeepDifferences(unlike, options, result);
     FindSameAs(old, now, unlike, oldHeads, result);
@@ -414,23 +438,20 @@ EditionComparison CompareSnapshotWithFolder(const SnapshotEdition& before, const
     result.oldPictures = static_cast<std::int32_t>(before.size());
     result.newPictures = now.count();
 
-    const std::vector<Unlike> unlike = FindUnlikeInSnapshot(before, now, options);
+    const UnlikeList unlike = FindUnlikeInSnapshot(before, now, options);
     if (options.stop != nullptr && options.stop->load()) return result;
-    KeepDifferences(unlike, options, result);
     std::vector<const PictureFingerprint*> shown;
-    shown.reserve(result.pictures.size());
-    for (const PictureDifference& difference : result.pictures)
-        shown.push_back(ShowsNewLook(difference.status) ? &FindUnlikeAt(unlike, difference.index)->after : nullptr);
+    KeepDifferences(unlike, options, result, &shown);
     FindSameLooks(
         before.size(), [&](std::size_t i, Digest& pixels, Digest& palette) { return before.Look(i, pixels, palette); },
-        shown, result);
+        shown, result, options.jobs);
 
     // A frame shows the newer picture as the first pass saw it: fingerprinted,
     // or alike and so looking as the snapshot's.
     std::unordered_map<std::int32_t, PictureFingerprint> alike;
     const FrameLook look = [&](std::int32_t picture) -> const PictureFingerprint* {
         if (picture < 0 || picture >= now.count()) return nullptr;
-        if (const Unlike* u = FindUnlikeAt(unlike, picture)) return &u->after;
+        if (const Unlike* u = unlike.Find(picture)) return &u->after;
         auto found = alike.find(picture);
         if (found == alike.end())
             found = alike.emplace(picture, before.Picture(static_cast<std::size_t>(picture))).first;

@@ -307,9 +307,11 @@ TEST_F(CompareTest, FindsEachKindOfChangeFolderToFolderAndThroughSnapshots) {
 // Two folders are compared in stretches of pictures on several threads,
 // passing over what is alike byte for byte: the differences of stretches
 // far apart come out in order and as the fingerprints of a snapshot find them.
+// The snapshot (1.5 MB) is read in pieces, and the older pictures are
+// searched for moved looks in stretches: each finds the lowest number.
 TEST_F(CompareTest, LargeFoldersGiveWhatTheirSnapshotGives) {
     GameSpec game = BaseGame();
-    for (int k = 6; k < 1400; ++k) {
+    for (int k = 6; k < 20000; ++k) {
         PictureSpec p = game.pictures[static_cast<std::size_t>(k % 5)];
         p.info.number = k;
         game.pictures.push_back(p);
@@ -321,6 +323,7 @@ TEST_F(CompareTest, LargeFoldersGiveWhatTheirSnapshotGives) {
     game.pictures[700].info.offsetX = 5;
     game.pictures[1100].pixels = game.pictures[2].pixels;  // moved: sameAs 2
     game.pictures[1399].damaged = true;
+    game.pictures[17000].pixels = game.pictures[4].pixels;  // older pictures look so at 4, 9, … 19999
     game.pictures.push_back(game.pictures[0]);
     game.animations[1][0].pictures = {1099, 3};
     WriteGame(after, game);
@@ -331,10 +334,11 @@ TEST_F(CompareTest, LargeFoldersGiveWhatTheirSnapshotGives) {
     EXPECT_EQ(folders.status, 1) << folders.err;
     EXPECT_EQ(Differences(folders.out), Differences(snapshot.out));
     const json pictures = Differences(folders.out)["pictures"];
-    EXPECT_EQ(pictures["pixels"], json({{{"index", 3}}, {{"index", 1100}, {"sameAs", 2}}}));
+    EXPECT_EQ(pictures["pixels"],
+              json({{{"index", 3}}, {{"index", 1100}, {"sameAs", 2}}, {{"index", 17000}, {"sameAs", 4}}}));
     EXPECT_EQ(pictures["fields"][0]["index"], 700);
     EXPECT_EQ(pictures["damaged"][0]["index"], 1399);
-    EXPECT_EQ(pictures["added"], json({{{"index", 1400}, {"sameAs", 0}}}));
+    EXPECT_EQ(pictures["added"], json({{{"index", 20000}, {"sameAs", 0}}}));
     EXPECT_EQ(Differences(folders.out)["animations"]["changed"][0]["record"], 1);
 }
 
