@@ -178,7 +178,7 @@ void BM_CompareLargeInstallations(benchmark::State& state) {
     }
     std::filesystem::remove(snapshot);
 }
-BENCHMARK(BM_CompareLargeInstallations)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompareLargeInstallations)->Iterations(15)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One round: a snapshot of a whole installation (5 000 base pictures and
 // the other editions), and every picture of it exported as BMP files in
@@ -218,21 +218,45 @@ void BM_SnapshotAgainstBmpExport(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotAgainstBmpExport)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Peak memory of kavelo-cli compare of two folders, run as a child, on
-// installations of 10 000 and of 100 000 base pictures: the growth per
-// picture between them.
+// Peak memory of kavelo-cli compare of two folders, and of a snapshot of
+// the older with the newer, run as a child, on installations of 10 000 and
+// of 100 000 base pictures: the growth per picture between them.
 void BM_ComparePeakMemory(benchmark::State& state) {
     static Installation smallOld("peak-old", 10000, 0);
     static Installation smallNew("peak-new", 10000, 300);
+    const auto smallSnapshot = Scratch("peak-old.snap");
+    const auto largeSnapshot = Scratch("peak-large-old.snap");
+    Snapshot(smallOld.root, smallSnapshot);
+    Snapshot(Old().root, largeSnapshot);
+    // The least peak of five runs each, on two threads: with a thread per
+    // core (fifteen here), which threads happen to take a stretch moved the
+    // peak by megabytes either way, more than 90 000 pictures did.
+    constexpr int kRuns = 5;
+    auto leastPeak = [&](const std::filesystem::path& before, const std::filesystem::path& after) {
+        double least = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            const ChildRun child =
+                RunChild(KAVELO_CLI, {"compare", "--jobs", "2", before.string(), after.string()});
+            if (child.exitStatus != 1) state.SkipWithError("compare failed");
+            least = run == 0 ? child.peakMiB : std::min(least, child.peakMiB);
+        }
+        return least;
+    };
+    const double pictures = static_cast<double>(PictureTotal(Old().root) - PictureTotal(smallOld.root));
     for (auto _ : state) {
-        const ChildRun small = RunChild(KAVELO_CLI, {"compare", smallOld.root.string(), smallNew.root.string()});
-        const ChildRun large = RunChild(KAVELO_CLI, {"compare", Old().root.string(), New().root.string()});
-        if (small.exitStatus != 1 || large.exitStatus != 1) state.SkipWithError("compare failed");
-        const double pictures = static_cast<double>(PictureTotal(Old().root) - PictureTotal(smallOld.root));
-        state.counters["small_MiB"] = small.peakMiB;
-        state.counters["large_MiB"] = large.peakMiB;
-        state.counters["bytes_per_picture"] = (large.peakMiB - small.peakMiB) * 1024 * 1024 / pictures;
+        const double small = leastPeak(smallOld.root, smallNew.root);
+        const double large = leastPeak(Old().root, New().root);
+        state.counters["small_MiB"] = small;
+        state.counters["large_MiB"] = large;
+        state.counters["bytes_per_picture"] = (large - small) * 1024 * 1024 / pictures;
+        const double smallAgainst = leastPeak(smallSnapshot, smallNew.root);
+        const double largeAgainst = leastPeak(largeSnapshot, New().root);
+        state.counters["snapshot_small_MiB"] = smallAgainst;
+        state.counters["snapshot_large_MiB"] = largeAgainst;
+        state.counters["snapshot_bytes_per_picture"] = (largeAgainst - smallAgainst) * 1024 * 1024 / pictures;
     }
+    std::filesystem::remove(smallSnapshot);
+    std::filesystem::remove(largeSnapshot);
 }
 BENCHMARK(BM_ComparePeakMemory)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
