@@ -558,6 +558,15 @@ TEST_F(CompareTest, DamagedOrTruncatedSnapshotsAreRejected) {
         } catch (const CompareError& error) {
             EXPECT_EQ(error.code(), c.code) << error.what();
         }
+        // Read from a file on several threads, checked beside the reading
+        // of its sections, it is refused alike.
+        test::WriteText(dir.path() / "s.snap", std::string(c.bytes.begin(), c.bytes.end()));
+        try {
+            ReadSnapshotFile(dir.path() / "s.snap", 4);
+            ADD_FAILURE() << "accepted from the file";
+        } catch (const CompareError& error) {
+            EXPECT_EQ(error.code(), c.code) << error.what();
+        }
     }
 
     // The kept pictures hold together with their edition, or the file is
