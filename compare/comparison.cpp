@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace kavelo {
 
@@ -177,7 +178,7 @@ void FindSameLooks(std::size_t older, const OlderLook& look, const std::vector<c
     // Stretches of older pictures on the jobs threads, each keeping the
     // lowest number it finds of a look; 100 000 pictures took 0.4 ms on one.
     constexpr std::size_t kStretch = 8192;
-    const auto& found = looks;
+    const auto& found = std::as_const(looks);  // looked up from every thread, never changed
     RunTasks(jobs, (older + kStretch - 1) / kStretch, nullptr, [&] {
         return [&, key = LookKey{}](std::size_t task) mutable {
             for (std::size_t i = task * kStretch; i < std::min(older, (task + 1) * kStretch); ++i) {

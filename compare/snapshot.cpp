@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "archive_error.h"
@@ -334,18 +335,31 @@ EditionFingerprints SnapshotEdition::Fingerprints() const {
 
 namespace {
 
+// One section's header: its tag and where its payload lies.
+struct Section {
+    char tag = 0;
+    std::size_t payload = 0;  // where the payload starts
+    std::size_t length = 0;   // the payload's length, within the bytes
+    std::size_t end() const { return payload + length; }
+};
+
+// The header of the section at at; none when the bytes end before its
+// header or its payload does.
+std::optional<Section> SectionAt(std::span<const std::uint8_t> bytes, std::size_t at) {
+    if (bytes.size() - at < 1 + sizeof(std::uint64_t)) return std::nullopt;
+    std::uint64_t length = 0;
+    std::memcpy(&length, bytes.data() + at + 1, sizeof length);
+    const std::size_t payload = at + 1 + sizeof length;
+    if (length > bytes.size() - payload) return std::nullopt;
+    return Section{static_cast<char>(bytes[at]), payload, static_cast<std::size_t>(length)};
+}
+
 // Where the check section starts, found from the section headers alone
 // (SIZE_MAX when they break off before it), so that the check is made
 // beside the reading of the sections.
 std::size_t FindCheck(std::span<const std::uint8_t> bytes, std::size_t at) {
-    while (bytes.size() - at >= 1 + sizeof(std::uint64_t)) {
-        std::uint64_t length = 0;
-        std::memcpy(&length, bytes.data() + at + 1, sizeof length);
-        const std::size_t payload = at + 1 + sizeof length;
-        if (length > bytes.size() - payload) break;
-        if (bytes[at] == 'Z') return at;
-        at = payload + static_cast<std::size_t>(length);
-    }
+    for (std::optional<Section> section; (section = SectionAt(bytes, at)); at = section->end())
+        if (section->tag == 'Z') return at;
     return SIZE_MAX;
 }
 
@@ -354,14 +368,12 @@ std::size_t FindCheck(std::span<const std::uint8_t> bytes, std::size_t at) {
 std::size_t ReadSections(std::span<const std::uint8_t> bytes, std::size_t at, const std::string& name,
                          std::uint32_t version, SnapshotFile& snapshot) {
     for (;;) {
-        if (bytes.size() - at < 1 + sizeof(std::uint64_t)) throw CompareError(CompareMessage::SnapshotTruncated, {name});
-        const char tag = static_cast<char>(bytes[at]);
-        std::uint64_t length = 0;
-        std::memcpy(&length, bytes.data() + at + 1, sizeof length);
-        const std::size_t payload = at + 1 + sizeof length;
-        if (length > bytes.size() - payload) throw CompareError(CompareMessage::SnapshotTruncated, {name});
+        const std::optional<Section> section = SectionAt(bytes, at);
+        if (!section) throw CompareError(CompareMessage::SnapshotTruncated, {name});
+        const char tag = section->tag;
+        const std::size_t payload = section->payload;
         if (tag == 'Z') return at;
-        const auto content = bytes.subspan(payload, static_cast<std::size_t>(length));
+        const auto content = bytes.subspan(payload, section->length);
         if (tag == 'P') {
             snapshot.palette.assign(reinterpret_cast<const char*>(content.data()), content.size());
         } else if (tag == 'E') {
@@ -377,7 +389,7 @@ std::size_t ReadSections(std::span<const std::uint8_t> bytes, std::size_t at, co
                 in.Damaged();
             snapshot.pictures.back() = GetPictures(in, snapshot.editions.back().size());
         }
-        at = payload + static_cast<std::size_t>(length);
+        at = section->end();
     }
 }
 
@@ -417,15 +429,14 @@ SnapshotFile DecodeSnapshotFile(std::span<const std::uint8_t> bytes, const std::
         };
     });
     if (failure) std::rethrow_exception(failure);
-    // The sections ended at the check section, which FindCheck found too.
-    std::uint64_t length = 0;
-    std::memcpy(&length, bytes.data() + at + 1, sizeof length);
-    const std::size_t payload = at + 1 + sizeof length;
+    // The sections ended at the check section, the one FindCheck found: both
+    // walked the same headers.
+    const Section end = *SectionAt(bytes, at);
     const std::size_t size = version == 1 ? sizeof(std::uint32_t) : sizeof(std::uint64_t);
-    if (at != checkAt || length != size || payload + size != bytes.size())
+    if (end.length != size || end.end() != bytes.size())
         throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(at)});
     std::uint64_t check = 0;
-    std::memcpy(&check, bytes.data() + payload, size);
+    std::memcpy(&check, bytes.data() + end.payload, size);
     if (check != made) throw CompareError(CompareMessage::SnapshotDamaged, {name, std::to_string(at)});
     // Each edition once, in order, so that an edition is found by its number.
     std::vector<SnapshotEdition> editions(kDataSetCount);
